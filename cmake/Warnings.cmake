@@ -1,0 +1,28 @@
+# Every target of ours calls zarn_target_defaults so warnings and sanitizers
+# are the same everywhere; third-party headers come in as SYSTEM and stay quiet.
+add_library(zarn_options INTERFACE)
+target_compile_options(zarn_options INTERFACE -Wall -Wextra -Wpedantic)
+if(ZARN_WERROR)
+  target_compile_options(zarn_options INTERFACE -Werror)
+endif()
+if(ZARN_SANITIZE)
+  target_compile_options(zarn_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(zarn_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+function(zarn_target_defaults target)
+  target_link_libraries(${target} PRIVATE zarn_options)
+endfunction()
+
+# Tests: one executable per folder of *_test.cpp files, each test registered with CTest.
+function(zarn_add_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  zarn_target_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
