@@ -1,0 +1,38 @@
+#pragma once
+
+// Where game files come from. Every loader reads through a DataSource by the
+// game's Windows-style relative path ("Local\Text.bmd") and never sees which
+// kind of source is behind it: a data folder, the data pack, or (in tests) an
+// in-memory set of files.
+
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <zarn_client/bytes.hpp>
+
+namespace zarn_3d::data {
+
+using zarn_client::Bytes;
+
+// Thread-safe; shared read-only by every loader.
+class DataSource {
+ public:
+  virtual ~DataSource() = default;
+  // The file's bytes, or an error text ("no such data file: {}" when absent).
+  virtual std::expected<Bytes, std::string> read(std::string_view path) const = 0;
+  virtual bool exists(std::string_view path) const = 0;
+};
+
+using SharedSource = std::shared_ptr<const DataSource>;
+
+inline std::expected<Bytes, std::string> read_data_file(const DataSource& source, std::string_view path) {
+  return source.read(path);
+}
+
+inline bool data_file_exists(const DataSource& source, std::string_view path) {
+  return source.exists(path);
+}
+
+}  // namespace zarn_3d::data
