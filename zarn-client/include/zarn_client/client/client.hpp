@@ -1,0 +1,92 @@
+#pragma once
+
+// The handle a program drives the client library through: start it, copy
+// the latest WorldView, subscribe to events, send commands and await their
+// typed answers. Copies share one client; when the last copy is gone the
+// command channel closes and the client quits and stops.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <asio/any_io_executor.hpp>
+#include <asio/awaitable.hpp>
+
+#include <zarn_client/client/clock.hpp>
+#include <zarn_client/client/command.hpp>
+#include <zarn_client/client/config.hpp>
+#include <zarn_client/client/connector.hpp>
+#include <zarn_client/client/errors.hpp>
+#include <zarn_client/client/events.hpp>
+#include <zarn_client/client/session.hpp>
+#include <zarn_client/client/view.hpp>
+#include <zarn_client/sync/channel.hpp>
+
+namespace zarn_client::client {
+
+inline constexpr std::size_t command_capacity = 32;
+
+// What the client runs on besides the runtime; the defaults are the
+// system's clock and TCP.
+struct ClientServices {
+  std::shared_ptr<Clock> clock;
+  std::shared_ptr<Connector> connector;
+};
+
+class Client {
+ public:
+  // Checks the configuration and starts the runner on `executor` (a strand
+  // of it); returns at once, before any connection attempt.
+  static std::expected<Client, ClientError> start(asio::any_io_executor executor, ClientConfig config,
+                                                  ClientServices services = {});
+
+  // A copy of the latest view, taken under its read lock.
+  WorldView world_view() const;
+  std::optional<HeroState> hero() const;
+  ConnectionStatus status() const;
+  // Sees every event sent after it was made.
+  EventReceiver subscribe() const;
+  PingState last_ping() const;
+  std::shared_ptr<HoldLock> hold() const;
+
+  // Sends the command (waiting while the channel is full) and awaits its
+  // answer. A closed channel gives the family's Stopped; a reply dropped
+  // unanswered gives Stopped once the client has stopped, else the family's
+  // dropped-reply error.
+  template <class C>
+  asio::awaitable<typename C::Reply> request(C command) const;
+
+  // Asks the client to leave the server and stop; false when it has stopped.
+  asio::awaitable<bool> quit() const;
+  // Completes once the published status is Stopped.
+  asio::awaitable<void> stopped() const;
+
+ private:
+  struct Inner {
+    sync::Sender<ClientCommand> commands;
+    std::shared_ptr<ViewCell> view;
+    EventSender events;
+    std::shared_ptr<HoldLock> hold;
+    std::shared_ptr<PingRecord> ping;
+  };
+  explicit Client(std::shared_ptr<Inner> inner) : inner_(std::move(inner)) {}
+  std::shared_ptr<Inner> inner_;
+};
+
+template <class C>
+asio::awaitable<typename C::Reply> Client::request(C command) const {
+  using Error = typename C::Error;
+  auto inner = inner_;
+  auto [tx, rx] = sync::oneshot::make<typename C::Reply>();
+  command.reply = std::move(tx);
+  if (!co_await inner->commands.send(ClientCommand(std::move(command))))
+    co_return std::unexpected(ErrorFamily<Error>::stopped());
+  auto answer = co_await rx.async_receive();
+  if (answer) co_return std::move(*answer);
+  const bool stopped =
+      inner->view->read([](const WorldView& v) { return v.status.kind == ConnectionStatus::Kind::Stopped; });
+  co_return std::unexpected(dropped_reply_error<Error>(stopped));
+}
+
+}  // namespace zarn_client::client

@@ -1,0 +1,88 @@
+#pragma once
+
+// A latest-value cell: one value behind a reader/writer lock, with a version
+// that steps on every replacement and waiters woken by it.
+//
+// The writer builds the new value outside the lock; replace() holds the write
+// lock only for the swap and hands the old value back, so it is destroyed
+// after the lock is released. Readers copy under the read lock. A reader that
+// did not look between two replacements sees only the second.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include <zarn_client/sync/oneshot.hpp>
+
+namespace zarn_client::sync {
+
+template <class T>
+class Latest {
+ public:
+  explicit Latest(T initial) : value_(std::move(initial)) {}
+
+  // Swaps the value in, steps the version, wakes every waiter; returns the
+  // old value for the caller to drop outside the lock.
+  T replace(T value) {
+    std::vector<oneshot::Sender<std::uint64_t>> woken;
+    std::uint64_t version = 0;
+    {
+      std::unique_lock lock(mutex_);
+      std::swap(value_, value);
+      version = ++version_;
+      woken.swap(waiters_);
+    }
+    for (auto& w : woken) w.send(version);
+    return value;
+  }
+
+  T get() const {
+    std::shared_lock lock(mutex_);
+    return value_;
+  }
+
+  // Reads a part of the value under the read lock.
+  template <class F>
+  auto read(F&& f) const {
+    std::shared_lock lock(mutex_);
+    return f(value_);
+  }
+
+  // The version and a part of the value, read together.
+  template <class F>
+  auto read_versioned(F&& f) const {
+    std::shared_lock lock(mutex_);
+    return std::pair{version_, f(value_)};
+  }
+
+  std::uint64_t version() const {
+    std::shared_lock lock(mutex_);
+    return version_;
+  }
+
+  // Completes with the new version once it differs from `seen`; at once when
+  // it already does.
+  asio::awaitable<std::uint64_t> changed(std::uint64_t seen) {
+    auto [tx, rx] = oneshot::make<std::uint64_t>();
+    {
+      std::unique_lock lock(mutex_);
+      if (version_ != seen) co_return version_;
+      waiters_.push_back(std::move(tx));
+    }
+    auto v = co_await rx.async_receive();
+    co_return v ? *v : version();
+  }
+
+ private:
+  mutable std::shared_mutex mutex_;
+  T value_;
+  std::uint64_t version_ = 0;
+  std::vector<oneshot::Sender<std::uint64_t>> waiters_;
+};
+
+}  // namespace zarn_client::sync

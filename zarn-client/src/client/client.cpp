@@ -1,0 +1,69 @@
+#include <zarn_client/client/client.hpp>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/strand.hpp>
+
+#include <zarn_client/client/runner.hpp>
+
+namespace zarn_client::client {
+
+std::expected<Client, ClientError> Client::start(asio::any_io_executor executor, ClientConfig config,
+                                                 ClientServices services) {
+  if (auto ok = config.check(); !ok) return std::unexpected(ClientError::config(ok.error()));
+  if (!services.clock) services.clock = steady_clock();
+  if (!services.connector) services.connector = std::make_shared<TcpConnector>();
+
+  // The runner, its frame reader and the connection share one strand, so a
+  // multi-thread runtime never runs two of them at once.
+  asio::any_io_executor strand = asio::make_strand(executor);
+  auto [tx, rx] = sync::channel<ClientCommand>(strand, command_capacity);
+  auto view = std::make_shared<ViewCell>(WorldView::with_status(ConnectionStatus::starting()));
+  EventSender events(event_capacity);
+  auto hold = std::make_shared<HoldLock>();
+  auto ping = std::make_shared<PingRecord>();
+
+  // The terrain cache and the monster table join the shared record here once
+  // the game data loaders are in.
+  runner::RunnerParts parts{std::move(config), services.clock, services.connector, view, events, hold, ping};
+  asio::co_spawn(strand, runner::run(std::move(parts), std::move(rx)), asio::detached);
+
+  return Client(std::make_shared<Inner>(Inner{std::move(tx), std::move(view), std::move(events), std::move(hold),
+                                              std::move(ping)}));
+}
+
+WorldView Client::world_view() const { return inner_->view->get(); }
+
+std::optional<HeroState> Client::hero() const {
+  return inner_->view->read([](const WorldView& v) { return v.hero; });
+}
+
+ConnectionStatus Client::status() const {
+  return inner_->view->read([](const WorldView& v) { return v.status; });
+}
+
+EventReceiver Client::subscribe() const { return inner_->events.subscribe(); }
+
+PingState Client::last_ping() const {
+  std::lock_guard lock(inner_->ping->mutex);
+  return inner_->ping->state;
+}
+
+std::shared_ptr<HoldLock> Client::hold() const { return inner_->hold; }
+
+asio::awaitable<bool> Client::quit() const {
+  auto inner = inner_;
+  co_return co_await inner->commands.send(ClientCommand(command::Quit{}));
+}
+
+asio::awaitable<void> Client::stopped() const {
+  auto view = inner_->view;
+  for (;;) {
+    auto [seen, done] = view->read_versioned(
+        [](const WorldView& v) { return v.status.kind == ConnectionStatus::Kind::Stopped; });
+    if (done) co_return;
+    co_await view->changed(seen);
+  }
+}
+
+}  // namespace zarn_client::client

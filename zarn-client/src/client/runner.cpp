@@ -1,0 +1,145 @@
+#include <zarn_client/client/runner.hpp>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/experimental/awaitable_operators.hpp>
+#include <asio/this_coro.hpp>
+#include <fmt/format.h>
+
+#include <zarn_client/log.hpp>
+#include <zarn_client/proto/frame.hpp>
+
+namespace zarn_client::client::runner {
+
+namespace {
+constexpr std::string_view runner_target = "zarn_client::client::runner";
+constexpr std::string_view session_target = "zarn_client::client::session";
+}  // namespace
+
+Duration reconnect_delay(std::uint64_t& attempt, std::mt19937_64& rng) {
+  static constexpr std::array<int, 7> base_secs{1, 2, 4, 8, 16, 32, 60};
+  const std::uint64_t n = attempt++;
+  const int base = base_secs[std::min<std::uint64_t>(n, base_secs.size() - 1)];
+  std::uniform_real_distribution<double> factor(0.8, 1.2);
+  const double secs = base * factor(rng);
+  return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(secs));
+}
+
+std::mt19937_64 seeded_generator() {
+  std::random_device device;
+  std::array<std::uint32_t, 8> words{};
+  for (auto& w : words) w = device();
+  std::seed_seq seq(words.begin(), words.end());
+  return std::mt19937_64(seq);
+}
+
+namespace {
+
+std::uint64_t fresh_seed() {
+  auto g = seeded_generator();
+  return g();
+}
+
+// Waits until `wake`, answering every command at once. False when the client
+// is to stop (every handle gone, or a quit asked).
+asio::awaitable<bool> wait_answering(ClientShared& shared, CommandReceiver& commands, Instant wake) {
+  using namespace asio::experimental::awaitable_operators;
+  for (;;) {
+    while (auto command = commands.try_receive()) {
+      if (std::holds_alternative<command::Quit>(*command)) co_return false;
+      answer_not_connected(*command);
+    }
+    if (commands.ended()) co_return false;
+    if (shared.clock->now() >= wake) co_return true;
+    co_await (commands.ready() || shared.clock->sleep_until(wake));
+  }
+}
+
+// One connection attempt and, when it connects, its session.
+asio::awaitable<SessionEnd> attempt(ClientShared& shared, Connector& connector, CommandReceiver& commands) {
+  using namespace asio::experimental::awaitable_operators;
+  const auto& server = shared.config.server;
+  auto result =
+      co_await (connector.connect(server) || shared.clock->sleep_until(shared.clock->now() + connect_timeout));
+  if (result.index() == 1) co_return SessionEnd::retry(fmt::format("connect {}: timed out", server), EndReason::ConnectFailed);
+  auto& connected = std::get<0>(result);
+  if (!connected)
+    co_return SessionEnd::retry(fmt::format("connect {}: {}", server, connected.error()), EndReason::ConnectFailed);
+
+  session::publish_status(shared, ConnectionStatus::connected());
+  auto executor = co_await asio::this_coro::executor;
+  auto [frames_tx, frames_rx] = sync::channel<proto::frame::FrameResult>(executor, proto::frame::frame_channel_capacity);
+  auto stop_reader = std::make_shared<asio::cancellation_signal>();
+  asio::co_spawn(executor, proto::frame::read_frames(std::move(connected->read), shared.keys, std::move(frames_tx)),
+                 asio::bind_cancellation_slot(stop_reader->slot(), [stop_reader](std::exception_ptr) {}));
+
+  SessionEnd end;
+  {
+    ClientSession session(shared, std::move(connected->write), fresh_seed());
+    session.set_phase(phase::AwaitGreeting{});
+    end = co_await session.run(frames_rx, commands);
+  }
+  // The session is gone with its write half and world state; the reader
+  // goes too, and what it left in the channel is dropped.
+  stop_reader->emit(asio::cancellation_type::terminal);
+  frames_rx.close();
+  co_return end;
+}
+
+}  // namespace
+
+asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
+  auto& runner_log = log::get(runner_target);
+  runner_log.info("client starting: server {} user {} step {}ms", parts.config.server, parts.config.username,
+                  parts.config.step_ms);
+  ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
+  if (parts.hold) shared.hold = parts.hold;
+  if (parts.ping) shared.ping = parts.ping;
+  std::uint64_t attempts = 0;
+  auto jitter = seeded_generator();
+  std::optional<EndInfo> stop_reason;
+
+  for (;;) {
+    session::publish_status(shared, ConnectionStatus::starting());
+    shared.sessions += 1;
+    {
+      std::lock_guard lock(shared.ping->mutex);
+      shared.ping->state = {};
+    }
+    log::get(session_target).info("connecting to {}", shared.config.server);
+    SessionEnd end = co_await attempt(shared, *parts.connector, commands);
+
+    if (auto entered = std::exchange(shared.entered_at, std::nullopt);
+        entered && shared.clock->now() - *entered >= backoff_reset_after)
+      attempts = 0;
+
+    if (end.kind == SessionEnd::Kind::Quit) break;
+    if (end.kind == SessionEnd::Kind::GiveUp) {
+      runner_log.error("giving up: {}", end.reason);
+      stop_reason = EndInfo{end.reason, end.end_kind};
+      break;
+    }
+    const Duration delay = std::max(end.after, reconnect_delay(attempts, jitter));
+    runner_log.warn("session ended: {}; reconnecting in {:.1f}s", end.reason,
+                    std::chrono::duration<double>(delay).count());
+    session::send_event(shared, event::SessionEnded{end.reason, end.end_kind});
+    session::publish_status(shared, ConnectionStatus::session_ended(EndInfo{end.reason, end.end_kind}));
+    if (!co_await wait_answering(shared, commands, shared.clock->now() + delay)) break;
+  }
+
+  const auto uptime = session::format_uptime(shared.clock->now() - shared.client_started);
+  if (shared.last_seen)
+    runner_log.info("client stopped after {}; {} last at map {} ({},{})", uptime, shared.last_seen->name,
+                    shared.last_seen->pos.map, shared.last_seen->pos.x, shared.last_seen->pos.y);
+  else
+    runner_log.info("client stopped after {}", uptime);
+  session::publish_status(shared, ConnectionStatus::stopped(stop_reason));
+  session::send_event(shared, event::Stopped{stop_reason});
+}
+
+}  // namespace zarn_client::client::runner

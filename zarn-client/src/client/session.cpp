@@ -1,0 +1,649 @@
+#include <zarn_client/client/session.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include <asio/experimental/awaitable_operators.hpp>
+#include <fmt/format.h>
+
+#include <zarn_client/log.hpp>
+
+#include "wire.hpp"
+
+namespace zarn_client::client {
+
+namespace {
+constexpr std::string_view target = "zarn_client::client::session";
+spdlog::logger& logger() { return log::get(target); }
+
+template <class... F>
+struct overloaded : F... {
+  using F::operator()...;
+};
+}  // namespace
+
+std::string debug_form(const SessionEnd& e) {
+  switch (e.kind) {
+    case SessionEnd::Kind::GiveUp:
+      return debug::Struct("GiveUp").field("reason", e.reason).field("kind", e.end_kind).finish();
+    case SessionEnd::Kind::Retry:
+      return debug::Struct("Retry")
+          .field("reason", e.reason)
+          .field("kind", e.end_kind)
+          .field("after_ms", static_cast<std::uint64_t>(
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(e.after).count()))
+          .finish();
+    case SessionEnd::Kind::Quit:
+      break;
+  }
+  return "Quit";
+}
+
+// ---- phases ----------------------------------------------------------------
+
+std::string phase_name(const Phase& p) {
+  static constexpr std::array<std::string_view, std::variant_size_v<Phase>> names{
+      "AwaitGreeting", "AwaitAuth", "AwaitCharList", "ChoosingCharacter", "Editing",
+      "AwaitCreate",   "AwaitEnter", "InWorld",      "Leaving"};
+  return std::string(names[p.index()]);
+}
+
+std::optional<Duration> phase_deadline(const Phase& p) {
+  return std::visit(overloaded{
+                        [](const phase::AwaitGreeting&) -> std::optional<Duration> { return seconds(5); },
+                        [](const phase::AwaitEnter&) -> std::optional<Duration> { return seconds(15); },
+                        [](const phase::ChoosingCharacter&) -> std::optional<Duration> { return std::nullopt; },
+                        [](const phase::InWorld&) -> std::optional<Duration> { return std::nullopt; },
+                        [](const auto&) -> std::optional<Duration> { return seconds(10); },
+                    },
+                    p);
+}
+
+// ---- shared record ---------------------------------------------------------
+
+ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::shared_ptr<ViewCell> cell,
+                           EventSender ev)
+    : config(std::move(cfg)),
+      clock(std::move(clk)),
+      client_started(clock->now()),
+      keys(std::make_shared<const zarndec::CipherKeys>(zarndec::CipherKeys::builtin())),
+      hold(std::make_shared<HoldLock>()),
+      ping(std::make_shared<PingRecord>()),
+      view(std::move(cell)),
+      events(std::move(ev)) {}
+
+namespace session {
+
+void publish_status(ClientShared& shared, ConnectionStatus status) {
+  auto old = shared.view->replace(WorldView::with_status(std::move(status)));
+  (void)old;  // dropped here, after the lock
+}
+
+void send_event(ClientShared& shared, ClientEvent event) { shared.events.send(std::move(event)); }
+
+std::string format_in_counts(const InCounts& counts) {
+  std::vector<std::pair<std::pair<proto::frame::FrameKind, std::uint8_t>, std::uint64_t>> entries(counts.begin(),
+                                                                                                  counts.end());
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    if (a.second != b.second) return a.second > b.second;
+    return a.first.second < b.first.second;
+  });
+  std::string out;
+  for (std::size_t i = 0; i < entries.size() && i < 5; ++i) {
+    if (i) out += ' ';
+    out += fmt::format("{}:{:02X}={}", proto::frame::to_string(entries[i].first.first), entries[i].first.second,
+                       entries[i].second);
+  }
+  return out;
+}
+
+std::string format_uptime(Duration d) {
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
+  return fmt::format("{}h{:02}m{:02}s", s / 3600, (s / 60) % 60, s % 60);
+}
+
+std::string format_skills(const std::vector<std::uint8_t>& skills) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < skills.size(); ++i) {
+    if (i) out += ", ";
+    out += fmt::format("{:02X}", skills[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace session
+
+// ---- the hero's own numbers --------------------------------------------------
+
+namespace hero {
+namespace {
+bool set16(std::uint16_t& field, std::uint16_t v) {
+  if (field == v) return false;
+  field = v;
+  return true;
+}
+void log_skills(const WorldState& w) { logger().info("skills: {}", session::format_skills(w.skills)); }
+}  // namespace
+
+bool set_life(WorldState& w, std::uint16_t v) { return set16(w.life, v); }
+bool set_max_life(WorldState& w, std::uint16_t v) { return set16(w.max_life, v); }
+bool set_mana(WorldState& w, std::uint16_t v) { return set16(w.mana, v); }
+bool set_max_mana(WorldState& w, std::uint16_t v) { return set16(w.max_mana, v); }
+
+bool set_gauge_percent(WorldState& w, std::uint8_t raw) {
+  std::optional<std::uint8_t> next;
+  if (raw != 0) next = std::min<std::uint8_t>(raw, 100);
+  if (next == w.gauge_percent) return false;
+  w.gauge_percent = next;
+  return true;
+}
+
+bool set_skills(WorldState& w, std::vector<std::uint8_t> skills) {
+  if (skills == w.skills) return false;
+  w.skills = std::move(skills);
+  log_skills(w);
+  return true;
+}
+
+bool add_skill(WorldState& w, std::uint8_t skill) {
+  if (std::find(w.skills.begin(), w.skills.end(), skill) != w.skills.end()) return false;
+  w.skills.push_back(skill);
+  log_skills(w);
+  return true;
+}
+
+bool remove_skill(WorldState& w, std::uint8_t skill) {
+  const auto n = std::erase(w.skills, skill);
+  if (n == 0) return false;
+  log_skills(w);
+  return true;
+}
+
+bool leave_party(WorldState& w) {
+  if (w.party.empty()) return false;
+  w.party.clear();
+  return true;
+}
+}  // namespace hero
+
+HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& w, Instant now) {
+  (void)now;  // the drinking flag of the attack speeds is taken at this instant
+  HeroState h;
+  h.name = w.name;
+  h.skills = w.skills;
+  if (w.walk && w.walk->leg) h.leg = w.walk->leg;
+  h.drink_until = w.drink_until;
+  h.exp = w.exp;
+  h.zen = w.zen;
+  // The attack and magic speeds come from the item speed table through the
+  // game rules; absent without a table.
+  h.level = w.level;
+  h.points = w.points;
+  h.strength = w.strength;
+  h.agility = w.agility;
+  h.vitality = w.vitality;
+  h.energy = w.energy;
+  h.command = w.command;
+  h.life = w.life;
+  h.max_life = w.max_life;
+  h.mana = w.mana;
+  h.max_mana = w.max_mana;
+  h.class_code = w.class_code;
+  h.relocations = shared.relocations;
+  h.object_id = object_id;
+  h.skill_keys = w.skill_keys;
+  h.walking = w.walk.has_value();
+  h.alive = w.alive;
+  h.pos = w.pos;
+  h.dir = w.dir;
+  return h;
+}
+
+// ---- world state -----------------------------------------------------------
+
+std::optional<Instant> WorldState::next_reply_deadline() {
+  std::optional<Instant> earliest;
+  pending.for_each([&](auto& slot, const auto&) {
+    if (auto d = slot.deadline(); d && (!earliest || *d < *earliest)) earliest = d;
+  });
+  return earliest;
+}
+
+bool WorldState::add_gauge(Gauge g) {
+  if (gauges.size() >= gauges_cap) return false;
+  gauges.push_back(g);
+  return true;
+}
+
+bool WorldState::remember_mark_asked(std::uint32_t guild) {
+  if (guild_marks_asked.contains(guild)) return true;
+  if (guild_marks_asked.size() >= guild_marks_asked_cap) return false;
+  guild_marks_asked.insert(guild);
+  return true;
+}
+
+bool WorldState::put_guild_mark(std::uint32_t guild, GuildMark mark) {
+  auto it = guild_marks.find(guild);
+  if (it != guild_marks.end()) {
+    it->second = std::move(mark);
+    return true;
+  }
+  if (guild_marks.size() >= guild_marks_cap) return false;
+  guild_marks.emplace(guild, std::move(mark));
+  return true;
+}
+
+void WorldState::remember_gone(std::uint16_t id, std::string name) {
+  if (recently_gone.size() >= recently_gone_cap) recently_gone.pop_front();
+  recently_gone.emplace_back(id, std::move(name));
+}
+
+namespace view {
+std::optional<std::string> name_of(const WorldState& w, std::uint16_t id) {
+  if (auto it = w.monsters.find(id); it != w.monsters.end()) return it->second.name;
+  for (auto it = w.recently_gone.rbegin(); it != w.recently_gone.rend(); ++it)
+    if (it->first == id) return it->second;
+  return std::nullopt;
+}
+}  // namespace view
+
+// ---- commands -----------------------------------------------------------------
+
+bool command_phase_ok(const ClientCommand& command, const Phase& phase) {
+  return std::visit(
+      [&](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, command::EnterWorld> || std::is_same_v<C, command::DeleteCharacter> ||
+                      std::is_same_v<C, command::CreateCharacter>) {
+          return std::holds_alternative<phase::ChoosingCharacter>(phase);
+        } else if constexpr (std::is_same_v<C, command::CloseShop> || std::is_same_v<C, command::CloseWarehouse> ||
+                             std::is_same_v<C, command::CloseChaosMachine> ||
+                             std::is_same_v<C, command::CloseTrainer> || std::is_same_v<C, command::Quit>) {
+          return true;
+        } else {
+          return std::holds_alternative<phase::InWorld>(phase);
+        }
+      },
+      command);
+}
+
+// ---- the session -----------------------------------------------------------
+
+ClientSession::ClientSession(ClientShared& shared, std::unique_ptr<net::WriteStream> writer, std::uint64_t seed)
+    : shared_(shared),
+      phase_(phase::AwaitGreeting{}),
+      last_sent_(shared.clock->now()),
+      started_at_(last_sent_),
+      writer_(std::move(writer)),
+      rng_(seed) {}
+
+WorldState* ClientSession::world() {
+  auto* p = std::get_if<phase::InWorld>(&phase_);
+  return p ? p->world.get() : nullptr;
+}
+const WorldState* ClientSession::world() const {
+  auto* p = std::get_if<phase::InWorld>(&phase_);
+  return p ? p->world.get() : nullptr;
+}
+
+void ClientSession::set_phase(Phase next) {
+  auto limit = phase_deadline(next);
+  phase_deadline_ = limit ? std::optional<Instant>(now() + *limit) : std::nullopt;
+  logger().debug("phase -> {}", phase_name(next));
+  Phase old = std::exchange(phase_, std::move(next));
+  (void)old;
+  publish_view();
+}
+
+void ClientSession::choose_then_edit(phase::CharacterRequest request) {
+  std::vector<CharacterEntry> list;
+  if (auto* c = std::get_if<phase::ChoosingCharacter>(&phase_)) list = std::move(c->characters);
+  set_phase(phase::Editing{std::move(list), std::move(request), std::nullopt});
+}
+
+SessionEnd ClientSession::phase_timed_out() {
+  if (auto* enter = std::get_if<phase::AwaitEnter>(&phase_)) {
+    shared_.enter_timeouts += 1;
+    if (shared_.enter_timeouts > 2)
+      return SessionEnd::give_up(
+          fmt::format("entering {} timed out {} times in a row", enter->name, shared_.enter_timeouts),
+          EndReason::EnterTimedOut);
+    return SessionEnd::other("timed out in AwaitEnter");
+  }
+  if (auto* editing = std::get_if<phase::Editing>(&phase_)) {
+    auto request = std::move(editing->request);
+    phase_ = phase::Leaving{};
+    std::visit(overloaded{
+                   [](sync::oneshot::Sender<command::CreateCharacter::Reply>& r) {
+                     r.send(std::unexpected(CreateError(CreateError::Kind::NoReply)));
+                   },
+                   [](sync::oneshot::Sender<command::DeleteCharacter::Reply>& r) {
+                     r.send(std::unexpected(DeleteError(DeleteError::Kind::NoReply)));
+                   },
+               },
+               request.reply);
+    return SessionEnd::other("timed out in Editing");
+  }
+  return SessionEnd::other("timed out in " + phase_name(phase_));
+}
+
+asio::awaitable<Step> ClientSession::execute(ClientCommand command) { co_return co_await dispatch(command); }
+
+asio::awaitable<Step> ClientSession::dispatch(ClientCommand& command) {
+  if (!command_phase_ok(command, phase_)) {
+    answer_not_connected(command);
+    co_return std::nullopt;
+  }
+  // The command families' handlers take their kinds here. A kind without a
+  // handler is still answered, with its family's first variant, so that no
+  // waiter is ever left hanging.
+  answer_not_connected(command);
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& frame) {
+  const bool short_header = frame.kind == proto::frame::FrameKind::C1 || frame.kind == proto::frame::FrameKind::C2;
+  const std::size_t at = short_header ? 0 : 1;
+  const std::uint8_t code = frame.body.size() > at ? frame.body[at] : 0;
+  shared_.in_counts[{frame.kind, code}] += 1;
+  // The message handlers take the decoded frame here.
+  co_return std::nullopt;
+}
+
+// ---- writes --------------------------------------------------------------
+
+asio::awaitable<Step> ClientSession::write(Bytes frame, proto::frame::Secrecy secrecy) {
+  auto r = co_await proto::frame::write_frame(*writer_, frame, shared_.config.trace_frames, secrecy);
+  if (!r) co_return SessionEnd::other("write: " + r.error().message());
+  last_sent_ = now();
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> ClientSession::send_c1(ByteView body) {
+  auto f = proto::frame::encode_c1(*shared_.keys, body);
+  if (!f) co_return SessionEnd::other("encoding C1: " + proto::frame::to_string(f.error()));
+  co_return co_await write(std::move(*f), proto::frame::Secrecy::Open);
+}
+
+asio::awaitable<Step> ClientSession::send_c3(ByteView body, proto::frame::Secrecy secrecy) {
+  auto f = proto::frame::encode_c3(*shared_.keys, body);
+  if (!f) co_return SessionEnd::other("encoding C3: " + proto::frame::to_string(f.error()));
+  co_return co_await write(std::move(*f), secrecy);
+}
+
+asio::awaitable<Step> ClientSession::send_c4(ByteView body) {
+  auto f = proto::frame::encode_c4(*shared_.keys, body);
+  if (!f) co_return SessionEnd::other("encoding C4: " + proto::frame::to_string(f.error()));
+  co_return co_await write(std::move(*f), proto::frame::Secrecy::Open);
+}
+
+// ---- housekeeping ------------------------------------------------------------
+
+std::uint32_t ClientSession::ping_tick() const {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now() - started_at_).count();
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
+asio::awaitable<Step> ClientSession::keepalive() {
+  if (std::holds_alternative<phase::ChoosingCharacter>(phase_) || std::holds_alternative<phase::Editing>(phase_)) {
+    shared_.keepalives += 1;
+    logger().debug("keepalive (ping)");
+    co_return co_await send_c3(wire::ping_body(ping_tick()));
+  }
+  if (auto* w = world()) {
+    shared_.keepalives += 1;
+    logger().debug("keepalive");
+    co_return co_await send_c1(wire::turn_body(w->dir));
+  }
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> ClientSession::ping() {
+  logger().trace("ping");
+  {
+    std::lock_guard lock(shared_.ping->mutex);
+    if (!shared_.ping->state.sent_at) shared_.ping->state.sent_at = now();
+  }
+  co_return co_await send_c3(wire::ping_body(ping_tick()));
+}
+
+void ClientSession::log_status() {
+  std::string world_part;
+  if (const auto* w = world()) {
+    world_part = fmt::format(
+        " char={} lv={} hp={}/{} exp={} zen={} map={} pos=({},{}) walking={} players={} monsters={}", w->name,
+        w->level, w->life, w->max_life, w->exp, w->zen, w->pos.map, w->pos.x, w->pos.y, w->walk.has_value(),
+        w->players.size(), w->monsters.size());
+  }
+  const auto& s = shared_;
+  logger().info("status state={}{} walk_packets={} swings={} chat_lines={} keepalives={} sessions={} uptime={} in=[{}]",
+                phase_name(phase_), world_part, s.walk_packets, s.swings, s.chat_lines, s.keepalives, s.sessions,
+                session::format_uptime(now() - s.client_started), session::format_in_counts(s.in_counts));
+}
+
+void ClientSession::expire_replies(Instant at) {
+  auto* w = world();
+  if (!w) return;
+  w->pending.for_each([&](auto& slot, auto error) { slot.expire(at, std::move(error)); });
+}
+
+// ---- the view --------------------------------------------------------------------
+
+WorldView ClientSession::build_view() const {
+  WorldView v;
+  if (const auto* c = std::get_if<phase::ChoosingCharacter>(&phase_)) {
+    v.status = ConnectionStatus::choosing(c->characters);
+    return v;
+  }
+  if (const auto* e = std::get_if<phase::Editing>(&phase_)) {
+    v.status = ConnectionStatus::choosing(e->characters);
+    return v;
+  }
+  const auto* w = world();
+  if (!w) {
+    v.status = ConnectionStatus::connected();
+    return v;
+  }
+  v.status = ConnectionStatus::in_world();
+  v.hero = build_hero(shared_, oid_, *w, now());
+  v.players.reserve(w->players.size());
+  for (const auto& [id, p] : w->players) v.players.push_back(p);
+  v.monsters.reserve(w->monsters.size());
+  for (const auto& [id, m] : w->monsters) v.monsters.push_back(m);
+  v.ground.reserve(w->ground.size());
+  for (const auto& [id, g] : w->ground) v.ground.push_back(g);
+  v.inventory = w->inventory;
+  v.raven = w->raven;
+  v.pet_levels = w->pet_levels;
+  v.warehouse = w->warehouse;
+  v.mix_box = w->mix_box;
+  v.pet_box = w->pet_box;
+  v.party = w->party;
+  v.square_run = w->square_run;
+  v.fortress_run = w->fortress_run;
+  v.trade_asker = w->trade_asker;
+  v.guild_number = w->guild_number;
+  v.guild_role = w->guild_role;
+  v.guild_marks = w->guild_marks;
+  v.guild = w->guild;
+  v.guild_asker = w->guild_asker;
+  v.party_asker = w->party_asker;
+  v.letter_count = w->letter_count;
+  v.letter_flag = w->letter_flag;
+  v.friend_asker = w->friend_asker;
+  v.gauges = w->gauges;
+  v.gauge_percent = w->gauge_percent;
+  return v;
+}
+
+void ClientSession::publish_view() {
+  auto old = shared_.view->replace(build_view());
+  (void)old;  // dropped here, after the lock
+}
+
+// ---- the build channel ---------------------------------------------------
+
+void ClientSession::set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply) {
+  build_query_.reset();
+  build_query_.emplace(std::move(reply));
+}
+
+void ClientSession::add_build_fetch(BuildFetch fetch) {
+  std::erase_if(build_fetches_, [](const BuildFetch& f) { return f.reply.is_closed(); });
+  build_fetches_.push_back(std::move(fetch));
+}
+
+bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second, Bytes data) {
+  for (std::size_t i = 0; i < build_fetches_.size(); ++i) {
+    if (build_fetches_[i].first != first || build_fetches_[i].second != second) continue;
+    auto reply = std::move(build_fetches_[i].reply);
+    if (i + 1 != build_fetches_.size()) build_fetches_[i] = std::move(build_fetches_.back());
+    build_fetches_.pop_back();
+    reply.send(std::move(data));
+    return true;
+  }
+  return false;
+}
+
+// ---- quitting --------------------------------------------------------------------
+
+asio::awaitable<SessionEnd> ClientSession::quit(FrameReceiver& frames) {
+  if (!world()) co_return SessionEnd::quit();
+  if (auto failed = co_await send_c3(wire::quit_body())) co_return SessionEnd::quit();
+  logger().info("quitting");
+  if (co_await drain_until_closed(frames, now() + quit_wait))
+    logger().debug("the server did not close the connection; leaving anyway");
+  co_return SessionEnd::quit();
+}
+
+asio::awaitable<bool> ClientSession::drain_until_closed(FrameReceiver& frames, Instant deadline) {
+  using namespace asio::experimental::awaitable_operators;
+  for (;;) {
+    if (auto item = frames.try_receive()) {
+      if (!*item) co_return false;
+      // Only notices still reach the application while quitting; the
+      // decoder's ServerNotice is forwarded here.
+      continue;
+    }
+    if (frames.ended()) co_return false;
+    if (now() >= deadline) co_return true;
+    co_await (frames.ready() || shared_.clock->sleep_until(deadline));
+  }
+}
+
+// ---- the loop ------------------------------------------------------------------
+
+asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandReceiver& commands) {
+  using namespace asio::experimental::awaitable_operators;
+  const auto& cfg = shared_.config;
+  const Duration status_every = seconds(std::max<std::uint64_t>(cfg.status_secs, 1));
+  const bool status_on = cfg.status_secs != 0;
+  const Duration ping_every = seconds(std::max<std::uint64_t>(cfg.ping_secs, 1));
+  const bool ping_on = cfg.ping_secs != 0;
+  const Instant start = now();
+  Instant status_due = start + status_every;
+  Instant ping_due = start;
+  int frame_streak = 0;
+
+  enum Timer : std::size_t { PhaseT, WalkT, SwingT, ReplyT, DrinkT, KeepaliveT, PingT, StatusT, TimerCount };
+
+  for (;;) {
+    const Instant t = now();
+    std::array<std::optional<Instant>, TimerCount> due{};
+    due[PhaseT] = phase_deadline_;
+    if (auto* w = world()) {
+      if (w->walk && w->walk->next_at) due[WalkT] = w->walk->next_at;
+      if (w->queued_swing && w->queued_swing->due) due[SwingT] = w->queued_swing->due;
+      due[ReplyT] = w->next_reply_deadline();
+      due[DrinkT] = w->drink_until;
+    }
+    const bool housekeeping = std::holds_alternative<phase::ChoosingCharacter>(phase_) ||
+                              std::holds_alternative<phase::Editing>(phase_) ||
+                              std::holds_alternative<phase::InWorld>(phase_);
+    if (housekeeping) due[KeepaliveT] = last_sent_ + keepalive_after;
+    if (housekeeping && ping_on) due[PingT] = ping_due;
+    if (status_on) due[StatusT] = status_due;
+
+    std::optional<std::size_t> fired;
+    for (std::size_t i = 0; i < TimerCount; ++i) {
+      if (due[i] && *due[i] <= t) {
+        fired = i;
+        break;
+      }
+    }
+
+    // 1. Commands.
+    if (auto command = commands.try_receive()) {
+      frame_streak = 0;
+      if (std::holds_alternative<command::Quit>(*command)) co_return co_await quit(frames);
+      if (auto end = co_await execute(std::move(*command))) co_return std::move(*end);
+      continue;
+    }
+    if (commands.ended()) co_return co_await quit(frames);
+
+    // 2. Frames, unless a long run of them keeps a due deadline waiting.
+    if (!(fired && frame_streak >= frames_before_timers)) {
+      if (auto item = frames.try_receive()) {
+        ++frame_streak;
+        if (!*item) {
+          const auto& error = item->error();
+          if (error.kind == proto::frame::FrameError::Kind::Io && error.io == asio::error::eof)
+            co_return SessionEnd::other("connection closed");
+          co_return SessionEnd::other("read: " + proto::frame::to_string(error));
+        }
+        if (auto end = co_await handle_message(**item)) co_return std::move(*end);
+        continue;
+      }
+      if (frames.ended()) co_return SessionEnd::other("connection closed");
+    }
+    frame_streak = 0;
+
+    // 3 to 10. The deadlines, in their order.
+    if (fired) {
+      switch (*fired) {
+        case PhaseT:
+          co_return phase_timed_out();
+        case WalkT:
+          // The walking code moves the walk on here; without it the walk
+          // has nothing left to do.
+          if (auto* w = world()) w->walk->next_at.reset();
+          break;
+        case SwingT:
+          // The swing code runs the queued swing here.
+          if (auto* w = world()) w->queued_swing->due.reset();
+          break;
+        case ReplyT:
+          expire_replies(t);
+          break;
+        case DrinkT:
+          if (auto* w = world()) w->drink_until.reset();
+          publish_view();
+          break;
+        case KeepaliveT:
+          if (auto end = co_await keepalive()) co_return std::move(*end);
+          break;
+        case PingT:
+          if (auto end = co_await ping()) co_return std::move(*end);
+          ping_due = now() + ping_every;
+          break;
+        case StatusT:
+          log_status();
+          status_due += status_every;
+          break;
+        default:
+          break;
+      }
+      continue;
+    }
+
+    // Nothing ready: wait for the first source.
+    Instant wake = t + seconds(3600);
+    for (const auto& d : due)
+      if (d && *d < wake) wake = *d;
+    co_await (commands.ready() || frames.ready() || shared_.clock->sleep_until(wake));
+  }
+}
+
+}  // namespace zarn_client::client
