@@ -30,6 +30,14 @@ Duration reconnect_delay(std::uint64_t& attempt, std::mt19937_64& rng) {
   return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(secs));
 }
 
+Duration retry_delay(const SessionEnd& end, std::uint64_t& attempt, std::mt19937_64& rng) {
+  return std::max(end.after, reconnect_delay(attempt, rng));
+}
+
+bool backoff_resets(std::optional<Instant> entered_at, Instant now) {
+  return entered_at && now - *entered_at >= backoff_reset_after;
+}
+
 std::mt19937_64 seeded_generator() {
   std::random_device device;
   std::array<std::uint32_t, 8> words{};
@@ -114,9 +122,7 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
     log::get(session_target).info("connecting to {}", shared.config.server);
     SessionEnd end = co_await attempt(shared, *parts.connector, commands);
 
-    if (auto entered = std::exchange(shared.entered_at, std::nullopt);
-        entered && shared.clock->now() - *entered >= backoff_reset_after)
-      attempts = 0;
+    if (backoff_resets(std::exchange(shared.entered_at, std::nullopt), shared.clock->now())) attempts = 0;
 
     if (end.kind == SessionEnd::Kind::Quit) break;
     if (end.kind == SessionEnd::Kind::GiveUp) {
@@ -124,7 +130,7 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
       stop_reason = EndInfo{end.reason, end.end_kind};
       break;
     }
-    const Duration delay = std::max(end.after, reconnect_delay(attempts, jitter));
+    const Duration delay = retry_delay(end, attempts, jitter);
     runner_log.warn("session ended: {}; reconnecting in {:.1f}s", end.reason,
                     std::chrono::duration<double>(delay).count());
     session::send_event(shared, event::SessionEnded{end.reason, end.end_kind});

@@ -26,6 +26,13 @@ inline constexpr Duration backoff_reset_after = std::chrono::seconds(300);
 // [0.8, 1.2); steps the attempt counter.
 Duration reconnect_delay(std::uint64_t& attempt, std::mt19937_64& rng);
 
+// The wait after a Retry end: the larger of its least wait and the back-off.
+Duration retry_delay(const SessionEnd& end, std::uint64_t& attempt, std::mt19937_64& rng);
+
+// Whether the back-off starts again: the hero entered the world and stayed
+// at least five minutes.
+bool backoff_resets(std::optional<Instant> entered_at, Instant now);
+
 // A generator seeded from 32 bytes of operating-system randomness.
 std::mt19937_64 seeded_generator();
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// A clock that moves only when a test says so: advance() lets any span pass
+// at once and wakes every sleeper whose time has come (the wake-up is
+// posted to the sleeper's executor; run the io_context afterwards).
+
+#include <list>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <zarn_client/client/clock.hpp>
+
+namespace support {
+
+using zarn_client::client::Duration;
+using zarn_client::client::Instant;
+
+class ManualClock final : public zarn_client::client::Clock {
+ public:
+  // Far from the epoch, so instants before "now" stay representable.
+  explicit ManualClock(Instant start = Instant{} + std::chrono::hours(24 * 365));
+
+  Instant now() const override;
+  asio::awaitable<void> sleep_until(Instant at) override;
+
+  void advance(Duration d);
+  // The earliest instant someone sleeps until.
+  std::optional<Instant> next_wake() const;
+  std::size_t sleepers() const;
+
+ private:
+  struct Sleeper;
+  void wake_due();
+  mutable std::mutex mutex_;
+  Instant now_;
+  std::list<std::shared_ptr<Sleeper>> sleepers_;
+};
+
+}  // namespace support
