@@ -49,6 +49,8 @@ class Client {
   EventReceiver subscribe() const;
   PingState last_ping() const;
   std::shared_ptr<HoldLock> hold() const;
+  // The view cell itself; holding it does not keep the client running.
+  std::shared_ptr<const ViewCell> view_cell() const { return inner_->view; }
 
   // Sends the command (waiting while the channel is full) and awaits its
   // answer. A closed channel gives the family's Stopped; a reply dropped

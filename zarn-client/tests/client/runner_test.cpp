@@ -1,0 +1,278 @@
+#include <zarn_client/client/client.hpp>
+#include <zarn_client/client/runner.hpp>
+
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+
+#include <zarn_client/log.hpp>
+
+#include <support/connectors.hpp>
+#include <support/game_server.hpp>
+#include <support/manual_clock.hpp>
+#include <support/run.hpp>
+#include <support/session_harness.hpp>
+
+namespace zarn_client::client {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::string_view runner_log = "zarn_client::client::runner";
+constexpr std::string_view session_log = "zarn_client::client::session";
+
+double secs(Duration d) { return std::chrono::duration<double>(d).count(); }
+
+TEST(Backoff, DoublesFromOneSecondUpToAMinuteWithJitter) {
+  std::mt19937_64 rng(42);
+  std::uint64_t attempt = 0;
+  const double bases[] = {1, 2, 4, 8, 16, 32, 60, 60, 60};
+  for (double base : bases) {
+    const double d = secs(runner::reconnect_delay(attempt, rng));
+    EXPECT_GE(d, 0.8 * base);
+    EXPECT_LT(d, 1.2 * base);
+  }
+  EXPECT_EQ(attempt, 9u);
+}
+
+TEST(Backoff, StartsAgainOnlyAfterFiveMinutesInTheWorld) {
+  const Instant now = Instant{} + 10000s;
+  EXPECT_FALSE(runner::backoff_resets(std::nullopt, now));
+  EXPECT_FALSE(runner::backoff_resets(now - 299s, now));
+  EXPECT_TRUE(runner::backoff_resets(now - 300s, now));
+  EXPECT_TRUE(runner::backoff_resets(now - 301s, now));
+}
+
+TEST(Backoff, AKicksLeastWaitWinsOverTheBackoff) {
+  std::mt19937_64 rng(1);
+  std::uint64_t attempt = 1;  // about 2 s
+  auto end = SessionEnd::retry("kicked", EndReason::KickedByGm, 10s);
+  EXPECT_EQ(runner::retry_delay(end, attempt, rng), Duration(10s));
+  EXPECT_EQ(attempt, 2u);
+  std::uint64_t late = 6;  // about 60 s beats 10 s
+  EXPECT_GT(runner::retry_delay(end, late, rng), Duration(40s));
+}
+
+// A client on a manual clock with a scripted connector, all on one thread.
+struct Rig {
+  asio::io_context io;
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
+  std::shared_ptr<support::ScriptedConnector> connector = std::make_shared<support::ScriptedConnector>();
+  std::optional<Client> client;
+  std::optional<EventReceiver> events;
+
+  void start(ClientConfig config = support::test_config()) {
+    auto c = Client::start(io.get_executor(), std::move(config), {clock, connector});
+    ASSERT_TRUE(c.has_value());
+    client.emplace(std::move(*c));
+    events.emplace(client->subscribe());
+    settle();
+  }
+  void settle() { support::run_ready(io); }
+  void advance(Duration d) {
+    clock->advance(d);
+    settle();
+  }
+  ConnectionStatus::Kind status() const { return client->status().kind; }
+  std::vector<ClientEvent> drain() {
+    std::vector<ClientEvent> out;
+    for (;;) {
+      auto r = events->try_receive();
+      if (auto* e = std::get_if<ClientEvent>(&r)) out.push_back(*e);
+      else if (!std::holds_alternative<sync::Lagged>(r)) return out;
+    }
+  }
+};
+
+template <class T>
+std::optional<T> run_request(asio::io_context& io, asio::awaitable<T> task) {
+  return support::complete(io, std::move(task));
+}
+
+TEST(Runner, ASilentPeerTimesOutAfterTenSeconds) {
+  log::Capture capture("info");
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::hangs());
+  rig.start();
+  EXPECT_TRUE(capture.contains(log::Level::info, runner_log, "client starting: server 127.0.0.1:55901 user tester step 330ms"));
+  EXPECT_TRUE(capture.contains(log::Level::info, session_log, "connecting to 127.0.0.1:55901"));
+  rig.advance(9900ms);
+  EXPECT_EQ(rig.status(), ConnectionStatus::Kind::Starting);
+  rig.advance(100ms);
+  EXPECT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
+  auto lines = capture.messages(runner_log);
+  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[01])s)");
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, warn); }));
+  auto events = rig.drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], ClientEvent(event::SessionEnded{"connect 127.0.0.1:55901: timed out", EndReason::ConnectFailed}));
+  EXPECT_EQ(rig.client->status().end,
+            (EndInfo{"connect 127.0.0.1:55901: timed out", EndReason::ConnectFailed}));
+}
+
+TEST(Runner, ConnectFailuresBackOffOneTwoFourSeconds) {
+  log::Capture capture("info");
+  Rig rig;
+  for (int i = 0; i < 4; ++i) rig.connector->script(support::ScriptedConnector::fails("refused"));
+  rig.start();
+  // Each wait lies in [0.8, 1.2) of 1, 2, 4 s: the attempt after it comes by
+  // 1.2 times the base and not before 0.8 times it.
+  const double bases[] = {1, 2, 4};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rig.connector->attempts(), i + 1);
+    rig.advance(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(0.79 * bases[i])));
+    EXPECT_EQ(rig.connector->attempts(), i + 1);
+    rig.advance(std::chrono::duration_cast<Duration>(std::chrono::duration<double>(0.42 * bases[i])));
+    EXPECT_EQ(rig.connector->attempts(), i + 2);
+  }
+  auto lines = capture.messages(runner_log);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("session ended: connect 127.0.0.1:55901: refused; reconnecting in "); }),
+            4);
+}
+
+TEST(Runner, CommandsWhileWaitingAreAnsweredAtOnceAndTheWaitGoesOn) {
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::fails("refused"));
+  rig.start();
+  ASSERT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
+  auto pick = run_request(rig.io, rig.client->request(command::PickUp{}));
+  ASSERT_TRUE(pick);
+  EXPECT_EQ(*pick, command::PickUp::Reply(std::unexpected(PickUpError::NotInWorld)));
+  auto enter = run_request(rig.io, rig.client->request(command::EnterWorld{}));
+  ASSERT_TRUE(enter);
+  EXPECT_EQ(*enter, command::EnterWorld::Reply(std::unexpected(EnterError::NotChoosing)));
+  auto build = run_request(rig.io, rig.client->request(command::QueryBuild{}));
+  ASSERT_TRUE(build);
+  EXPECT_EQ(*build, command::QueryBuild::Reply(std::unexpected(UpdateError(UpdateError::Kind::NotConnected))));
+  auto stop = run_request(rig.io, rig.client->request(command::StopWalk{}));
+  ASSERT_TRUE(stop && stop->has_value());
+  EXPECT_EQ(rig.connector->attempts(), 1u);
+  rig.advance(1200ms);
+  EXPECT_EQ(rig.connector->attempts(), 2u);
+}
+
+TEST(Runner, DroppingEveryHandleWhileWaitingStopsTheClient) {
+  log::Capture capture("info");
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::fails("refused"));
+  rig.start();
+  rig.drain();
+  auto cell = rig.client->view_cell();
+  auto copy = std::make_optional(*rig.client);
+  rig.client.reset();
+  rig.settle();
+  EXPECT_EQ(cell->get().status.kind, ConnectionStatus::Kind::SessionEnded);  // a copy is left
+  copy.reset();
+  rig.settle();
+  EXPECT_EQ(cell->get().status, ConnectionStatus::stopped());
+  EXPECT_EQ(rig.drain(), std::vector<ClientEvent>{ClientEvent(event::Stopped{})});
+  EXPECT_TRUE(capture.contains(log::Level::info, runner_log, "client stopped after 0h00m00s"));
+  rig.advance(120s);
+  EXPECT_EQ(rig.connector->attempts(), 1u);
+}
+
+TEST(Runner, AQuitWhileWaitingStopsAtOnce) {
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::fails("refused"));
+  rig.start();
+  ASSERT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
+  auto sent = support::complete(rig.io, rig.client->quit());
+  ASSERT_TRUE(sent);
+  rig.settle();
+  EXPECT_EQ(rig.client->status(), ConnectionStatus::stopped());
+  EXPECT_TRUE(support::complete(rig.io, rig.client->stopped()));
+  // Every method now fails at once with its family's Stopped.
+  auto pick = run_request(rig.io, rig.client->request(command::PickUp{}));
+  ASSERT_TRUE(pick);
+  EXPECT_EQ(*pick, command::PickUp::Reply(std::unexpected(PickUpError::Stopped)));
+  auto quit_again = support::complete(rig.io, rig.client->quit());
+  ASSERT_TRUE(quit_again);
+  EXPECT_FALSE(*quit_again);
+  rig.advance(120s);
+  EXPECT_EQ(rig.connector->attempts(), 1u);
+}
+
+TEST(Runner, DroppingEveryHandleBeforeTheWorldStopsWithoutSendingAnything) {
+  Rig rig;
+  rig.start();
+  ASSERT_EQ(rig.connector->connections(), 1u);
+  EXPECT_EQ(rig.status(), ConnectionStatus::Kind::Connected);
+  auto cell = rig.client->view_cell();
+  rig.client.reset();
+  rig.settle();
+  EXPECT_EQ(cell->get().status, ConnectionStatus::stopped());
+  auto frames = rig.connector->server(0).take_frames();
+  ASSERT_TRUE(frames);
+  EXPECT_TRUE(frames->empty());
+  EXPECT_TRUE(rig.connector->server(0).client_closed());
+}
+
+TEST(Runner, AGreetingTimeoutReconnectsAndCountsTheSessions) {
+  log::Capture capture("info");
+  Rig rig;
+  rig.start();
+  rig.advance(5s);
+  auto lines = capture.messages(runner_log);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("session ended: timed out in AwaitGreeting; reconnecting in ");
+  }));
+  EXPECT_TRUE(rig.connector->server(0).client_closed());
+  rig.advance(1200ms);
+  EXPECT_EQ(rig.connector->connections(), 2u);
+  EXPECT_EQ(rig.status(), ConnectionStatus::Kind::Connected);
+}
+
+// ---- through TCP on loopback ------------------------------------------------
+
+TEST(RunnerTcp, ARefusedConnectIsRetriedWithItsText) {
+  log::Capture capture("info");
+  asio::io_context io;
+  const auto port = support::refusing_port(io);
+  auto clock = std::make_shared<support::ManualClock>();
+  auto config = support::test_config();
+  config.server = "127.0.0.1:" + std::to_string(port);
+  auto client = Client::start(io.get_executor(), config, {clock, nullptr});
+  ASSERT_TRUE(client);
+  const std::string prefix = "session ended: connect " + config.server + ": ";
+  ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::SessionEnded; }));
+  auto end = client->status().end;
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->kind, EndReason::ConnectFailed);
+  EXPECT_EQ(end->reason, "connect " + config.server + ": " + std::make_error_code(std::errc::connection_refused).message());
+  auto lines = capture.messages(runner_log);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
+}
+
+TEST(RunnerTcp, AServerThatClosesEndsTheSessionAndTheClientComesBack) {
+  log::Capture capture("info");
+  asio::io_context io;
+  support::GameServer server(io);
+  auto clock = std::make_shared<support::ManualClock>();
+  auto config = support::test_config();
+  config.server = server.address();
+  auto started = Client::start(io.get_executor(), config, {clock, nullptr});
+  ASSERT_TRUE(started);
+  std::optional<Client> client(std::move(*started));
+  ASSERT_TRUE(support::run_until(io, [&] { return server.connections() == 1; }));
+  ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::Connected; }));
+  server.close(0);
+  ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::SessionEnded; }));
+  EXPECT_EQ(client->status().end->reason, "connection closed");
+  clock->advance(1200ms);
+  ASSERT_TRUE(support::run_until(io, [&] { return server.connections() == 2; }));
+  // The second connection stays silent: the greeting deadline ends it.
+  ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::Connected; }));
+  clock->advance(5s);
+  ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::SessionEnded; }));
+  EXPECT_EQ(client->status().end->reason, "timed out in AwaitGreeting");
+  EXPECT_TRUE(server.received(1).empty());
+  auto cell = client->view_cell();
+  client.reset();
+  ASSERT_TRUE(support::run_until(io, [&] { return cell->get().status.kind == ConnectionStatus::Kind::Stopped; }));
+}
+
+}  // namespace
+}  // namespace zarn_client::client
