@@ -42,6 +42,7 @@ Bytes write_zip(std::span<const ZipEntrySpec> entries, const ZipOptions& options
     std::uint16_t method = e.method.value_or(e.deflate ? 8 : 0);
     std::uint32_t crc = e.crc32.value_or(static_cast<std::uint32_t>(crc32_z(0, e.data.data(), e.data.size())));
     auto size = e.size.value_or(static_cast<std::uint32_t>(e.data.size()));
+    auto compressed = e.compressed_size.value_or(static_cast<std::uint32_t>(stored.size()));
     auto offset = static_cast<std::uint32_t>(out.size());
 
     put32(out, 0x04034b50);
@@ -50,7 +51,7 @@ Bytes write_zip(std::span<const ZipEntrySpec> entries, const ZipOptions& options
     put16(out, method);
     put32(out, 0);  // time and date
     put32(out, crc);
-    put32(out, static_cast<std::uint32_t>(stored.size()));
+    put32(out, compressed);
     put32(out, size);
     put16(out, static_cast<std::uint32_t>(e.name.size()));
     put16(out, static_cast<std::uint32_t>(e.local_extra.size()));
@@ -65,7 +66,7 @@ Bytes write_zip(std::span<const ZipEntrySpec> entries, const ZipOptions& options
     put16(directory, method);
     put32(directory, 0);
     put32(directory, crc);
-    put32(directory, static_cast<std::uint32_t>(stored.size()));
+    put32(directory, compressed);
     put32(directory, size);
     put16(directory, static_cast<std::uint32_t>(e.name.size()));
     put16(directory, 0);  // extra

@@ -23,6 +23,7 @@ struct ZipEntrySpec {
   // Written in place of the true values when set.
   std::optional<std::uint32_t> crc32;
   std::optional<std::uint32_t> size;
+  std::optional<std::uint32_t> compressed_size;
   std::optional<std::uint16_t> method;
   std::uint16_t flags = 0;  // bit 0: encrypted
   // Extra field bytes of the local header (they move the data, not the
