@@ -64,24 +64,22 @@ std::expected<Bytes, std::string> inflate_capped(ByteView in, std::uint64_t cap)
 
   zs.next_in = const_cast<Bytef*>(in.data());
   zs.avail_in = static_cast<uInt>(in.size());  // entries are below 4 GiB
-  Bytes out(static_cast<std::size_t>(std::min<std::uint64_t>(cap, std::max<std::uint64_t>(4096, in.size() * 4))));
-  std::size_t produced = 0;
-  for (;;) {
-    if (produced == out.size()) {
-      if (out.size() >= cap) break;  // cut at the cap: one byte past the size tells it is too long
-      out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(cap, out.size() * 2)));
-    }
-    zs.next_out = out.data() + produced;
-    zs.avail_out = static_cast<uInt>(out.size() - produced);
+  Bytes out;
+  out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(cap, in.size() * 4)));
+  std::uint8_t chunk[32 * 1024];
+  while (out.size() < cap) {
+    zs.next_out = chunk;
+    zs.avail_out = static_cast<uInt>(std::min<std::uint64_t>(sizeof chunk, cap - out.size()));
     int rc = inflate(&zs, Z_NO_FLUSH);
-    produced = out.size() - zs.avail_out;
+    out.insert(out.end(), chunk, zs.next_out);
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && zs.avail_out > 0) return std::unexpected(std::string("unexpected end of deflate stream"));
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
       return std::unexpected(std::string(zs.msg ? zs.msg : "corrupt deflate stream"));
     }
   }
-  out.resize(produced);
+  // Stopping at the cap leaves one byte past the claimed size, which tells the
+  // caller the entry is too long.
   return out;
 }
 
