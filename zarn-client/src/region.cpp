@@ -92,6 +92,10 @@ Region Region::make(const TerrainGrid& grid, std::uint8_t x, std::uint8_t y, Reg
   return region;
 }
 
+Region Region::make(const TerrainGrid& grid, std::uint8_t x, std::uint8_t y, const client::RoamMode& mode) {
+  return make(grid, x, y, static_cast<RegionKind>(mode.kind), mode.radius);
+}
+
 namespace region {
 
 RouteSearch route_search(const Region& region, const TerrainGrid& grid, std::uint8_t x, std::uint8_t y,

@@ -156,16 +156,6 @@ std::array<std::uint8_t, 64> guild_mark_cells(std::span<const std::uint8_t> byte
   return cells;
 }
 
-void ItemSpeedTable::insert(std::uint8_t group, std::uint8_t index, std::uint8_t speed) {
-  speeds_.insert_or_assign(static_cast<std::uint16_t>((group << 8) | index), speed);
-}
-
-std::optional<std::uint8_t> ItemSpeedTable::speed(std::uint8_t group, std::uint8_t index) const {
-  auto it = speeds_.find(static_cast<std::uint16_t>((group << 8) | index));
-  if (it == speeds_.end()) return std::nullopt;
-  return it->second;
-}
-
 }  // namespace zarn_client
 
 namespace zarn_client::client::session {
@@ -186,13 +176,13 @@ bool has_speed_option(const ItemData& item) { return item.durability != 0 && (it
 }  // namespace
 
 Speeds attack_speed(std::uint8_t class_byte, std::uint16_t agility, const Inventory& inventory,
-                    const ItemSpeedTable& speeds, bool drinking) {
+                    const client::ItemSpeedTable& speeds, bool drinking) {
   static constexpr std::pair<unsigned, unsigned> divisors[8] = {{20, 10}, {15, 20}, {50, 50}, {15, 20},
                                                                {10, 10}, {20, 10}, {20, 10}, {20, 10}};
   auto [attack_div, magic_div] = divisors[class_byte >> 5];
 
   auto speed_of = [&](const ItemData& item) -> unsigned {
-    return item.durability == 0 ? 0u : speeds.speed(item.group, item.index).value_or(0);
+    return item.durability == 0 ? 0u : speeds.find({item.group, item.index}).value_or(0);
   };
   auto weapon = [&](std::uint8_t s) -> const ItemData* {
     auto* item = slot(inventory, s);
@@ -217,7 +207,7 @@ Speeds attack_speed(std::uint8_t class_byte, std::uint16_t agility, const Invent
 
   unsigned gloves = 0;
   if (auto* item = slot(inventory, 5); item && item->durability != 0)
-    gloves = speeds.speed(item->group, item->index).value_or(0);
+    gloves = speeds.find({item->group, item->index}).value_or(0);
 
   unsigned options = 0;
   for (std::uint8_t s : {0, 1, 9}) {

@@ -154,35 +154,22 @@ std::pair<std::uint8_t, std::uint8_t> walk_end(std::uint8_t x, std::uint8_t y, s
   return {static_cast<std::uint8_t>(cx), static_cast<std::uint8_t>(cy)};
 }
 
-std::string debug_form(TeleportRefusal r) {
-  switch (r) {
-    case TeleportRefusal::Dead: return "Dead";
-    case TeleportRefusal::NotHeld: return "NotHeld";
-    case TeleportRefusal::Mana: return "Mana";
-    case TeleportRefusal::Busy: return "Busy";
-    case TeleportRefusal::SafeZone: return "SafeZone";
-    case TeleportRefusal::TooFar: return "TooFar";
-    case TeleportRefusal::Blocked: return "Blocked";
-  }
-  return "Dead";
-}
-
-std::expected<void, TeleportRefusal> check_teleport(const TeleportState& hero, const std::optional<TerrainGrid>& grid,
+std::expected<void, client::TeleportError> check_teleport(const TeleportState& hero, const std::optional<TerrainGrid>& grid,
                                                     std::uint8_t x, std::uint8_t y) {
-  if (!hero.alive) return std::unexpected(TeleportRefusal::Dead);
-  if (!hero.knows_teleport) return std::unexpected(TeleportRefusal::NotHeld);
-  if (hero.mana < teleport_mana) return std::unexpected(TeleportRefusal::Mana);
-  if (hero.busy) return std::unexpected(TeleportRefusal::Busy);
+  if (!hero.alive) return std::unexpected(client::TeleportError::Dead);
+  if (!hero.knows_teleport) return std::unexpected(client::TeleportError::NotHeld);
+  if (hero.mana < teleport_mana) return std::unexpected(client::TeleportError::Mana);
+  if (hero.busy) return std::unexpected(client::TeleportError::Busy);
   Pos target{hero.hero.map, x, y};
   if (grid) {
     // The safe-zone flag is bit 0x01, whatever else the hero's tile carries.
-    if (grid->at(hero.hero.x, hero.hero.y) & 0x01) return std::unexpected(TeleportRefusal::SafeZone);
-    if (!within_radius(hero.hero, target, teleport_radius)) return std::unexpected(TeleportRefusal::TooFar);
-    if (grid->at(x, y) >= 2) return std::unexpected(TeleportRefusal::Blocked);
+    if (grid->at(hero.hero.x, hero.hero.y) & 0x01) return std::unexpected(client::TeleportError::SafeZone);
+    if (!within_radius(hero.hero, target, teleport_radius)) return std::unexpected(client::TeleportError::TooFar);
+    if (grid->at(x, y) >= 2) return std::unexpected(client::TeleportError::Blocked);
     return {};
   }
-  return std::unexpected(within_radius(hero.hero, target, teleport_radius) ? TeleportRefusal::Blocked
-                                                                           : TeleportRefusal::TooFar);
+  return std::unexpected(within_radius(hero.hero, target, teleport_radius) ? client::TeleportError::Blocked
+                                                                           : client::TeleportError::TooFar);
 }
 
 std::filesystem::path default_data_folder() { return std::filesystem::path(ZARN_SOURCE_ROOT) / "data"; }

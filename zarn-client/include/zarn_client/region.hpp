@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <zarn_client/client/roam.hpp>
 #include <zarn_client/terrain.hpp>
 #include <zarn_client/types.hpp>
 
@@ -37,6 +38,7 @@ struct Region {
   // The roam mode's kind and radius. A safe-zone region whose start is not
   // in a safe zone becomes a radius-12 region.
   static Region make(const TerrainGrid& grid, std::uint8_t x, std::uint8_t y, RegionKind kind, std::uint8_t radius);
+  static Region make(const TerrainGrid& grid, std::uint8_t x, std::uint8_t y, const client::RoamMode& mode);
 
   bool contains(std::uint8_t x, std::uint8_t y) const { return inside[terrain::tile_index(x, y)] != 0; }
 };

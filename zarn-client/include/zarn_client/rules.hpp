@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include <zarn_client/client/config.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client {
@@ -78,18 +79,6 @@ std::optional<std::uint16_t> tile_distance(Pos a, Pos b);
 // counts as zeros, bytes past 32 are ignored.
 std::array<std::uint8_t, 64> guild_mark_cells(std::span<const std::uint8_t> bytes);
 
-// Attack speeds of items, handed in by the application.
-class ItemSpeedTable {
- public:
-  ItemSpeedTable() = default;
-  void insert(std::uint8_t group, std::uint8_t index, std::uint8_t speed);
-  std::optional<std::uint8_t> speed(std::uint8_t group, std::uint8_t index) const;
-  std::size_t len() const { return speeds_.size(); }
-
- private:
-  std::unordered_map<std::uint16_t, std::uint8_t> speeds_;
-};
-
 using Inventory = std::map<std::uint8_t, ItemData>;
 
 }  // namespace zarn_client
@@ -103,8 +92,8 @@ struct Speeds {
 };
 
 // The hero's attack and magic speed from class, agility, equipment and the
-// drink buff.
+// drink buff. An item the speed table lacks has speed 0.
 Speeds attack_speed(std::uint8_t class_byte, std::uint16_t agility, const Inventory& inventory,
-                    const ItemSpeedTable& speeds, bool drinking);
+                    const client::ItemSpeedTable& speeds, bool drinking);
 
 }  // namespace zarn_client::client::session

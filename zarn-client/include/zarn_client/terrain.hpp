@@ -19,6 +19,8 @@
 #include <variant>
 
 #include <zarn_client/bytes.hpp>
+#include <zarn_client/client/config.hpp>
+#include <zarn_client/client/errors.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/types.hpp>
 
@@ -54,8 +56,8 @@ class TerrainGrid {
 
 // The application's built-in terrain files: terrain number -> the file's
 // bytes, which live as long as the program. It must answer the same bytes
-// each time it is asked for a number.
-using BuiltinTerrain = std::optional<ByteView> (*)(std::uint8_t terrain_number);
+// each time it is asked for a number. The configuration's terrain_files.
+using BuiltinTerrain = client::TerrainProvider;
 
 // Where grids come from: a maps folder or the built-in provider.
 class TerrainSource {
@@ -155,17 +157,14 @@ struct TeleportState {
   bool busy = false;  // a teleport or gate reply pending, or a walk under way
 };
 
-// The refusals of the teleport check, named as the command's error variants.
-enum class TeleportRefusal : std::uint8_t { Dead, NotHeld, Mana, Busy, SafeZone, TooFar, Blocked };
-std::string debug_form(TeleportRefusal r);
-
 inline constexpr std::uint16_t teleport_mana = 30;
 inline constexpr std::uint8_t teleport_radius = 8;
 
 // The checks the teleport command runs before it sends anything, first
 // failure wins. Without a grid the target is refused as Blocked within
-// radius 8 and TooFar beyond.
-std::expected<void, TeleportRefusal> check_teleport(const TeleportState& hero, const std::optional<terrain::TerrainGrid>& grid,
+// radius 8 and TooFar beyond. Never answers NotInWorld, NoReply or Stopped:
+// those belong to the command around it.
+std::expected<void, client::TeleportError> check_teleport(const TeleportState& hero, const std::optional<terrain::TerrainGrid>& grid,
                                                     std::uint8_t x, std::uint8_t y);
 
 // The folder "data" at the top of the source tree this library was built from.

@@ -89,6 +89,17 @@ TEST(Region, BlockedStartInRadiusModeSeedsFromWalkableNeighbours) {
   EXPECT_FALSE(r.contains(100, 100));
 }
 
+TEST(Region, RoamModesGiveTheirKindAndRadius) {
+  auto grid = TerrainFile(0).to_grid();
+  auto around = Region::make(grid, 100, 100, client::RoamMode::around(2));
+  EXPECT_EQ(around.kind, RegionKind::Radius);
+  EXPECT_EQ(around.size, 25u);
+  auto safe = Region::make(grid, 100, 100, client::RoamMode::safe());  // no safe zone here
+  EXPECT_EQ(safe.kind, RegionKind::Radius);
+  EXPECT_EQ(safe.radius, 12);
+  EXPECT_EQ(Region::make(grid, 100, 100, client::RoamMode::still()).size, 0u);
+}
+
 TEST(Region, StillIsEmpty) {
   auto grid = TerrainFile(0).to_grid();
   auto r = Region::make(grid, 100, 100, RegionKind::Still, 5);

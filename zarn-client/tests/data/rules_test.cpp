@@ -181,12 +181,12 @@ ItemData item(std::uint8_t group, std::uint8_t index, std::uint8_t durability, s
 TEST(AttackSpeed, TableOfCases) {
   using client::session::attack_speed;
   using client::session::Speeds;
-  ItemSpeedTable speeds;
-  speeds.insert(0, 1, 30);   // a sword
-  speeds.insert(0, 2, 20);   // another
-  speeds.insert(4, 7, 99);   // arrows: not a weapon
-  speeds.insert(8, 5, 4);    // gloves
-  speeds.insert(13, 20, 50); // the ring's own speed is never read
+  client::ItemSpeedTable speeds;
+  speeds.set({0, 1}, 30);   // a sword
+  speeds.set({0, 2}, 20);   // another
+  speeds.set({4, 7}, 99);   // arrows: not a weapon
+  speeds.set({8, 5}, 4);    // gloves
+  speeds.set({13, 20}, 50); // the ring's own speed is never read
   struct Case {
     std::string_view what;
     std::uint8_t class_byte;

@@ -296,13 +296,13 @@ TEST(CheckTeleport, FirstFailingCheckDecides) {
     change(s);
     return s;
   };
-  using enum TeleportRefusal;
+  using enum client::TeleportError;
   struct Case {
     std::string_view what;
     TeleportState hero;
     bool has_grid;
     std::uint8_t x, y;
-    std::expected<void, TeleportRefusal> want;
+    std::expected<void, client::TeleportError> want;
   };
   std::vector<Case> cases = {
       {"plain", ok, true, 28, 20, {}},
@@ -327,7 +327,7 @@ TEST(CheckTeleport, FirstFailingCheckDecides) {
     auto got = check_teleport(c.hero, c.has_grid ? grid : std::nullopt, c.x, c.y);
     ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
     if (!got) {
-      EXPECT_EQ(debug_form(got.error()), debug_form(c.want.error())) << c.what;
+      EXPECT_EQ(client::debug_form(got.error()), client::debug_form(c.want.error())) << c.what;
     }
   }
 }
