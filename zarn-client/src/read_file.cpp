@@ -1,5 +1,6 @@
 #include "read_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -13,7 +14,7 @@ namespace {
 std::string errno_text(int err) { return std::generic_category().message(err); }
 }  // namespace
 
-std::expected<Bytes, std::string> read_file(const std::filesystem::path& path) {
+std::expected<Bytes, std::string> read_file(const std::filesystem::path& path, std::size_t limit) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return std::unexpected(errno_text(EISDIR));
   errno = 0;
@@ -21,10 +22,11 @@ std::expected<Bytes, std::string> read_file(const std::filesystem::path& path) {
   if (!f) return std::unexpected(errno_text(errno ? errno : EIO));
   Bytes out;
   std::uint8_t buf[65536];
-  for (;;) {
-    std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
+  while (out.size() < limit) {
+    std::size_t want = std::min(sizeof buf, limit - out.size());
+    std::size_t n = std::fread(buf, 1, want, f.get());
     out.insert(out.end(), buf, buf + n);
-    if (n < sizeof buf) {
+    if (n < want) {
       if (std::ferror(f.get())) return std::unexpected(errno_text(errno ? errno : EIO));
       break;
     }

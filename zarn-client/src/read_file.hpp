@@ -11,7 +11,9 @@
 
 namespace zarn_client::detail {
 
-std::expected<Bytes, std::string> read_file(const std::filesystem::path& path);
+// At most `limit` bytes from the start of the file.
+std::expected<Bytes, std::string> read_file(const std::filesystem::path& path,
+                                            std::size_t limit = static_cast<std::size_t>(-1));
 
 // The file as UTF-8 text; malformed UTF-8 is an error, not replaced.
 std::expected<std::string, std::string> read_utf8_file(const std::filesystem::path& path);

@@ -75,7 +75,8 @@ std::optional<TerrainGrid> read_grid(const TerrainSource& source, std::uint8_t m
     return grid_of(*bytes, map, name);
   }
   auto path = *source.folder() / name;
-  auto bytes = detail::read_file(path);
+  // Only the header and the grid are used; a longer file is not read past them.
+  auto bytes = detail::read_file(path, file_size);
   if (!bytes) {
     log.warn("cannot read terrain file {}: {}", path.string(), bytes.error());
     return std::nullopt;

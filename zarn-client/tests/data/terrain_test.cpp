@@ -144,8 +144,9 @@ TEST_F(TerrainTest, SafeZoneBitIsClearedOnTheSharedMapsOnly) {
 TEST_F(TerrainTest, MapsFolderReadsAndWarnings) {
   TempFolder data;
   TerrainFile file;
-  file.set(1, 2, 3);
-  file.write(data.path() / "maps", 1);
+  file.set(1, 2, 3).set(255, 255, 9);
+  std::filesystem::create_directories(data.path() / "maps");
+  write_file(data.path() / "maps" / "Terrain1.att", ByteView(file.bytes(/*trailing=*/100000)));
   write_file(data.path() / "maps" / "Terrain2.att", ByteView(file.bytes()).first(100));
 
   TerrainCache cache(TerrainSource::maps_folder(data.path()));
@@ -154,6 +155,7 @@ TEST_F(TerrainTest, MapsFolderReadsAndWarnings) {
   auto grid = terrain::load(cache, 0);
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->at(1, 2), 3);
+  EXPECT_EQ(grid->at(255, 255), 9);
   EXPECT_FALSE(terrain::load(cache, 1));
   EXPECT_FALSE(terrain::load(cache, 2));
   EXPECT_FALSE(terrain::load(cache, 2));
