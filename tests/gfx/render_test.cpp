@@ -352,6 +352,16 @@ TEST_F(Render, TextureTable) {
   expect_programming_error([&] { gl->texture_info(99); }, "texture 99 is not in the table");
 }
 
+TEST_F(Render, BatchesOutsideTheVertexListAreRefused) {
+  DrawList l = pixels(2, 2);
+  fill(l, Rect{0, 0, 2, 2}, red);
+  l.commands.emplace_back(Batch{RenderState{}, white_texture, 3, 12});
+  expect_programming_error([&] { draw(l); }, "batch 3..12 beyond 6 vertices");
+  std::vector<std::uint8_t> short_pixels(15);
+  expect_programming_error([&] { gl->create_texture(2, 2, 2, 2, short_pixels, false, 0, 0); },
+                           "texture of 2 x 2 given 15 bytes");
+}
+
 TEST_F(Render, WriteTextureRegion) {
   TextureId t = texture(2, 2, {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255});
   gl->write_texture_region(t, 1, 0, 1, 1, std::vector<std::uint8_t>{0, 255, 0, 255});
