@@ -126,6 +126,10 @@ class Fonts {
  public:
   // `atlases`: two zero-filled atlas_size x atlas_size RGBA8 textures.
   Fonts(Faces faces, std::array<TextureId, 2> atlases, float scale);
+  Fonts(Fonts&&) noexcept = default;
+  Fonts& operator=(Fonts&&) noexcept = default;
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
 
   bool has_text() const { return faces_.regular.has_value(); }
   bool has_bold_face() const { return faces_.bold.has_value(); }

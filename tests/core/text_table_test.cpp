@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/text_table.hpp>
 
 namespace zarn_3d::text_table {
@@ -11,22 +11,9 @@ namespace {
 
 using zarn_client::Bytes;
 
-// Files by exact path; enough for a table reader.
-class FilesSource final : public data::DataSource {
- public:
-  std::map<std::string, Bytes, std::less<>> files;
-
-  std::expected<Bytes, std::string> read(std::string_view path) const override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::unexpected("no such data file: " + std::string(path));
-    return it->second;
-  }
-  bool exists(std::string_view path) const override { return files.contains(path); }
-};
-
 TextTable load(Bytes file) {
-  FilesSource source;
-  source.files.emplace(std::string(text_file), std::move(file));
+  data::MemorySource source;
+  source.add(text_file, std::move(file));
   return load_text_table(source);
 }
 
@@ -89,8 +76,8 @@ TEST(TextTable, ByteOrderMarkedRecords) {
   }
 }
 
-TEST(TextTable, MissingOrUnreadableFileGivesAnEmptyTable) {
-  FilesSource none;
+TEST(TextTable, MissingFileGivesAnEmptyTable) {
+  data::MemorySource none;
   TextTable t = load_text_table(none);
   EXPECT_TRUE(t.empty());
   EXPECT_EQ(t[0], "");
