@@ -194,6 +194,14 @@ TEST(DrawText, BoxesAndCentring) {
   draw_large_text(fonts, large, 100, 50, t, white, {0, 0, 0, 1});
   EXPECT_EQ(quads(large)[0].rect, (Rect{160, 80, std::floor(fonts.text_width(t, 28)) + 1, 28}));
 
+  // Labels centre both faces on the regular face's width.
+  DrawList label = list_for(1024, 768);
+  EXPECT_EQ(draw_label(fonts, label, 300, 50, t, white, true), w + 1);
+  EXPECT_EQ(draw_label(fonts, label, 300, 50, t, white, false), w);
+  auto ql = quads(label);
+  ASSERT_FALSE(ql.empty());
+  EXPECT_NEAR(ql.front().rect.x, left * 1.6f, 3);
+
   DrawList in = list_for(1024, 768);
   draw_text_centered_in(fonts, in, 100, 50, 200, t, white, {0, 0, 0, 1}, false);
   auto qi = quads(in);

@@ -190,12 +190,6 @@ TEST(Fonts, EmptyTextPushesNothing) {
 constexpr float big = 30;
 constexpr float big_scale = 4;
 
-std::string chars_from(char32_t first, std::size_t n) {
-  std::string s;
-  for (std::size_t i = 0; i < n; ++i) zarn_client::unicode::append(s, first + static_cast<char32_t>(i));
-  return s;
-}
-
 struct Rect32 {
   std::uint8_t atlas;
   std::uint32_t x, y, w, h;
@@ -274,7 +268,10 @@ TEST(Fonts, FullAtlasKeepsTheGlyphsAlreadyDrawnThisFrame) {
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->atlas, 0);
   }
-  EXPECT_EQ(fonts.glyph({c - 1, px, false})->atlas, 1);
+  const GlyphSlot moved = *fonts.glyph({c - 1, px, false});
+  EXPECT_EQ(moved.atlas, 1);
+  EXPECT_EQ(moved.x, 1u);
+  EXPECT_EQ(moved.y, 1u);
   expect_frame_glyphs_intact(fonts, drawn);
 
   // More glyphs than both atlases hold in one frame: the rest is left out of
