@@ -47,8 +47,8 @@ class Definition {
   // What CLI11 cannot say by itself: a flag given twice, and --width or
   // --height without --screenshot.
   std::optional<std::string> check_after_parse() const {
-    for (auto* flag : flags_) {
-      if (flag->count() > 1) return fmt::format("{}: given more than once", flag->get_name());
+    for (const auto& [name, flag] : flags_) {
+      if (flag->count() > 1) return fmt::format("{}: given more than once", name);
     }
     if (!out_.screenshot) {
       if (out_.width) return std::string("--width requires --screenshot");
@@ -154,7 +154,7 @@ class Definition {
   void flag(const std::string& name, const std::string& help, bool& field) {
     auto* opt = app_.add_flag(name, field, help);
     opt->group("");
-    flags_.push_back(opt);
+    flags_.emplace_back(name, opt);
   }
 
   void add_all() {
@@ -313,7 +313,7 @@ class Definition {
 
   CLI::App app_;
   Args& out_;
-  std::vector<CLI::Option*> flags_;
+  std::vector<std::pair<std::string, CLI::Option*>> flags_;
 };
 
 std::string usage_error(std::string_view what) {
