@@ -129,7 +129,9 @@ std::vector<fs::path> data_dir_candidates(const paths::Env& env) {
   if (auto exe_dir = env.executable_dir()) {
     auto beside = *exe_dir / "data";
     out.push_back(beside);
-    out.push_back(beside / "../../../data");
+    // Resolved by name: the kernel would not walk ".." through a "data"
+    // beside the executable that does not exist.
+    out.push_back((beside / "../../../data").lexically_normal());
   }
   return out;
 }
