@@ -302,6 +302,19 @@ TEST(SetValue, KeepsTheCommentBehindAReplacedValueAndQuotesOddKeys) {
   EXPECT_EQ(doc->text(), "[s]\nk = \"汉字\\\"\"   # why\n\"odd key\" = 1\nf = 1e+20\n");
 }
 
+TEST(SetValue, FollowsTheFilesLineEndsAndAMissingLastNewline) {
+  auto crlf = Document::parse("[sound]\r\nvolume = 3\r\n\r\n[game]\r\n");
+  ASSERT_TRUE(crlf);
+  ASSERT_TRUE(set_value(*crlf, "sound", "music", true));
+  EXPECT_EQ(crlf->text(), "[sound]\r\nvolume = 3\r\nmusic = true\r\n\r\n[game]\r\n");
+
+  auto open_end = Document::parse("[sound]\nvolume = 3");
+  ASSERT_TRUE(open_end);
+  ASSERT_TRUE(set_value(*open_end, "sound", "music", true));
+  ASSERT_TRUE(set_value(*open_end, "game", "auto_attack", false));
+  EXPECT_EQ(open_end->text(), "[sound]\nvolume = 3\nmusic = true\n\n[game]\nauto_attack = false\n");
+}
+
 TEST(FormatF32, ShortestFormWithoutFractionWhenWhole) {
   EXPECT_EQ(format_f32(800), "800");
   EXPECT_EQ(format_f32(0.5f), "0.5");
