@@ -14,15 +14,11 @@
 #include <zarn_client/log.hpp>
 
 #include <zarn_3d/args.hpp>
+#include <zarn_3d/data/open.hpp>
 #include <zarn_3d/hand_over.hpp>
 #include <zarn_3d/paths.hpp>
 #include <zarn_3d/settings.hpp>
 #include <zarn_3d/start.hpp>
-
-#if __has_include(<zarn_3d/data/open.hpp>)
-#include <zarn_3d/data/open.hpp>
-#define ZARN3D_HAVE_OPEN_DATA_SOURCE 1
-#endif
 
 namespace {
 
@@ -43,14 +39,6 @@ void install_logging() {
   log::Filter fallback(log::Level::info);
   fallback.set("zarn_3d::gfx", log::Level::warn);
   log::set_filter_from_env(fallback);
-}
-
-std::expected<data::SharedSource, std::string> open_data(const std::filesystem::path& path) {
-#ifdef ZARN3D_HAVE_OPEN_DATA_SOURCE
-  return data::open_data_source(path);
-#else
-  return std::unexpected(fmt::format("{}: this build cannot read game data yet", path.string()));
-#endif
 }
 
 }  // namespace
@@ -78,7 +66,8 @@ int main(int argc, char** argv) {
 
   auto data_path = start::choose_data_path(args, env, packaged);
   if (!data_path) fail(data_path.error());
-  auto source = open_data(*data_path);
+  // A folder gives a data-folder source, anything else is opened as a pack.
+  auto source = data::open_data_source(*data_path);
   if (!source) fail(source.error());
 
   if (auto done = hand_over(start::plan_hand_over(args, settings, std::move(*source), env, packaged)); !done) {

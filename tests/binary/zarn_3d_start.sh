@@ -13,15 +13,14 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/xdg"
 mkdir -p "$HOME" "$work/run"
 
 run() {
-  # run EXPECTED_CODE ARGS...: leaves stdout in $out and stderr in $err;
-  # "any" takes every exit code
+  # run EXPECTED_CODE ARGS...: leaves stdout in $out and stderr in $err
   local want=$1
   shift
   (cd "$work/run" && "$@") >"$work/out" 2>"$work/err"
   local code=$?
   out=$(cat "$work/out")
   err=$(cat "$work/err")
-  if [ "$want" != any ] && [ "$code" != "$want" ]; then
+  if [ "$code" != "$want" ]; then
     echo "FAIL: $* exited $code, expected $want"
     echo "  stdout: $out"
     echo "  stderr: $err"
@@ -70,13 +69,14 @@ expect "missing --data-dir" has_line "$err" "zarn-3d: no such file or folder: no
 
 printf 'not a data pack at all' >"$work/run/skyloom.data"
 run 1 "$bin" --data-dir skyloom.data
-expect "junk pack fails through fail" grep -q '^zarn-3d: .\+' <<<"$err"
+expect "junk pack fails through fail" grep -q '^zarn-3d: skyloom.data: .\+' <<<"$err"
 
 # The password never shows, whatever the log level and however far the
 # start gets.
 mkdir -p "$work/run/data/Logo"
-SPDLOG_LEVEL=trace run any "$bin" -u acc -p hunter2-secret
+SPDLOG_LEVEL=trace run 0 "$bin" -u acc -p hunter2-secret
 expect "password not shown" lacks "$out$err" "hunter2-secret"
+expect "the start reached the hand-over" has "$err" "nothing to run"
 SPDLOG_LEVEL=trace run 1 "$bin" -u acc -p hunter2-secret --data-dir skyloom.data
 expect "password not shown on a failed start" lacks "$out$err" "hunter2-secret"
 rm -rf "$work/run/data"
