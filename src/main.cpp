@@ -33,7 +33,7 @@ using namespace zarn_3d;
 }
 
 void install_logging() {
-  auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+  auto sink = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
   sink->set_pattern("%Y-%m-%dT%H:%M:%S.%e %^%-5l%$ %n: %v");
   log::add_sink(std::move(sink));
   log::Filter fallback(log::Level::info);

@@ -76,7 +76,7 @@ expect "junk pack fails through fail" grep -q '^zarn-3d: skyloom.data: .\+' <<<"
 mkdir -p "$work/run/data/Logo"
 SPDLOG_LEVEL=trace run 0 "$bin" -u acc -p hunter2-secret
 expect "password not shown" lacks "$out$err" "hunter2-secret"
-expect "the start reached the hand-over" has "$err" "nothing to run"
+expect "the start reached the hand-over" has "$out" "nothing to run"
 SPDLOG_LEVEL=trace run 1 "$bin" -u acc -p hunter2-secret --data-dir skyloom.data
 expect "password not shown on a failed start" lacks "$out$err" "hunter2-secret"
 rm -rf "$work/run/data"
