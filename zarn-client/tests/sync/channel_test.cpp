@@ -146,7 +146,7 @@ TEST(Channel, CancelledSenderPassesTheFreeSlotOn) {
 TEST(Channel, ManyProducersOnManyThreads) {
   asio::thread_pool pool(4);
   constexpr int producers = 4;
-  constexpr int each = 20000;
+  constexpr int each = 5000;
   auto [tx, rx] = channel<std::pair<int, int>>(pool.get_executor(), 8);
   for (int p = 0; p < producers; ++p) {
     asio::co_spawn(

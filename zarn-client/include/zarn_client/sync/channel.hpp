@@ -21,7 +21,7 @@
 //   the same instant as the winner.
 //
 // Wake-ups are posted to the channel's executor, never run inside a caller's
-// send or receive.
+// send or receive. A channel must not outlive its executor's execution context.
 
 #include <cstddef>
 #include <deque>
