@@ -30,4 +30,10 @@ inline Bytes ping_body(std::uint32_t tick) {
 // C1: face a direction (the in-world keepalive).
 inline Bytes turn_body(Direction facing) { return {0x18, static_cast<std::uint8_t>(facing & 7), 0x7A}; }
 
+// C1: ask for the level of a pet or raven item (kind 0 raven, 1 pet; place 0
+// the inventory, 1 the warehouse list).
+inline Bytes pet_info_body(std::uint8_t kind, std::uint8_t place, std::uint8_t slot) {
+  return {0xA9, kind, place, slot};
+}
+
 }  // namespace zarn_client::client::wire

@@ -214,3 +214,35 @@ TEST(WorldLimits, ServerGrownListsStopAtTheirCaps) {
 
 }  // namespace
 }  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+TEST(PetInfo, ANewPetItemIsAskedForOnceAfterTheNextFrame) {
+  SessionHarness h;
+  ItemData raven;
+  raven.group = 13;
+  raven.index = 5;
+  WorldBuilder world;
+  world.item(20, raven);
+  h.enter(world.build());
+  h.start();
+  h.server.send_c1(Bytes{0x0D, 0x01});
+  h.settle();
+  auto frames = h.written();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].body, (Bytes{0xA9, 0x00, 0x00, 0x14}));
+  h.server.send_c1(Bytes{0x0D, 0x01});
+  h.settle();
+  EXPECT_TRUE(h.written().empty());
+  // The item goes: its entry goes and the view shows it.
+  const auto before = h.publications();
+  h.session->world()->inventory.clear();
+  h.server.send_c1(Bytes{0x0D, 0x01});
+  h.settle();
+  EXPECT_TRUE(h.session->world()->raven.levels.empty());
+  EXPECT_EQ(h.publications(), before + 1);
+}
+
+}  // namespace
+}  // namespace zarn_client::client

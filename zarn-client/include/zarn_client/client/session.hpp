@@ -231,6 +231,10 @@ class ClientSession {
   // True when the deadline passed before the server closed the connection.
   asio::awaitable<bool> drain_until_closed(FrameReceiver& frames, Instant deadline);
 
+  // Asks the server for the levels of pet and raven items that came into the
+  // inventory or the warehouse list; forgets those that went.
+  asio::awaitable<Step> request_pet_info();
+
   // Answers every expired reply slot with its family's NoReply; only in the world.
   void expire_replies(Instant now);
   void publish_view();
