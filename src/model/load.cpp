@@ -56,7 +56,9 @@ std::string resolve_texture_name(std::string_view stored) {
   std::string_view last = slash == std::string_view::npos ? stored : stored.substr(slash + 1);
   const std::size_t dot = last.find('.');
   if (dot == std::string_view::npos) return std::string(last);
-  const bool tga = dot + 1 < last.size() && (last[dot + 1] == 't' || last[dot + 1] == 'T');
+  // ".tga" and the game's ".ozt" container both hold TGA images.
+  const std::string ext = lower(last.substr(dot + 1));
+  const bool tga = ext.starts_with('t') || ext.starts_with("ozt");
   return fmt::format("{}{}", last.substr(0, dot), tga ? ".tga" : ".jpg");
 }
 
