@@ -24,6 +24,15 @@ struct Truncated {
   std::size_t at;
 };
 
+// Each bone holds one key list per action even when the action has no keys,
+// so a few bytes of forged counts could ask for gigabytes of empty lists. No
+// model comes near this many.
+constexpr std::size_t max_bone_key_lists = std::size_t{1} << 20;
+
+struct TooManyKeyLists {
+  std::size_t bones, actions;
+};
+
 // Every read checks that its whole item fits; the first that does not stops
 // the parse with the offset where it starts.
 class Cursor {
@@ -138,7 +147,7 @@ BmdBone read_bone(Cursor& c, const std::vector<BmdAction>& actions) {
   if (bone.dummy) return bone;
   bone.name = c.text();
   bone.parent = c.i16();
-  bone.keys.reserve(actions.size());
+  bone.keys.reserve(std::min(actions.size(), max_bone_key_lists));
   for (const BmdAction& action : actions) {
     BoneActionKeys keys;
     c.reserve(keys.positions, action.key_count, 2 * vec3_size);
@@ -163,7 +172,12 @@ Bmd read_body(ByteView body) {
   c.reserve(bmd.actions, actions, 3);
   for (std::size_t i = 0; i < actions; ++i) bmd.actions.push_back(read_action(c));
   c.reserve(bmd.bones, bones, 1);
-  for (std::size_t i = 0; i < bones; ++i) bmd.bones.push_back(read_bone(c, bmd.actions));
+  std::size_t key_lists = 0;
+  for (std::size_t i = 0; i < bones; ++i) {
+    bmd.bones.push_back(read_bone(c, bmd.actions));
+    if (!bmd.bones.back().dummy) key_lists += bmd.actions.size();
+    if (key_lists > max_bone_key_lists) throw TooManyKeyLists{bones, bmd.actions.size()};
+  }
   return bmd;
 }
 
@@ -216,6 +230,8 @@ std::expected<Bmd, std::string> read_bmd(ByteView bytes) {
     return read_body(body);
   } catch (const Truncated& t) {
     return std::unexpected(fmt::format("bmd: truncated at byte {}", t.at));
+  } catch (const TooManyKeyLists& t) {
+    return std::unexpected(fmt::format("bmd: too many bone keys ({} bones, {} actions)", t.bones, t.actions));
   }
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -206,6 +210,18 @@ TEST(Bmd, ADummyBoneIsOneByte) {
   EXPECT_EQ(read->bones[1].name, "Real");
 }
 
+TEST(Bmd, ForgedCountsCannotAskForHugeKeyLists) {
+  // Every bone keeps a list per action, even for actions without keys.
+  Bmd b;
+  b.actions.assign(65535, BmdAction{});
+  for (int i = 0; i < 17; ++i) b.bones.push_back({"B", false, -1, std::vector<BoneActionKeys>(65535)});
+  EXPECT_EQ(error_of(write_bmd(b)), "bmd: too many bone keys (17 bones, 65535 actions)");
+  b.bones.resize(15);
+  auto read = read_bmd(write_bmd(b));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->bones.size(), 15u);
+}
+
 TEST(Bmd, NameFields) {
   Bmd b;
   b.name = std::string(32, 'n');
@@ -253,6 +269,44 @@ TEST(Bmd, QuaternionsFollowZYXOrder) {
   EXPECT_NEAR(q[1], 0.5f, 1e-6);
   EXPECT_NEAR(q[2], 0.5f, 1e-6);
   EXPECT_NEAR(q[3], 0.5f, 1e-6);
+}
+
+// The fuzz corpus: files made by the writer, some of them cut or patched.
+// ZARN_UPDATE_CORPUS=1 writes them anew.
+TEST(Bmd, FuzzCorpusIsTheWritersOutput) {
+  std::vector<std::pair<std::string, Bytes>> files;
+  const Bytes plain = write_bmd(sample());
+  files.emplace_back("sample_plain.bmd", plain);
+  files.emplace_back("sample_scrambled.bmd", write_bmd(sample(), version_scrambled));
+  files.emplace_back("cut_in_second_mesh.bmd",
+                     Bytes(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(4 + second_mesh_vertices() + 21)));
+  Bmd dummy;
+  dummy.actions.push_back({1, true, {{1, 2, 3}}, 0, false});
+  dummy.bones.push_back({"", true, -1, {}});
+  dummy.bones.push_back({"B", false, 0, {keys_of(1, 2)}});
+  files.emplace_back("dummy_and_locked.bmd", write_bmd(dummy, version_scrambled));
+  Bmd negative;
+  negative.meshes.push_back(mesh_of(3, "x_RS.jpg", 0));
+  Bytes neg = write_bmd(negative);
+  patch16(neg, 38 + 2, -2);  // normal count
+  files.emplace_back("negative_count.bmd", neg);
+  files.emplace_back("empty_scrambled.bmd", Bytes{'B', 'M', 'D', 0x0C, 0, 0, 0, 0});
+
+  const std::filesystem::path dir = ZARN_BMD_CORPUS_DIR;
+  const char* update = std::getenv("ZARN_UPDATE_CORPUS");
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    if (update && std::string(update) == "1") {
+      std::filesystem::create_directories(dir);
+      std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+      continue;
+    }
+    std::ifstream in(dir / name, std::ios::binary);
+    ASSERT_TRUE(in) << "missing; run with ZARN_UPDATE_CORPUS=1";
+    const Bytes stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stored, bytes);
+  }
 }
 
 }  // namespace
