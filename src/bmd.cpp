@@ -27,7 +27,7 @@ struct Truncated {
 // Each bone holds one key list per action even when the action has no keys,
 // so a few bytes of forged counts could ask for gigabytes of empty lists. No
 // model comes near this many.
-constexpr std::size_t max_bone_key_lists = std::size_t{1} << 20;
+constexpr std::size_t max_bone_key_lists = std::size_t{1} << 18;
 
 struct TooManyKeyLists {
   std::size_t bones, actions;

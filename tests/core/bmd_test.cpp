@@ -212,14 +212,23 @@ TEST(Bmd, ADummyBoneIsOneByte) {
 
 TEST(Bmd, ForgedCountsCannotAskForHugeKeyLists) {
   // Every bone keeps a list per action, even for actions without keys.
-  Bmd b;
-  b.actions.assign(65535, BmdAction{});
-  for (int i = 0; i < 17; ++i) b.bones.push_back({"B", false, -1, std::vector<BoneActionKeys>(65535)});
-  EXPECT_EQ(error_of(write_bmd(b)), "bmd: too many bone keys (17 bones, 65535 actions)");
-  b.bones.resize(15);
-  auto read = read_bmd(write_bmd(b));
+  auto file = [](std::uint16_t bones) {
+    Bytes f = write_bmd(Bmd{});
+    f[4 + 34] = std::uint8_t(bones);
+    f[4 + 36] = f[4 + 37] = 0xFF;  // 65535 actions
+    for (int a = 0; a < 65535; ++a) f.insert(f.end(), {0, 0, 0});
+    for (int i = 0; i < bones; ++i) {
+      f.push_back(0);
+      f.insert(f.end(), 32, 'b');
+      f.insert(f.end(), {0xFF, 0xFF});
+    }
+    return f;
+  };
+  EXPECT_EQ(error_of(file(5)), "bmd: too many bone keys (5 bones, 65535 actions)");
+  auto read = read_bmd(file(4));
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(read->bones.size(), 15u);
+  EXPECT_EQ(read->bones.size(), 4u);
+  EXPECT_EQ(read->bones[3].keys.size(), 65535u);
 }
 
 TEST(Bmd, NameFields) {
