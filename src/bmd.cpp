@@ -273,7 +273,10 @@ std::vector<Quat> bone_rotations_to_quaternions(std::span<const Vec3> rotations)
 }
 
 Bytes write_bmd(const Bmd& bmd, std::uint8_t version) {
-  Bytes body;
+  // The header first, the size of a scrambled body patched in at the end.
+  Bytes body{'B', 'M', 'D', version};
+  if (version == version_scrambled) put_u32(body, 0);
+  const std::size_t start = body.size();
   put_text(body, bmd.name);
   put_u16(body, static_cast<std::uint16_t>(bmd.meshes.size()));
   put_u16(body, static_cast<std::uint16_t>(bmd.bones.size()));
@@ -337,15 +340,13 @@ Bytes write_bmd(const Bmd& bmd, std::uint8_t version) {
     }
   }
 
-  Bytes file{'B', 'M', 'D', version};
   if (version == version_scrambled) {
-    put_u32(file, static_cast<std::uint32_t>(body.size()));
-    Bytes scrambled = data::scramble_terrain_file(body);
-    file.insert(file.end(), scrambled.begin(), scrambled.end());
-  } else {
-    file.insert(file.end(), body.begin(), body.end());
+    const auto size = static_cast<std::uint32_t>(body.size() - start);
+    for (std::size_t i = 0; i < 4; ++i) body[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    const Bytes scrambled = data::scramble_terrain_file(ByteView(body).subspan(start));
+    std::copy(scrambled.begin(), scrambled.end(), body.begin() + static_cast<std::ptrdiff_t>(start));
   }
-  return file;
+  return body;
 }
 
 }  // namespace zarn_3d::bmd
