@@ -147,6 +147,24 @@ TEST(DataPack, FilesNamesInLowerCaseSkipsFoldersAndKeepsTheLaterOfTwoNames) {
   EXPECT_TRUE(pack->contains("bad\uFFFDname"));
 }
 
+TEST(ZipDirectory, ReadsExactlyTheCountOfHeaders) {
+  Bytes zip = write_zip(std::vector{entry("a.bmd", "a"), entry("b.bmd", "b")});
+  const std::size_t dir_at = 2 * (30 + 5 + 1);
+  ByteView dir = ByteView(zip).subspan(dir_at);  // the end record trails it: ignored
+  auto one = read_zip_directory(dir, 1, dir_at);
+  ASSERT_TRUE(one) << one.error();
+  EXPECT_EQ(one->size(), 1u);
+  EXPECT_EQ(one->at("a.bmd"), (PackEntry{.offset = 0, .compressed_size = 1, .size = 1, .crc32 = 0xE8B7BE43, .method = 0}));
+  auto two = read_zip_directory(dir, 2, dir_at);
+  ASSERT_TRUE(two) << two.error();
+  EXPECT_EQ(two->at("b.bmd").offset, 36u);
+  EXPECT_EQ(read_zip_directory(dir, 3, dir_at).error(), DataError::invalid("a broken central directory"));
+  EXPECT_TRUE(read_zip_directory({}, 0, 0)->empty());
+  // The data of an entry may not reach into the directory.
+  EXPECT_TRUE(read_zip_directory(dir, 2, 37));
+  EXPECT_EQ(read_zip_directory(dir, 2, 36).error(), DataError::invalid("b.bmd: past the end of the files"));
+}
+
 TEST(DataPack, AnEmptyPackOpensAndHasNothing) {
   auto pack = open_zip({});
   ASSERT_TRUE(pack) << pack.error();
