@@ -134,7 +134,9 @@ TEST(Camera, GroundPolygonHoldsWhatTheViewSees) {
     ASSERT_GT(p, 0);
     const float gx = ray->start[0] + p * (ray->end[0] - ray->start[0]);
     const float gy = ray->start[1] + p * (ray->end[1] - ray->start[1]);
-    if (p <= 1) EXPECT_TRUE(inside(v, gx / 100, gy / 100)) << gx << ", " << gy;
+    if (p <= 1) {
+      EXPECT_TRUE(inside(v, gx / 100, gy / 100)) << gx << ", " << gy;
+    }
   }
   // A margin widens every side.
   const ViewVolume wide = c.ground_polygon(640.0f / 432, 0, 1500, 300);
