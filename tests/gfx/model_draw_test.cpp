@@ -173,6 +173,36 @@ TEST(ModelDraw, HiddenMeshesAndTheirOrder) {
   EXPECT_EQ(batches(one)[0].texture, own + 100);
 }
 
+TEST(ModelDraw, EachMeshStartsFromTheCallersLightAndTheDefaultState) {
+  bmd::BmdMesh loader_kept = flat_mesh("c.jpg", 2);
+  loader_kept.no_effects = true;
+  const Model m = model_of({flat_mesh("a_R.jpg", 0), flat_mesh("b.jpg", 1), loader_kept});
+  ModelPose pose = posed(m);
+  ModelDraw d;
+  d.blend_light = 3;
+  DrawList list;
+  m.draw(list, pose, d, light);
+  auto pushed = batches(list);
+  ASSERT_EQ(pushed.size(), 3u);
+  EXPECT_EQ(pushed[0].state.blend, additive);
+  EXPECT_THAT(list.vertices[0].color, ColourNear(Color{1.5f, 1.8f, 2.4f, 1}));
+  EXPECT_EQ(pushed[1].state, default_state);
+  EXPECT_THAT(list.vertices[3].color, ColourNear(Color{0.5f, 0.6f, 0.8f, 1}));
+
+  // Drawn alone, the plain mesh looks the same; a loader's no_effects mesh
+  // takes no effect pass.
+  DrawList alone;
+  ModelDraw own_light = d;
+  own_light.light = light;
+  m.draw_mesh(alone, pose, 1, own_light);
+  EXPECT_EQ(batches(alone)[0].state, default_state);
+  EXPECT_EQ(alone.vertices[0], list.vertices[3]);
+  DrawList effects;
+  own_light.flags = flag::ENV_TIME;
+  m.draw_mesh(effects, pose, 2, own_light);
+  EXPECT_TRUE(effects.vertices.empty());
+}
+
 TEST(ModelDraw, TextureNumbersOverridesSkinAndHair) {
   Model m = model_of({flat_mesh("a.jpg", 1), flat_mesh("b.jpg", 0x8000), flat_mesh("c.jpg", 0), flat_mesh("d.jpg", 1)});
   m.texture_class = {1, 2, 0, 0};
