@@ -101,7 +101,9 @@ TEST(DecodeProperty, RandomBodiesOfEveryLengthForEverySelector) {
         auto what = std::string(message_name(s.index)) + " of " + std::to_string(len) + " bytes";
         if (len < s.least) {
           EXPECT_NE(got.index(), s.index) << what;
-          if (s.shorter_is_unknown) EXPECT_EQ(got.index(), unknown) << what << ": " << debug_form(got);
+          if (s.shorter_is_unknown) {
+            EXPECT_EQ(got.index(), unknown) << what << ": " << debug_form(got);
+          }
         } else {
           EXPECT_NE(got.index(), unknown) << what << ": " << debug_form(got);
         }
