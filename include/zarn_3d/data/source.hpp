@@ -4,6 +4,12 @@
 // game's Windows-style relative path ("Local\Text.bmd") and never sees which
 // kind of source is behind it: a data folder, the data pack, or (in tests) an
 // in-memory set of files.
+//
+// The sources: FolderSource (<zarn_3d/data/folder.hpp>), PackSource over the
+// DataPack (<zarn_3d/data/pack.hpp>) and, for tests, MemorySource
+// (<zarn_3d/data/memory.hpp>); open_data_source (<zarn_3d/data/open.hpp>)
+// picks the folder or the pack. Each files a path under its data_key
+// (<zarn_3d/data/key.hpp>).
 
 #include <expected>
 #include <memory>
