@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 
 #include <zarn_client/log.hpp>
+#include <zarn_client/proto/msg/decode.hpp>
 
+#include "handlers/dispatch.hpp"
 #include "wire.hpp"
 
 namespace zarn_client::client {
@@ -336,11 +338,7 @@ asio::awaitable<Step> ClientSession::dispatch(ClientCommand& command) {
     answer_not_connected(command);
     co_return std::nullopt;
   }
-  // The command families' handlers take their kinds here. A kind without a
-  // handler is still answered, with its family's first variant, so that no
-  // waiter is ever left hanging.
-  answer_not_connected(command);
-  co_return std::nullopt;
+  co_return co_await handlers::run_command(*this, command);
 }
 
 asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& frame) {
@@ -348,8 +346,8 @@ asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& f
   const std::size_t at = short_header ? 0 : 1;
   const std::uint8_t code = frame.body.size() > at ? frame.body[at] : 0;
   shared_.in_counts[{frame.kind, code}] += 1;
-  // The message handlers take the decoded frame here.
-  co_return std::nullopt;
+  auto message = proto::msg::decode(frame);
+  co_return co_await handlers::run_message(*this, message);
 }
 
 // ---- writes --------------------------------------------------------------
