@@ -1,10 +1,18 @@
 #pragma once
 
 // The block cipher of C3 and C4 bodies: 8 plain bytes become 11.
+//
+// A block stores four 18-bit values (bits 0..71) and two check bytes: byte 9
+// (not examined) and byte 10, which XORed with the 8 plain bytes gives 0xF8.
+// Deciphering undoes enciphering when the two sets of one direction share
+// their moduli and XOR words and their multipliers are inverse modulo each
+// modulus; CipherKeys::builtin() holds such pairs.
 
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <system_error>
 
@@ -18,6 +26,7 @@ struct KeySet {
   std::array<std::uint32_t, 4> m{};
   std::array<std::uint32_t, 4> k{};
   std::array<std::uint32_t, 4> x{};
+  friend bool operator==(const KeySet&, const KeySet&) = default;
 };
 
 // The library's built-in key record, shared read-only by the session and the
@@ -31,6 +40,7 @@ struct CipherKeys {
   KeySet server_encrypt;  // server-to-client, enciphering (the server's half)
   std::array<std::uint8_t, 3> account_key{};
 
+  // The values this client and its servers agree on; fixed for the run.
   static const CipherKeys& builtin();
 };
 
@@ -50,10 +60,22 @@ struct CipherError {
   std::string message;       // the variants with a message
   std::error_code io;        // IoError
 
+  static CipherError invalid_length(std::size_t expected, std::size_t actual) {
+    return {Kind::InvalidLength, expected, actual, {}, {}};
+  }
+  static CipherError with_message(Kind kind, std::string message) { return {kind, 0, 0, std::move(message), {}}; }
+  static CipherError io_error(std::error_code ec) { return {Kind::IoError, 0, 0, {}, ec}; }
+
   friend bool operator==(const CipherError&, const CipherError&) = default;
 };
+// "Invalid data length: expected 11, got 1", "Decryption failed: ...".
 std::string to_string(const CipherError& e);
+// InvalidLength { expected: 11, actual: 1 }, DecryptionFailed { message: "..." },
+// IoError("...").
 std::string debug_form(const CipherError& e);
+
+// The message of a failed block check (the same for C3 and C4 bodies).
+inline constexpr std::string_view validation_failed = "Validation failed during C3 decryption";
 
 }  // namespace zarn_client::zarndec
 
@@ -61,8 +83,47 @@ ZARN_DISPLAY(zarn_client::zarndec::CipherError);
 
 namespace zarn_client::zarndec::keys {
 
-// The plain length must be a multiple of 8.
+inline constexpr std::size_t plain_block = 8;
+inline constexpr std::size_t cipher_block = 11;
+
+// n rounded up to a multiple of 8.
+constexpr std::size_t padded_size(std::size_t n) { return (n + plain_block - 1) / plain_block * plain_block; }
+// The ciphered size of a padded plain length.
+constexpr std::size_t ciphered_size(std::size_t padded) { return padded / plain_block * cipher_block; }
+
+// The plain length must be a multiple of 8 (a trailing partial block is
+// ignored); an empty input gives an empty output.
 Bytes encrypt_blocks(ByteView plain, const KeySet& keys);
+
+// Enciphers into `out` (ciphered_size(plain.size()) bytes). `plain` may be the
+// last plain.size() bytes of `out` itself: each block is read before its
+// output is written, which lets a sealer build a frame in one buffer.
+void encrypt_blocks_into(ByteView plain, std::span<std::uint8_t> out, const KeySet& keys);
+
+// InvalidLength { expected: 11, actual: the bytes after the whole blocks }
+// for a trailing partial block; DecryptionFailed when a block's check fails.
+// The first failing block ends the call. Padding is kept.
 std::expected<Bytes, CipherError> decrypt_blocks(ByteView ciphered, const KeySet& keys);
+
+// The four sets of the key record, by direction.
+std::expected<Bytes, CipherError> decrypt_from_server(const CipherKeys& keys, ByteView ciphered);
+Bytes encrypt_to_server(const CipherKeys& keys, ByteView plain);
+std::expected<Bytes, CipherError> decrypt_from_client(const CipherKeys& keys, ByteView ciphered);
+Bytes encrypt_to_client(const CipherKeys& keys, ByteView plain);
+
+// The server's half, for tests and tools: deciphers a client C3 body and
+// undoes its XOR chain (placeholder byte first, padding kept) ...
+std::expected<Bytes, CipherError> open_client_c3(const CipherKeys& keys, ByteView ciphered);
+// ... the same for a C4 body (the placeholder the sealer put in front is byte 0) ...
+std::expected<Bytes, CipherError> open_client_c4(const CipherKeys& keys, ByteView ciphered);
+// ... and pads a server body (counter byte first) with zeros to a multiple of 8
+// and enciphers it for the client.
+Bytes seal_server_body(const CipherKeys& keys, ByteView body);
+
+// Reads twelve little-endian words from the start of a file, XORs word i with
+// mask word i % 4 and stores them as one set: a name containing "dec1" fills
+// client_decrypt, else one containing "dec2" fills server_decrypt. Nothing in
+// the client calls it; the built-in sets are what it uses.
+std::expected<void, CipherError> load_key_file(CipherKeys& keys, const std::filesystem::path& path);
 
 }  // namespace zarn_client::zarndec::keys

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <numeric>
+#include <random>
+
+#include <zarn_client/zarndec/crypto.hpp>
+#include <zarn_client/zarndec/keys.hpp>
+
+namespace zarn_client::zarndec {
+namespace {
+
+const CipherKeys& K = CipherKeys::builtin();
+
+Bytes iota_bytes(std::size_t n, std::uint8_t first = 0) {
+  Bytes b(n);
+  std::iota(b.begin(), b.end(), first);
+  return b;
+}
+
+// What makes deciphering undo enciphering, checked on the sets we ship.
+TEST(CipherKeys, EachDirectionIsAnInvertiblePair) {
+  struct Pair {
+    const char* name;
+    const KeySet& enc;
+    const KeySet& dec;
+  };
+  for (const Pair& p : {Pair{"server to client", K.server_encrypt, K.server_decrypt},
+                        Pair{"client to server", K.client_encrypt, K.client_decrypt}}) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(p.enc.m, p.dec.m);
+    EXPECT_EQ(p.enc.x, p.dec.x);
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t m = p.enc.m[i];
+      ASSERT_NE(m, 0u);
+      EXPECT_GT(m, 0xFFFFu) << "a 16-bit word must survive the remainder";
+      EXPECT_LE(m, 1u << 18) << "stored values must fit 18 bits";
+      EXPECT_LT(p.enc.x[i], 0x10000u);
+      EXPECT_EQ(std::uint64_t{p.enc.k[i]} * p.dec.k[i] % m, 1u) << "multipliers inverse modulo M" << i;
+      EXPECT_LT(std::uint64_t{0xFFFF} * p.enc.k[i], std::uint64_t{1} << 32) << "enciphering product wraps";
+      EXPECT_LT((m - 1) * p.dec.k[i], std::uint64_t{1} << 32) << "deciphering product wraps";
+    }
+  }
+  EXPECT_NE(K.server_encrypt.m, K.client_encrypt.m) << "the two directions should differ";
+}
+
+TEST(BlockCipher, RoundTripsRandomBlocksBothWays) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    Bytes plain(8 * (1 + round % 5));
+    for (auto& b : plain) b = static_cast<std::uint8_t>(rng());
+    auto up = keys::encrypt_to_server(K, plain);
+    ASSERT_EQ(up.size(), plain.size() / 8 * 11);
+    EXPECT_EQ(keys::decrypt_from_client(K, up), plain);
+    auto down = keys::encrypt_to_client(K, plain);
+    EXPECT_EQ(keys::decrypt_from_server(K, down), plain);
+  }
+  // The extremes of every word.
+  for (std::uint8_t fill : {0x00, 0xFF}) {
+    Bytes plain(8, fill);
+    EXPECT_EQ(keys::decrypt_blocks(keys::encrypt_blocks(plain, K.server_encrypt), K.server_decrypt), plain);
+  }
+}
+
+TEST(BlockCipher, EmptyInEmptyOut) {
+  EXPECT_TRUE(keys::encrypt_blocks({}, K.client_encrypt).empty());
+  auto out = keys::decrypt_blocks({}, K.server_decrypt);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->empty());
+}
+
+TEST(BlockCipher, TrailingPartialBlockIsInvalidLength) {
+  auto ciphered = keys::encrypt_to_client(K, iota_bytes(16));
+  ASSERT_EQ(ciphered.size(), 22u);
+  EXPECT_EQ(keys::decrypt_from_server(K, ciphered)->size(), 16u);
+  for (std::size_t extra : {1u, 10u}) {
+    Bytes longer = ciphered;
+    longer.resize(22 + extra, 0);
+    auto out = keys::decrypt_from_server(K, longer);
+    ASSERT_FALSE(out);
+    EXPECT_EQ(out.error(), CipherError::invalid_length(11, extra));
+  }
+  Bytes odd = ciphered;
+  odd.push_back(0);
+  EXPECT_EQ(debug_form(keys::decrypt_from_server(K, odd).error()), "InvalidLength { expected: 11, actual: 1 }");
+}
+
+TEST(BlockCipher, EveryBitOfTheCheckByteCountsAndByteNineIsFree) {
+  const auto ciphered = keys::encrypt_to_client(K, iota_bytes(8, 0x30));
+  for (int bit = 0; bit < 8; ++bit) {
+    Bytes c = ciphered;
+    c[10] ^= static_cast<std::uint8_t>(1u << bit);
+    auto out = keys::decrypt_from_server(K, c);
+    ASSERT_FALSE(out) << "bit " << bit;
+    EXPECT_EQ(debug_form(out.error()), R"(DecryptionFailed { message: "Validation failed during C3 decryption" })");
+  }
+  for (int v = 0; v < 256; ++v) {
+    Bytes c = ciphered;
+    c[9] = static_cast<std::uint8_t>(v);
+    EXPECT_EQ(keys::decrypt_from_server(K, c), iota_bytes(8, 0x30));
+  }
+}
+
+TEST(BlockCipher, AFailedBlockFailsTheWholeBody) {
+  auto ciphered = keys::encrypt_to_client(K, iota_bytes(24));
+  ciphered[2 * 11 + 10] ^= 1;  // the last block only
+  EXPECT_FALSE(keys::decrypt_from_server(K, ciphered));
+}
+
+TEST(BlockCipher, InPlaceEncipheringMatches) {
+  const Bytes plain = iota_bytes(40, 9);
+  Bytes buffer(55);
+  std::copy(plain.begin(), plain.end(), buffer.end() - 40);
+  keys::encrypt_blocks_into(ByteView(buffer).last(40), buffer, K.client_encrypt);
+  EXPECT_EQ(buffer, keys::encrypt_blocks(plain, K.client_encrypt));
+}
+
+TEST(BlockCipher, ServerSideWrappersUndoTheClientsChain) {
+  Bytes body = {0x00, 0xF1, 0x01, 0x02, 0x03};
+  Bytes padded = body;
+  padded.resize(8);
+  Bytes chained = padded;
+  crypto::xor_chain(chained, 2, 1, K.xor_table);
+  EXPECT_EQ(keys::open_client_c3(K, keys::encrypt_to_server(K, chained)), padded);
+  Bytes c4 = padded;
+  crypto::xor_chain(c4, 2, 2, K.xor_table);
+  EXPECT_EQ(keys::open_client_c4(K, keys::encrypt_to_server(K, c4)), padded);
+
+  auto sealed = keys::seal_server_body(K, Bytes{0x01, 0xF4, 0x06});
+  ASSERT_EQ(sealed.size(), 11u);
+  EXPECT_EQ(keys::decrypt_from_server(K, sealed), (Bytes{0x01, 0xF4, 0x06, 0, 0, 0, 0, 0}));
+}
+
+TEST(CipherError, TextsAndDebugForms) {
+  struct Case {
+    CipherError error;
+    const char* text;
+    const char* debug;
+  };
+  const Case cases[] = {
+      {CipherError::invalid_length(11, 1), "Invalid data length: expected 11, got 1",
+       "InvalidLength { expected: 11, actual: 1 }"},
+      {CipherError::with_message(CipherError::Kind::DecryptionFailed, "Validation failed during C3 decryption"),
+       "Decryption failed: Validation failed during C3 decryption",
+       R"(DecryptionFailed { message: "Validation failed during C3 decryption" })"},
+      {CipherError::with_message(CipherError::Kind::InvalidKey, "a modulus is zero"),
+       "Invalid key data: a modulus is zero", R"(InvalidKey { message: "a modulus is zero" })"},
+      {CipherError::with_message(CipherError::Kind::EncryptionFailed, "x"), "Encryption failed: x",
+       R"(EncryptionFailed { message: "x" })"},
+      {CipherError::with_message(CipherError::Kind::BufferError, "x"), "Buffer operation failed: x",
+       R"(BufferError { message: "x" })"},
+      {CipherError::with_message(CipherError::Kind::Generic, "x"), "Error: x", R"(Generic { message: "x" })"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_string(c.error), c.text);
+    EXPECT_EQ(debug_form(c.error), c.debug);
+  }
+  auto io = CipherError::io_error(std::make_error_code(std::errc::no_such_file_or_directory));
+  EXPECT_EQ(to_string(io), "IO error: No such file or directory");
+  EXPECT_EQ(debug_form(io), R"(IoError("No such file or directory"))");
+}
+
+TEST(CopyBits, CopiesRangesAcrossByteBoundaries) {
+  struct Case {
+    Bytes src;
+    std::size_t src_bit, dst_bit, count;
+    Bytes expected;  // a 3-byte destination
+  };
+  const Case cases[] = {
+      {{0xFF}, 0, 0, 8, {0xFF, 0x00, 0x00}},
+      {{0xFF}, 0, 3, 8, {0x1F, 0xE0, 0x00}},
+      {{0b1010'1100}, 2, 0, 4, {0b1011'0000, 0, 0}},
+      {{0x0F, 0xF0}, 4, 7, 8, {0x01, 0xFE, 0x00}},
+      {{0xAB, 0xCD, 0xEF}, 0, 0, 24, {0xAB, 0xCD, 0xEF}},
+      {{0xAB, 0xCD}, 5, 1, 3, {0b0011'0000, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    Bytes dst(3, 0);
+    EXPECT_EQ(crypto::copy_bits(dst, c.dst_bit, c.src, c.src_bit, c.count), c.dst_bit + c.count);
+    EXPECT_EQ(dst, c.expected) << c.src_bit << " " << c.dst_bit << " " << c.count;
+  }
+  // ORs into what is there, and a range past a buffer copies nothing.
+  Bytes dst = {0x80, 0, 0};
+  crypto::copy_bits(dst, 8, Bytes{0xFF}, 0, 8);
+  EXPECT_EQ(dst, (Bytes{0x80, 0xFF, 0}));
+  Bytes untouched(2, 0);
+  crypto::copy_bits(untouched, 10, Bytes{0xFF}, 0, 8);
+  crypto::copy_bits(untouched, 0, Bytes{0xFF}, 4, 8);
+  EXPECT_EQ(untouched, Bytes(2, 0));
+}
+
+TEST(XorChain, UnchainUndoesChain) {
+  const Bytes plain = iota_bytes(40, 0x41);
+  for (auto [first, shift] : {std::pair{3u, 0u}, {2u, 1u}, {2u, 2u}}) {
+    Bytes b = plain;
+    crypto::xor_chain(b, first, shift, K.xor_table);
+    EXPECT_NE(b, plain);
+    EXPECT_TRUE(std::equal(b.begin(), b.begin() + first, plain.begin())) << "bytes before the chain stay";
+    crypto::xor_unchain(b, first, shift, K.xor_table);
+    EXPECT_EQ(b, plain);
+  }
+}
+
+}  // namespace
+}  // namespace zarn_client::zarndec
