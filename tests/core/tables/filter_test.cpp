@@ -2,6 +2,7 @@
 
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/filter.hpp>
+#include <zarn_3d/text_table.hpp>
 
 #include "writers.hpp"
 
@@ -85,6 +86,16 @@ TEST(WordFilter, TheTwoTextLinesCountWhenPresent) {
   EXPECT_TRUE(forbidden(f, "我是官方", texts));
   EXPECT_FALSE(forbidden(f, "我是玩家", texts));
   EXPECT_FALSE(forbidden(f, "我是官方", Texts{}));
+}
+
+TEST(WordFilter, ReadsTheLinesOfTheGameTextTable) {
+  std::vector<std::string> lines(459);
+  lines[458] = "客服";
+  const text_table::TextTable texts(std::move(lines));
+  const WordFilter f;
+  EXPECT_TRUE(f.contains_forbidden(gbk("找客服"), texts));
+  EXPECT_FALSE(f.contains_forbidden(gbk("找人"), texts));
+  EXPECT_FALSE(f.contains_forbidden(gbk("找客服"), text_table::TextTable{}));
 }
 
 TEST(WordFilter, AMatchNeverStartsOnASecondByte) {
