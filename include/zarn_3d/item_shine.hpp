@@ -84,13 +84,13 @@ struct PlainStep {
   float alpha = 1;
   std::int32_t hidden_mesh = -1;
   Rgb light{};
+  bool step_random = false;  // the instance's random state takes one step first
   friend bool operator==(const PlainStep&, const PlainStep&) = default;
 };
 using ItemStep = std::variant<ExtraStep, PlainStep>;
 
 struct ItemPlan {
   std::vector<ItemStep> steps;
-  bool step_random = false;  // the instance's random state takes one step
 };
 
 // What the plan reads of the draw. `light` is the base draw's light as it

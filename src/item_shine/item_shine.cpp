@@ -261,9 +261,8 @@ ItemPlan plan_item_draw(const ItemPlanInput& in) {
     plan.steps.push_back(PlainStep{flag::TRANSLUCENT | flag::ADDITIVE, 1, -1, {j, 0.3f * j, 1 - j}});
   } else if (set_bits == 1 || set_bits == 2) {
     const float j = static_cast<float>(0.4 + 0.5 * std::sin(0.001 * static_cast<double>(in.time)));
-    plan.step_random = j <= 0.01f;
-    plan.steps.push_back(
-        PlainStep{flag::ENV_TILT | flag::ADDITIVE, j, pulse_hidden_mesh(in.kind), set_pulse_colour(in.kind)});
+    plan.steps.push_back(PlainStep{flag::ENV_TILT | flag::ADDITIVE, j, pulse_hidden_mesh(in.kind),
+                                   set_pulse_colour(in.kind), j <= 0.01f});
   }
   return plan;
 }

@@ -138,8 +138,8 @@ TEST(ItemDraw, AnOptionPulseBeatsASetPulse) {
 TEST(ItemDraw, TheSetPulseStepsTheRandomStateAtItsLowPoint) {
   const float low = static_cast<float>(1.5 * std::numbers::pi * 1000.0);
   const auto p = plan(item_kind(0, 3), level_word(0, 0, 1), low);
-  EXPECT_TRUE(p.after.step_random);
-  EXPECT_FALSE(plan(item_kind(0, 3), level_word(0, 0, 1), 0).after.step_random);
+  EXPECT_TRUE(plain(p.after.steps.back()).step_random);
+  EXPECT_FALSE(plain(plan(item_kind(0, 3), level_word(0, 0, 1), 0).after.steps.back()).step_random);
 }
 
 TEST(ItemDraw, Kind655HasMeshOneBrightAndItsSetPulseHidesMeshZero) {
