@@ -7,6 +7,7 @@
 // and extra passes and reach this code through ItemEffects.
 
 #include <cstdint>
+#include <span>
 
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/item_shine.hpp>
@@ -61,6 +62,13 @@ class ItemEffects {
 void draw_item_model(const Model& model, std::uint32_t kind, gfx::DrawList& list, ItemInstance& instance,
                      const ModelDraw& base, std::uint32_t level_word, const EffectTextureSet& effects,
                      ItemEffects& item_effects, ParticleSink* sink = nullptr);
+
+// The item in a colour (through the extra passes), then each shine pass.
+// `copy` is the working draw, `base` the caller's.
+void draw_item_shine_passes(const Model& model, std::uint32_t kind, gfx::DrawList& list, ItemInstance& instance,
+                            const ModelDraw& copy, const ModelDraw& base, const EffectTextureSet& effects,
+                            ItemEffects& item_effects, const Vec3& colour,
+                            std::span<const item_shine::ShinePass> passes);
 
 // The adjustment fields of a draw, and the draw with them put back.
 item_shine::DrawFields draw_fields(const ModelDraw& d);

@@ -21,6 +21,26 @@ static_assert(shine::flag::ENV_SPIN == model::flag::ENV_SPIN);
 Vec3 vec(const shine::Rgb& c) { return {c[0], c[1], c[2]}; }
 shine::Rgb rgb(const Vec3& v) { return {v[0], v[1], v[2]}; }
 
+void run_steps(const Model& model, std::uint32_t kind, gfx::DrawList& list, ItemInstance& instance,
+               const ModelDraw& copy, const EffectTextureSet& effects, ItemEffects& item_effects,
+               std::span<const shine::ItemStep> steps) {
+  for (const auto& step : steps) {
+    if (const auto* e = std::get_if<shine::ExtraStep>(&step)) {
+      const ExtraDraw extra{copy, vec(e->colour), effects, instance.random, instance.second};
+      item_effects.item_extra_passes(model, kind, list, instance.pose, extra, e->alpha, e->flags);
+    } else {
+      const auto& s = std::get<shine::PlainStep>(step);
+      if (s.step_random) instance.random = step_random(instance.random);
+      ModelDraw d = copy;
+      d.flags = s.flags;
+      d.alpha = s.alpha;
+      d.hidden_mesh = s.hidden_mesh;
+      d.texture_override.reset();
+      model.draw(list, instance.pose, d, vec(s.light));
+    }
+  }
+}
+
 }  // namespace
 
 shine::DrawFields draw_fields(const ModelDraw& d) {
@@ -94,21 +114,26 @@ void draw_item_model(const Model& model, std::uint32_t kind, gfx::DrawList& list
   }
   if (plan.hook.handled) return;
 
-  for (const auto& step : plan.after.steps) {
-    if (const auto* e = std::get_if<shine::ExtraStep>(&step)) {
-      const ExtraDraw extra{copy, vec(e->colour), effects, instance.random, instance.second};
-      item_effects.item_extra_passes(model, kind, list, instance.pose, extra, e->alpha, e->flags);
-    } else {
-      const auto& s = std::get<shine::PlainStep>(step);
-      if (s.step_random) instance.random = step_random(instance.random);
-      ModelDraw d = copy;
-      d.flags = s.flags;
-      d.alpha = s.alpha;
-      d.hidden_mesh = s.hidden_mesh;
-      d.texture_override.reset();
-      model.draw(list, instance.pose, d, vec(s.light));
-    }
-  }
+  run_steps(model, kind, list, instance, copy, effects, item_effects, plan.after.steps);
+}
+
+void draw_item_shine_passes(const Model& model, std::uint32_t kind, gfx::DrawList& list, ItemInstance& instance,
+                            const ModelDraw& copy, const ModelDraw& base, const EffectTextureSet& effects,
+                            ItemEffects& item_effects, const Vec3& colour,
+                            std::span<const shine::ShinePass> passes) {
+  const shine::ItemPlanInput in{
+      .kind = kind,
+      .level = 0,
+      .level_word = 0,
+      .light = rgb(base.light),
+      .alpha = base.alpha,
+      .flags = base.flags,
+      .highlight = base.highlight,
+      .time = copy.time,
+      .hidden_mesh = copy.hidden_mesh,
+  };
+  const auto steps = shine::shine_pass_steps(in, rgb(colour), passes);
+  run_steps(model, kind, list, instance, copy, effects, item_effects, steps);
 }
 
 }  // namespace zarn_3d::item_draw

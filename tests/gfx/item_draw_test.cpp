@@ -133,6 +133,15 @@ TEST_F(ItemDrawing, TheSetPulseStepsTheRandomStateAtItsLowPoint) {
   EXPECT_EQ(inst.random, step_random(1));
 }
 
+TEST_F(ItemDrawing, ShinePassesFollowTheItemInTheirOrder) {
+  const std::array<shine::ShinePass, 2> passes{{{0, shine::flag::ENV_TILT | shine::flag::ADDITIVE},
+                                                {1, shine::flag::ADDITIVE | shine::flag::ENV_A}}};
+  draw_item_shine_passes(m, shine::item_kind(9, 3), list, inst, base, base, set, rec, {0.2f, 0.4f, 0.6f}, passes);
+  ASSERT_EQ(rec.colours.size(), 1u);
+  EXPECT_EQ(rec.colours[0], (Vec3{0.2f, 0.4f, 0.6f}));
+  EXPECT_EQ(textures(), (std::vector<gfx::TextureId>{7, 8, effect_b, effect_a}));
+}
+
 TEST_F(ItemDrawing, FieldsRoundTrip) {
   base.flags = 0x42;
   base.blend_mesh = 3;
