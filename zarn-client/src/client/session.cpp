@@ -346,6 +346,9 @@ asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& f
   const std::size_t at = short_header ? 0 : 1;
   const std::uint8_t code = frame.body.size() > at ? frame.body[at] : 0;
   shared_.in_counts[{frame.kind, code}] += 1;
+  // The hex form is built only when the line goes out.
+  if (shared_.config.trace_frames && logger().should_log(spdlog::level::trace))
+    logger().trace("<- {} {}", proto::frame::to_string(frame.kind), proto::frame::hex(frame.body));
   auto message = proto::msg::decode(frame);
   co_return co_await handlers::run_message(*this, message);
 }

@@ -8,6 +8,8 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include <asio/any_io_executor.hpp>
@@ -68,6 +70,24 @@ class Client {
   // own source file (src/client/api/<family>.cpp).
 
   // -- characters, world entry, chat, quit
+  // Enters the world with a character of the list; done once the request is written.
+  asio::awaitable<command::EnterWorld::Reply> enter_world(std::string name) const;
+  // Back to the character list.
+  asio::awaitable<command::LeaveWorld::Reply> leave_world() const;
+  // The name is checked first; a bad one is BadName and nothing is sent.
+  asio::awaitable<command::CreateCharacter::Reply> create_character(std::string name, CharacterClass cls) const;
+  asio::awaitable<command::DeleteCharacter::Reply> delete_character(std::string name) const;
+  // A line said aloud; one starting with "/" is refused.
+  asio::awaitable<command::Chat::Reply> say(std::string_view line) const;
+  // A server command: the line must start with "/", which is sent with it.
+  asio::awaitable<command::Chat::Reply> command(std::string_view line) const;
+  // The line's GBK bytes, sent as they are.
+  asio::awaitable<command::Chat::Reply> chat(Bytes text) const;
+  // The name is checked (and trimmed) before the line.
+  asio::awaitable<command::Whisper::Reply> whisper(std::string_view name, std::string_view line) const;
+  // Asks the client to quit and waits until it has stopped; the first view
+  // with the stopped status.
+  asio::awaitable<std::optional<WorldView>> quit_and_wait() const;
   // (end of characters, world entry, chat, quit)
 
   // -- movement, poses, gates, combat and skills

@@ -1,0 +1,115 @@
+// A whole login through the scripted game server on loopback, then the quit.
+
+#include <zarn_client/client/client.hpp>
+
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+
+#include <zarn_client/log.hpp>
+#include <zarn_client/proto/msg/build.hpp>
+#include <zarn_client/zarndec/keys.hpp>
+
+#include <support/game_server.hpp>
+#include <support/manual_clock.hpp>
+#include <support/session_harness.hpp>
+
+#include "bodies.hpp"
+
+namespace zarn_client::client {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace login_test;
+constexpr std::string_view session_log = "zarn_client::client::session";
+
+std::string unkey(const Bytes& body, std::size_t at) {
+  const auto& key = zarndec::CipherKeys::builtin().account_key;
+  std::string out;
+  for (std::size_t j = 0; j < 10; ++j)
+    if (auto c = static_cast<char>(body[at + j] ^ key[j % 3])) out += c;
+  return out;
+}
+
+TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
+  log::Capture capture("info");
+  asio::io_context io;
+  support::GameServer server(io);
+  server.on_accept([&](std::size_t conn) { server.send(conn, server.codec().c1(greeting(0x0042))); });
+  auto clock = std::make_shared<support::ManualClock>();
+  auto config = support::test_config();
+  config.server = server.address();
+  config.character = "alice";
+  auto started = Client::start(io.get_executor(), config, {clock, nullptr});
+  ASSERT_TRUE(started);
+  Client client = *started;
+  auto events = client.subscribe();
+  auto received = [&](std::size_t n) {
+    return support::run_until(io, [&] { return server.connections() == 1 && server.received(0).size() >= n; });
+  };
+
+  // The login body, deciphered and unkeyed by the server.
+  ASSERT_TRUE(received(1));
+  const auto& login = server.received(0)[0];
+  ASSERT_EQ(login.kind, support::FrameKind::C3);
+  ASSERT_GE(login.body.size(), 48u);
+  EXPECT_EQ(login.body[1], 0xF1);
+  EXPECT_EQ(login.body[2], 0x01);
+  EXPECT_EQ(unkey(login.body, 3), "tester");
+  EXPECT_EQ(unkey(login.body, 13), "secret");
+
+  server.send(0, server.codec().c1(login_result(1)));
+  ASSERT_TRUE(received(2));
+  EXPECT_EQ(server.received(0)[1].body, (Bytes{0xF3, 0x00}));
+
+  server.send(0, server.codec().c1(character_list({{"bob", 50, 0x20}, {"alice", 33, 0x40}})));
+  ASSERT_TRUE(received(3));
+  EXPECT_EQ(server.received(0)[2].body, proto::msg::enter_world("alice"));
+
+  server.send(0, server.codec().c3(world_entered(0, 130, 125, 3, true)));
+  ASSERT_TRUE(support::run_until(io, [&] { return client.status().kind == ConnectionStatus::Kind::InWorld; }));
+  auto hero = client.hero();
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->name, "alice");
+  EXPECT_EQ(hero->level, 33);
+  EXPECT_EQ(hero->object_id, 0x0042);
+  EXPECT_EQ(hero->pos, (Pos{0, 130, 125}));
+  bool entered = false;
+  for (;;) {
+    auto r = events.try_receive();
+    if (auto* e = std::get_if<ClientEvent>(&r)) {
+      if (auto* w = std::get_if<event::EnteredWorld>(e)) entered = w->hero.name == "alice";
+      continue;
+    }
+    if (!std::holds_alternative<sync::Lagged>(r)) break;
+  }
+  EXPECT_TRUE(entered);
+  EXPECT_TRUE(capture.contains(log::Level::info, session_log, "logged in as tester"));
+  EXPECT_TRUE(capture.contains(log::Level::info, session_log, "2 character(s) on the account: [\"bob\", \"alice\"]"));
+  for (const auto& r : capture.records()) EXPECT_EQ(r.message.find("secret"), std::string::npos) << r.message;
+
+  // The quit: the request goes out, and with a server that never closes the
+  // client stops after five seconds on its own clock.
+  std::optional<std::optional<WorldView>> last;
+  asio::co_spawn(io, client.quit_and_wait(), [&](std::exception_ptr e, std::optional<WorldView> v) {
+    if (e) std::rethrow_exception(e);
+    last = std::move(v);
+  });
+  ASSERT_TRUE(received(4));
+  const auto& quit = server.received(0)[3];
+  EXPECT_EQ(quit.kind, support::FrameKind::C3);
+  EXPECT_EQ(Bytes(quit.body.begin(), quit.body.begin() + 4), (Bytes{0x00, 0xF1, 0x02, 0x00}));
+  EXPECT_TRUE(capture.contains(log::Level::info, session_log, "quitting"));
+  clock->advance(4900ms);
+  support::run_until(io, [&] { return last.has_value(); }, 200ms);
+  EXPECT_FALSE(last);
+  clock->advance(100ms);
+  ASSERT_TRUE(support::run_until(io, [&] { return last.has_value(); }));
+  ASSERT_TRUE(*last);
+  EXPECT_EQ((*last)->status.kind, ConnectionStatus::Kind::Stopped);
+  EXPECT_TRUE(support::run_until(io, [&] { return server.client_closed(0); }));
+}
+
+}  // namespace
+}  // namespace zarn_client::client
