@@ -13,6 +13,7 @@
 
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
+#include <support/run.hpp>
 #include <support/session_harness.hpp>
 
 #include "bodies.hpp"
@@ -30,6 +31,18 @@ std::string unkey(const Bytes& body, std::size_t at) {
   for (std::size_t j = 0; j < 10; ++j)
     if (auto c = static_cast<char>(body[at + j] ^ key[j % 3])) out += c;
   return out;
+}
+
+// Runs a task over real I/O until it completes.
+template <class T>
+std::optional<T> finish(asio::io_context& io, asio::awaitable<T> task) {
+  auto out = std::make_shared<std::optional<T>>();
+  asio::co_spawn(io, std::move(task), [out](std::exception_ptr e, T v) {
+    if (e) std::rethrow_exception(e);
+    out->emplace(std::move(v));
+  });
+  support::run_until(io, [&] { return out->has_value(); });
+  return std::move(*out);
 }
 
 TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
@@ -89,6 +102,17 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
   EXPECT_TRUE(capture.contains(log::Level::info, session_log, "2 character(s) on the account: [\"bob\", \"alice\"]"));
   for (const auto& r : capture.records()) EXPECT_EQ(r.message.find("secret"), std::string::npos) << r.message;
 
+  // Chat through the Client methods: the whisper's name goes out trimmed.
+  auto said = finish(io, client.say("hello there"));
+  ASSERT_TRUE(said);
+  EXPECT_TRUE(said->has_value());
+  auto whispered = finish(io, client.whisper("  bob ", "psst"));
+  ASSERT_TRUE(whispered);
+  EXPECT_TRUE(whispered->has_value());
+  ASSERT_TRUE(received(5));
+  EXPECT_EQ(server.received(0)[3].body, proto::msg::chat("alice", gbk("hello there")));
+  EXPECT_EQ(server.received(0)[4].body, proto::msg::whisper("bob", gbk("psst")));
+
   // The quit: the request goes out, and with a server that never closes the
   // client stops after five seconds on its own clock.
   std::optional<std::optional<WorldView>> last;
@@ -96,8 +120,8 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
     if (e) std::rethrow_exception(e);
     last = std::move(v);
   });
-  ASSERT_TRUE(received(4));
-  const auto& quit = server.received(0)[3];
+  ASSERT_TRUE(received(6));
+  const auto& quit = server.received(0)[5];
   EXPECT_EQ(quit.kind, support::FrameKind::C3);
   EXPECT_EQ(Bytes(quit.body.begin(), quit.body.begin() + 4), (Bytes{0x00, 0xF1, 0x02, 0x00}));
   EXPECT_TRUE(capture.contains(log::Level::info, session_log, "quitting"));

@@ -6,20 +6,30 @@
 namespace zarn_client::client {
 
 asio::awaitable<command::EnterWorld::Reply> Client::enter_world(std::string name) const {
-  co_return co_await request(command::EnterWorld{std::move(name), {}});
+  // Named locals, not temporaries in the co_await: g++ 12 may destroy such
+  // temporaries twice.
+  command::EnterWorld c;
+  c.name = std::move(name);
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::LeaveWorld::Reply> Client::leave_world() const {
-  co_return co_await request(command::LeaveWorld{});
+  command::LeaveWorld c;
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::CreateCharacter::Reply> Client::create_character(std::string name, CharacterClass cls) const {
   if (auto ok = check_character_name(name); !ok) co_return std::unexpected(CreateError::bad_name(ok.error()));
-  co_return co_await request(command::CreateCharacter{std::move(name), cls, {}});
+  command::CreateCharacter c;
+  c.name = std::move(name);
+  c.character_class = cls;
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::DeleteCharacter::Reply> Client::delete_character(std::string name) const {
-  co_return co_await request(command::DeleteCharacter{std::move(name), {}});
+  command::DeleteCharacter c;
+  c.name = std::move(name);
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Chat::Reply> Client::say(std::string_view line) const {
@@ -35,7 +45,9 @@ asio::awaitable<command::Chat::Reply> Client::command(std::string_view line) con
 }
 
 asio::awaitable<command::Chat::Reply> Client::chat(Bytes text) const {
-  co_return co_await request(command::Chat{std::move(text), {}});
+  command::Chat c;
+  c.text = std::move(text);
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Whisper::Reply> Client::whisper(std::string_view name, std::string_view line) const {
@@ -43,7 +55,10 @@ asio::awaitable<command::Whisper::Reply> Client::whisper(std::string_view name, 
   if (!to) co_return std::unexpected(to.error());
   auto bytes = encode_chat_line(line, false);
   if (!bytes) co_return std::unexpected(bytes.error());
-  co_return co_await request(command::Whisper{std::move(*to), std::move(*bytes), {}});
+  command::Whisper c;
+  c.to = std::move(*to);
+  c.text = std::move(*bytes);
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<std::optional<WorldView>> Client::quit_and_wait() const {
