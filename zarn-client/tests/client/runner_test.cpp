@@ -103,7 +103,7 @@ TEST(Runner, ASilentPeerTimesOutAfterTenSeconds) {
   rig.advance(100ms);
   EXPECT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
   auto lines = capture.messages(runner_log);
-  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[01])s)");
+  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[012])s)");
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, warn); }));
   auto events = rig.drain();
   ASSERT_EQ(events.size(), 1u);

@@ -221,6 +221,8 @@ class ClientSession {
   asio::awaitable<Step> execute(ClientCommand command);
   // One received frame: counted, decoded and applied.
   asio::awaitable<Step> handle_message(const proto::frame::Frame& frame);
+  // One decoded message; publishes the view once when it changed something.
+  asio::awaitable<Step> apply_message(proto::msg::ServerMessage message);
 
   asio::awaitable<Step> keepalive();
   asio::awaitable<Step> ping();
