@@ -276,3 +276,35 @@ TEST(RunnerTcp, AServerThatClosesEndsTheSessionAndTheClientComesBack) {
 
 }  // namespace
 }  // namespace zarn_client::client
+
+#include <zarn_client/client/runtime.hpp>
+
+namespace zarn_client::client {
+namespace {
+
+TEST(RunnerThreads, AClientOnTheTwoWorkerRuntimeConnectsEndsAndStops) {
+  asio::io_context server_io;
+  support::GameServer server(server_io);
+  auto clock = std::make_shared<support::ManualClock>();
+  auto config = support::test_config();
+  config.server = server.address();
+  std::shared_ptr<const ViewCell> cell;
+  {
+    Runtime runtime(2);
+    auto started = Client::start(runtime.executor(), config, {clock, nullptr});
+    ASSERT_TRUE(started);
+    std::optional<Client> client(std::move(*started));
+    cell = client->view_cell();
+    ASSERT_TRUE(support::run_until(server_io, [&] { return server.connections() == 1; }));
+    ASSERT_TRUE(support::run_until(server_io, [&] { return client->status().kind == ConnectionStatus::Kind::Connected; }));
+    server.close(0);
+    ASSERT_TRUE(
+        support::run_until(server_io, [&] { return client->status().kind == ConnectionStatus::Kind::SessionEnded; }));
+    client.reset();
+    ASSERT_TRUE(support::run_until(server_io, [&] { return cell->get().status.kind == ConnectionStatus::Kind::Stopped; }));
+  }
+  EXPECT_EQ(server.connections(), 1u);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
