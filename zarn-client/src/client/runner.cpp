@@ -105,9 +105,15 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
   auto& runner_log = log::get(runner_target);
   runner_log.info("client starting: server {} user {} step {}ms", parts.config.server, parts.config.username,
                   parts.config.step_ms);
+  auto item_attrs = parts.config.item_attrs;
+  if (!item_attrs)
+    item_attrs = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(parts.config.data_dir));
   ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
+  shared.item_attrs = std::move(item_attrs);
   if (parts.hold) shared.hold = parts.hold;
   if (parts.ping) shared.ping = parts.ping;
+  if (parts.terrain) shared.terrain = parts.terrain;
+  if (parts.monsters) shared.monsters = parts.monsters;
   std::uint64_t attempts = 0;
   auto jitter = seeded_generator();
   std::optional<EndInfo> stop_reason;

@@ -10,6 +10,7 @@
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
+#include <zarn_client/rules.hpp>
 
 #include "wire.hpp"
 
@@ -70,6 +71,10 @@ ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::sh
       clock(std::move(clk)),
       client_started(clock->now()),
       keys(std::make_shared<const zarndec::CipherKeys>(zarndec::CipherKeys::builtin())),
+      terrain(std::make_shared<SharedTerrain>(config.terrain_files ? TerrainSource::builtin(config.terrain_files)
+                                                                   : TerrainSource::maps_folder(config.data_dir))),
+      monsters(config.monsters ? config.monsters : std::make_shared<const monsters::MonsterTable>()),
+      item_attrs(config.item_attrs ? config.item_attrs : std::make_shared<const items::ItemAttrTable>()),
       hold(std::make_shared<HoldLock>()),
       ping(std::make_shared<PingRecord>()),
       view(std::move(cell)),
@@ -170,7 +175,6 @@ bool leave_party(WorldState& w) {
 }  // namespace hero
 
 HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& w, Instant now) {
-  (void)now;  // the drinking flag of the attack speeds is taken at this instant
   HeroState h;
   h.name = w.name;
   h.skills = w.skills;
@@ -178,8 +182,11 @@ HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const 
   h.drink_until = w.drink_until;
   h.exp = w.exp;
   h.zen = w.zen;
-  // The attack and magic speeds come from the item speed table through the
-  // game rules; absent without a table.
+  if (shared.config.item_flags) {
+    const bool drinking = w.drink_until && *w.drink_until > now;
+    const auto s = session::attack_speed(w.class_code, w.agility, w.inventory, *shared.config.item_flags, drinking);
+    h.speeds = std::pair{s.attack, s.magic};
+  }
   h.level = w.level;
   h.points = w.points;
   h.strength = w.strength;

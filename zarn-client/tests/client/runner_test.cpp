@@ -308,3 +308,21 @@ TEST(RunnerThreads, AClientOnTheTwoWorkerRuntimeConnectsEndsAndStops) {
 
 }  // namespace
 }  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+TEST(ClientStart, ABadConfigurationStartsNothing) {
+  asio::io_context io;
+  auto config = support::test_config();
+  config.packet_steps = 16;
+  auto connector = std::make_shared<support::ScriptedConnector>();
+  auto c = Client::start(io.get_executor(), config, {std::make_shared<support::ManualClock>(), connector});
+  ASSERT_FALSE(c);
+  EXPECT_EQ(c.error(), ClientError::config("packet_steps 16 is outside 1..=15"));
+  support::run_ready(io);
+  EXPECT_EQ(connector->attempts(), 0u);
+}
+
+}  // namespace
+}  // namespace zarn_client::client

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
+#include <zarn_client/rules.hpp>
 
 #include <support/session_harness.hpp>
 
@@ -314,6 +315,28 @@ TEST(WorldLimits, AFullLetterListDropsItsOldestForANewLetter) {
   w.receive_letter({"s", "", "", "again", 5, 0});
   EXPECT_EQ(w.letters->size(), letters_cap);
   EXPECT_TRUE(std::any_of(w.letters->begin(), w.letters->end(), [](auto& l) { return l.id == 1; }));
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+TEST(HeroState, SpeedsOnlyWithAnItemSpeedTable) {
+  SessionHarness without;
+  without.enter(WorldBuilder().build());
+  EXPECT_FALSE(without.view->get().hero->speeds);
+
+  auto config = support::test_config();
+  config.item_flags = std::make_shared<const ItemSpeedTable>();
+  SessionHarness with(config);
+  WorldBuilder world;
+  world.state().agility = 60;
+  with.enter(world.build());
+  const auto& w = *with.session->world();
+  const auto expected = session::attack_speed(w.class_code, w.agility, w.inventory, *config.item_flags, false);
+  EXPECT_EQ(with.view->get().hero->speeds, (std::pair{expected.attack, expected.magic}));
 }
 
 }  // namespace
