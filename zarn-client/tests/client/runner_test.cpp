@@ -326,3 +326,40 @@ TEST(ClientStart, ABadConfigurationStartsNothing) {
 
 }  // namespace
 }  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+// A connect that does not listen to cancellation, as a name lookup may not.
+struct StubbornConnector final : Connector {
+  StubbornConnector() {
+    auto [tx, rx] = sync::oneshot::make<int>();
+    release = std::move(tx);
+    gate = std::move(rx);
+  }
+  asio::awaitable<std::expected<Connection, std::string>> connect(std::string_view) override {
+    co_await gate.async_receive();
+    co_return std::unexpected("late");
+  }
+  sync::oneshot::Sender<int> release;
+  sync::oneshot::Receiver<int> gate;
+};
+
+TEST(Runner, AConnectThatIgnoresCancellationStillTimesOutAfterTenSeconds) {
+  asio::io_context io;
+  auto clock = std::make_shared<support::ManualClock>();
+  auto connector = std::make_shared<StubbornConnector>();
+  auto c = Client::start(io.get_executor(), support::test_config(), {clock, connector});
+  ASSERT_TRUE(c);
+  support::run_ready(io);
+  clock->advance(10s);
+  support::run_ready(io);
+  EXPECT_EQ(c->status().kind, ConnectionStatus::Kind::SessionEnded);
+  EXPECT_EQ(c->status().end->reason, "connect 127.0.0.1:55901: timed out");
+  connector->release.send(1);  // the late answer is dropped
+  support::run_ready(io);
+  EXPECT_EQ(c->status().kind, ConnectionStatus::Kind::SessionEnded);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
