@@ -307,8 +307,10 @@ void ClientSession::set_phase(Phase next) {
   auto limit = phase_deadline(next);
   phase_deadline_ = limit ? std::optional<Instant>(now() + *limit) : std::nullopt;
   logger().debug("phase -> {}", phase_name(next));
-  Phase old = std::exchange(phase_, std::move(next));
-  (void)old;
+  {
+    // The old phase goes first: waiters it held see their channels close.
+    Phase old = std::exchange(phase_, std::move(next));
+  }
   publish_view();
 }
 
