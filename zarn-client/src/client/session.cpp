@@ -12,6 +12,7 @@
 #include <zarn_client/proto/msg/decode.hpp>
 #include <zarn_client/rules.hpp>
 
+#include "handlers/dispatch.hpp"
 #include "wire.hpp"
 
 namespace zarn_client::client {
@@ -353,11 +354,7 @@ asio::awaitable<Step> ClientSession::dispatch(ClientCommand& command) {
     answer_not_connected(command);
     co_return std::nullopt;
   }
-  // The command families' handlers take their kinds here. A kind without a
-  // handler is still answered, with its family's first variant, so that no
-  // waiter is ever left hanging.
-  answer_not_connected(command);
-  co_return std::nullopt;
+  co_return co_await handlers::run_command(*this, command);
 }
 
 asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& frame) {
@@ -392,10 +389,10 @@ bool apply_hero_message(WorldState* w, proto::msg::ServerMessage& message) {
 }  // namespace
 
 asio::awaitable<Step> ClientSession::apply_message(proto::msg::ServerMessage message) {
-  // Every other message is taken by the handlers of its family here, and
-  // dropped until then.
+  // The hero's own numbers first; then the handlers of the message's family
+  // (a message no family takes is dropped there).
   if (apply_hero_message(world(), message)) publish_view();
-  co_return std::nullopt;
+  co_return co_await handlers::run_message(*this, message);
 }
 
 // ---- writes --------------------------------------------------------------

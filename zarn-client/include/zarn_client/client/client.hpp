@@ -66,6 +66,21 @@ class Client {
   // Completes once the published status is Stopped.
   asio::awaitable<void> stopped() const;
 
+  // The command methods, one block per family, each defined in the family's
+  // own source file (src/client/api/<family>.cpp).
+
+  // -- characters, world entry, chat, quit
+  // (end of characters, world entry, chat, quit)
+
+  // -- movement, poses, gates, combat and skills
+  // (end of movement, poses, gates, combat and skills)
+
+  // -- items, NPC windows, shop, warehouse, trade
+  // (end of items, NPC windows, shop, warehouse, trade)
+
+  // -- party, guild, friends, letters, event runs
+  // (end of party, guild, friends, letters, event runs)
+
  private:
   struct Inner {
     sync::Sender<ClientCommand> commands;
