@@ -12,6 +12,7 @@
 #include <zarn_client/proto/msg/decode.hpp>
 
 #include "handlers/dispatch.hpp"
+#include "handlers/world.hpp"
 #include "wire.hpp"
 
 namespace zarn_client::client {
@@ -74,7 +75,10 @@ ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::sh
       hold(std::make_shared<HoldLock>()),
       ping(std::make_shared<PingRecord>()),
       view(std::move(cell)),
-      events(std::move(ev)) {}
+      events(std::move(ev)),
+      terrain(std::make_shared<SharedTerrain>(config.terrain_files
+                                                  ? terrain::TerrainSource::builtin(config.terrain_files)
+                                                  : terrain::TerrainSource::maps_folder(config.data_dir))) {}
 
 namespace session {
 
@@ -661,13 +665,10 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
-          // The walking code moves the walk on here; without it the walk
-          // has nothing left to do.
-          if (auto* w = world()) w->walk->next_at.reset();
+          if (auto end = co_await handlers::next_leg(*this)) co_return std::move(*end);
           break;
         case SwingT:
-          // The swing code runs the queued swing here.
-          if (auto* w = world()) w->queued_swing->due.reset();
+          if (auto end = co_await handlers::run_swing(*this)) co_return std::move(*end);
           break;
         case ReplyT:
           expire_replies(t);

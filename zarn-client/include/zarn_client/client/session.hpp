@@ -30,6 +30,7 @@
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/channel.hpp>
 #include <zarn_client/sync/latest.hpp>
+#include <zarn_client/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace zarn_client::client {
@@ -126,6 +127,14 @@ struct LastSeen {
   Pos pos;
 };
 
+// The client's terrain grids; every session of the client reads and patches
+// them under the one mutex, held for a single lookup or patch.
+struct SharedTerrain {
+  explicit SharedTerrain(terrain::TerrainSource source) : cache(std::move(source)) {}
+  std::mutex mutex;
+  terrain::TerrainCache cache;
+};
+
 using ViewCell = sync::Latest<WorldView>;
 using EventSender = sync::Broadcast<ClientEvent>;
 using EventReceiver = sync::BroadcastReceiver<ClientEvent>;
@@ -154,6 +163,9 @@ struct ClientShared {
   std::shared_ptr<ViewCell> view;
   EventSender events;
   std::uint32_t enter_timeouts = 0;
+
+  // -- movement, poses, gates, combat and skills
+  std::shared_ptr<SharedTerrain> terrain;
 };
 
 namespace session {
