@@ -127,8 +127,7 @@ bool merge_ground(WorldState& w, const std::vector<proto::msg::GroundEntry>& lis
       logger().debug("{} zen on the ground at ({},{})", *d.zen, e.x, e.y);
     } else {
       const zarn_client::ItemCode code{d.item.group, d.item.index};
-      const std::string label =
-          items ? items->label(code) : fmt::format("{}-{:02}", d.item.group, d.item.index);
+      const std::string label = items ? items->label(code) : items::ItemAttrTable{}.label(code);
       const std::string level = d.item.level != 0 ? fmt::format(" +{}", d.item.level) : std::string();
       logger().info("{}{} on the ground at ({},{})", label, level, e.x, e.y);
     }
