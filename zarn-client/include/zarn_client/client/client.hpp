@@ -87,6 +87,9 @@ class Client {
   asio::awaitable<command::Cast::Reply> cast_at_cell(std::uint8_t skill, std::uint8_t x, std::uint8_t y) const;
   asio::awaitable<command::Cast::Reply> cast_around(std::uint8_t skill) const;
   asio::awaitable<command::Charge::Reply> charge() const;
+  asio::awaitable<command::Buff::Reply> buff(std::uint8_t skill, std::uint16_t target) const;
+  asio::awaitable<command::Summon::Reply> summon(std::uint8_t skill) const;
+  asio::awaitable<command::Raven::Reply> raven_stance(RavenStance stance, std::optional<std::uint16_t> target) const;
   // (end of movement, poses, gates, combat and skills)
 
   // -- items, NPC windows, shop, warehouse, trade

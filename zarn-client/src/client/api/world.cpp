@@ -67,4 +67,17 @@ asio::awaitable<command::Cast::Reply> Client::cast_around(std::uint8_t skill) co
 
 asio::awaitable<command::Charge::Reply> Client::charge() const { co_return co_await request(command::Charge{}); }
 
+asio::awaitable<command::Buff::Reply> Client::buff(std::uint8_t skill, std::uint16_t target) const {
+  co_return co_await request(command::Buff{.target = target, .skill = skill, .reply = {}});
+}
+
+asio::awaitable<command::Summon::Reply> Client::summon(std::uint8_t skill) const {
+  co_return co_await request(command::Summon{.skill = skill, .reply = {}});
+}
+
+asio::awaitable<command::Raven::Reply> Client::raven_stance(RavenStance stance,
+                                                            std::optional<std::uint16_t> target) const {
+  co_return co_await request(command::Raven{.target = target, .stance = stance, .reply = {}});
+}
+
 }  // namespace zarn_client::client

@@ -43,6 +43,8 @@ void end_walk(WorldState& w, WalkError why);
 asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Handler);
 
 // ---- casting ----------------------------------------------------------------
 
@@ -68,6 +70,16 @@ asio::awaitable<Step> run_swing(ClientSession& session);
 
 asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Charge& c, Handler);
+
+// ---- support skills, summons and the raven ----------------------------------
+
+std::expected<void, AttackError> check_buff(const WorldState& w, std::uint16_t hero, std::uint8_t skill,
+                                            std::uint16_t target);
+std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t skill);
+
+asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler);
 
 // ---- area skill targets ---------------------------------------------------
 
