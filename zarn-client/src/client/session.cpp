@@ -660,15 +660,17 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
     frame_streak = 0;
 
     // 3 to 10. The deadlines, in their order.
+    if (fired && (*fired == WalkT || *fired == SwingT)) {
+      Step step = co_await handlers::world_timer(*this, *fired == WalkT);
+      if (step) co_return std::move(*step);
+      continue;
+    }
     if (fired) {
       switch (*fired) {
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
-          if (auto end = co_await handlers::next_leg(*this)) co_return std::move(*end);
-          break;
         case SwingT:
-          if (auto end = co_await handlers::run_swing(*this)) co_return std::move(*end);
           break;
         case ReplyT:
           expire_replies(t);

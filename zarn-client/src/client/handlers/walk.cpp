@@ -243,6 +243,11 @@ asio::awaitable<Step> next_leg(ClientSession& session) {
   co_return co_await session.send_c1(body);
 }
 
+asio::awaitable<Step> world_timer(ClientSession& session, bool walk) {
+  if (walk) co_return co_await next_leg(session);
+  co_return co_await run_swing(session);
+}
+
 asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler) {
   auto* w = session.world();
   if (!w || !w->walk) {

@@ -37,6 +37,8 @@ std::expected<void, WalkError> check_walk(ClientSession& session, Pos start, std
 Duration walk_pause(ClientSession& session);
 // Sends the next leg or ends the walk; the loop's walk timer calls it.
 asio::awaitable<Step> next_leg(ClientSession& session);
+// The loop's walk timer (the next leg) or swing timer (the queued swing).
+asio::awaitable<Step> world_timer(ClientSession& session, bool walk);
 // Takes the walk out and answers it; the death and relocation ends.
 void end_walk(WorldState& w, WalkError why);
 
