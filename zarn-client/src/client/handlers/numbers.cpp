@@ -167,4 +167,38 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, H
   co_return std::nullopt;
 }
 
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  bool changed = false;
+  if (m.place == 0 && m.durability) {
+    if (auto it = w->inventory.find(m.slot); it != w->inventory.end() && it->second.durability != *m.durability) {
+      it->second.durability = *m.durability;
+      it->second.wire[2] = *m.durability;
+      changed = true;
+    }
+  }
+  auto& levels = m.pet_kind == 0 ? w->raven.levels : w->pet_levels;
+  if (auto it = levels.find({m.place, m.slot}); it != levels.end()) {
+    it->second.level = m.level;
+    changed = true;
+  }
+  if (!changed) co_return std::nullopt;
+  logger().debug("pet {} at {}/{} is level {}", m.pet_kind, m.place, m.slot, m.level);
+  session.publish_view();
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  const auto stance = static_cast<client::RavenStance>(m.stance);
+  logger().debug("天鹰 stance {} target {}", debug_form(stance),
+                 m.target ? fmt::format("Some({})", *m.target) : std::string("None"));
+  w->raven.target = m.target;
+  w->raven.stance = static_cast<std::uint8_t>(m.stance);
+  session.publish_view();
+  co_return std::nullopt;
+}
+
 }  // namespace zarn_client::client::handlers

@@ -375,6 +375,38 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, H
   co_return std::nullopt;
 }
 
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  const bool hero = m.id == session.oid();
+  if (hero) session::send_event(session.shared(), event::HeroSkillEnded{m.skill});
+  if (hero || w->players.contains(m.id) || w->monsters.contains(m.id))
+    session::send_event(session.shared(), event::SkillEnded{m.id, m.skill});
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  // The value came little-endian: its low byte is the first on the wire.
+  const auto first = static_cast<std::uint8_t>(m.value), second = static_cast<std::uint8_t>(m.value >> 8);
+  if ((m.id == session.oid() || w->players.contains(m.id)) && first == 40)
+    session::send_event(session.shared(), event::ObjectEvent40{m.id, second});
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEffect& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  if (m.effect == 16 && w->players.contains(m.id)) session::send_event(session.shared(), event::PlayerLevelUp{m.id});
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenAttack& m, Handler) {
+  session::send_event(session.shared(), event::RavenAttack{m.id, m.target, static_cast<std::uint8_t>(m.flag)});
+  co_return std::nullopt;
+}
+
 }  // namespace handlers
 
 }  // namespace zarn_client::client

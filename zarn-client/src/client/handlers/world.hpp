@@ -105,6 +105,8 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Han
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::DrinkBuff& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler);
 
 // ---- relocation, map and terrain changes ------------------------------------
 
@@ -135,5 +137,9 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Hand
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEffect& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenAttack& m, Handler);
 
 }  // namespace zarn_client::client::handlers
