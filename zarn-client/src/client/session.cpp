@@ -13,6 +13,7 @@
 #include <zarn_client/rules.hpp>
 
 #include "handlers/dispatch.hpp"
+#include "handlers/world.hpp"
 #include "wire.hpp"
 
 namespace zarn_client::client {
@@ -79,7 +80,10 @@ ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::sh
       hold(std::make_shared<HoldLock>()),
       ping(std::make_shared<PingRecord>()),
       view(std::move(cell)),
-      events(std::move(ev)) {}
+      events(std::move(ev)),
+      terrain(std::make_shared<SharedTerrain>(config.terrain_files
+                                                  ? terrain::TerrainSource::builtin(config.terrain_files)
+                                                  : terrain::TerrainSource::maps_folder(config.data_dir))) {}
 
 namespace session {
 
@@ -718,18 +722,17 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
     frame_streak = 0;
 
     // 3 to 10. The deadlines, in their order.
+    if (fired && (*fired == WalkT || *fired == SwingT)) {
+      Step step = co_await handlers::world_timer(*this, *fired == WalkT);
+      if (step) co_return std::move(*step);
+      continue;
+    }
     if (fired) {
       switch (*fired) {
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
-          // The walking code moves the walk on here; without it the walk
-          // has nothing left to do.
-          if (auto* w = world()) w->walk->next_at.reset();
-          break;
         case SwingT:
-          // The swing code runs the queued swing here.
-          if (auto* w = world()) w->queued_swing->due.reset();
           break;
         case ReplyT:
           expire_replies(t);

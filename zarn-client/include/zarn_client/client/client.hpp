@@ -93,6 +93,25 @@ class Client {
   // (end of characters, world entry, chat, quit)
 
   // -- movement, poses, gates, combat and skills
+  // The answer of a walk comes when the walk has ended; step_ms is raised to
+  // at least 50.
+  asio::awaitable<command::Walk::Reply> walk(Tile from, std::vector<Direction> steps, std::uint64_t step_ms) const;
+  asio::awaitable<command::StopWalk::Reply> stop_walking() const;
+  asio::awaitable<command::Pose::Reply> pose(Direction direction, PoseAction action) const;
+  asio::awaitable<command::Pose::Reply> turn_to(Direction direction) const;
+  asio::awaitable<command::Pose::Reply> stand_at(std::uint8_t x, std::uint8_t y, Direction direction) const;
+  asio::awaitable<command::Pose::Reply> take_pose(PoseKind pose, Direction direction) const;
+  asio::awaitable<command::Teleport::Reply> teleport(std::uint8_t x, std::uint8_t y) const;
+  asio::awaitable<command::Gate::Reply> gate(std::uint8_t gate) const;
+  asio::awaitable<command::Cast::Reply> cast(CastRequest cast) const;
+  asio::awaitable<command::Cast::Reply> attack(std::uint16_t target) const;
+  asio::awaitable<command::Cast::Reply> cast_at_target(std::uint8_t skill, std::uint16_t target) const;
+  asio::awaitable<command::Cast::Reply> cast_at_cell(std::uint8_t skill, std::uint8_t x, std::uint8_t y) const;
+  asio::awaitable<command::Cast::Reply> cast_around(std::uint8_t skill) const;
+  asio::awaitable<command::Charge::Reply> charge() const;
+  asio::awaitable<command::Buff::Reply> buff(std::uint8_t skill, std::uint16_t target) const;
+  asio::awaitable<command::Summon::Reply> summon(std::uint8_t skill) const;
+  asio::awaitable<command::Raven::Reply> raven_stance(RavenStance stance, std::optional<std::uint16_t> target) const;
   // (end of movement, poses, gates, combat and skills)
 
   // -- items, NPC windows, shop, warehouse, trade

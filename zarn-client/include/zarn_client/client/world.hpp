@@ -38,12 +38,24 @@ struct WalkInProgress {
   std::optional<view::Walk> leg;  // the leg in flight
   std::optional<Instant> next_at;  // when the walk needs the loop next
   std::vector<sync::oneshot::Sender<command::Walk::Reply>> waiters;
+
+  // -- movement, poses, gates, combat and skills
+  std::deque<std::vector<Direction>> legs;  // not yet sent
+  Duration pause{};                         // after the leg in flight
+  Duration carry{};                         // spent in a step taken over from the walk replaced
+  std::optional<sync::oneshot::Sender<command::Walk::Reply>> reply;
+  std::uint64_t step_ms = 0;
+  bool held = false;  // stopped with legs still waiting
 };
 
 // The one swing waiting for the gate or the server's answer.
 struct QueuedSwing {
   std::optional<Instant> due;
   sync::oneshot::Sender<command::Cast::Reply> reply;
+
+  // -- movement, poses, gates, combat and skills
+  CastRequest action;
+  bool sent = false;
 };
 
 using Pair8 = std::pair<std::uint8_t, std::uint8_t>;
@@ -147,6 +159,13 @@ struct WorldState {
   bool alive = true;
   Pos pos;
   std::uint8_t dir = 0;
+
+  // -- movement, poses, gates, combat and skills
+  // Targets of swings that a newer swing replaced after they were sent, until
+  // when their hit may still come: that hit belongs to them, not to the newer swing.
+  std::deque<std::pair<std::uint16_t, Instant>> owed_hits;
+  // The monster recorded last as acting at the hero, kept after its record is taken.
+  std::uint16_t last_attacker_id = 0;
 
   // The earliest deadline over the occupied reply slots.
   std::optional<Instant> next_reply_deadline();

@@ -3,8 +3,143 @@
 // Command and message handlers of the walking, casting and attacking, combat, relocation, map and terrain changes, view updates of players, monsters and ground drops family.
 // See dispatch.hpp for the shape of the overloads.
 
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <zarn_client/rules.hpp>
+
 #include "dispatch.hpp"
 
 namespace zarn_client::client::handlers {
+
+// ---- walking ----------------------------------------------------------------
+
+// Where a leg is at an instant: the tile the step in progress leads to, its
+// direction and the time already spent in it.
+struct LegStep {
+  std::uint8_t x = 0;
+  std::uint8_t y = 0;
+  Direction dir = 0;
+  Duration elapsed{};
+};
+Duration leg_duration(const view::Walk& leg);
+std::optional<LegStep> leg_position_at(const view::Walk& leg, Instant at);
+bool leg_passes(const view::Walk& leg, std::uint8_t x, std::uint8_t y);
+
+// The path test over the map's attribute grid.
+std::expected<void, WalkError> check_walk(ClientSession& session, Pos start, std::span<const Direction> steps);
+// The pause after a leg: zero, or a whole number of milliseconds of the
+// configured range, one leg in `pause_one_in`.
+Duration walk_pause(ClientSession& session);
+// Sends the next leg or ends the walk; the loop's walk timer calls it.
+asio::awaitable<Step> next_leg(ClientSession& session);
+// The loop's walk timer (the next leg) or swing timer (the queued swing).
+asio::awaitable<Step> world_timer(ClientSession& session, bool walk);
+// Takes the walk out and answers it; the death and relocation ends.
+void end_walk(WorldState& w, WalkError why);
+
+asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Handler);
+
+// ---- casting ----------------------------------------------------------------
+
+// The precheck of a cast: the target tile (none for casts around the hero
+// without a target) or the refusal.
+std::expected<std::optional<Pos>, AttackError> check_cast(const WorldState& w, const CastRequest& action);
+
+struct SwingProfile {
+  bool two_phase = false;
+  std::uint8_t first_frames = 0;
+  float second_rate = 0;
+  float base_rate = 0;
+  std::uint8_t speed_source = 0;
+  std::uint8_t frames = 0;
+  friend bool operator==(const SwingProfile&, const SwingProfile&) = default;
+};
+SwingProfile weapon_profile(const Inventory& inventory);
+SwingProfile swing_profile(std::uint8_t skill, std::uint8_t class_byte, const Inventory& inventory);
+Duration swing_interval(const SwingProfile& profile, std::uint16_t attack_speed, std::uint16_t magic_speed);
+
+// Runs the queued swing; the loop's swing timer calls it.
+asio::awaitable<Step> run_swing(ClientSession& session);
+
+asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Charge& c, Handler);
+
+// ---- support skills, summons and the raven ----------------------------------
+
+std::expected<void, AttackError> check_buff(const WorldState& w, std::uint16_t hero, std::uint8_t skill,
+                                            std::uint16_t target);
+std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t skill);
+
+asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler);
+
+// ---- area skill targets ---------------------------------------------------
+
+std::optional<std::vector<std::uint16_t>> targets_in_reach(const WorldState& w, const SkillInfo& skill, bool aimed,
+                                                           std::uint16_t target, std::optional<Pos> target_tile,
+                                                           std::uint8_t aim);
+std::optional<std::vector<std::uint16_t>> area_cast_targets(WorldState& w, std::uint8_t skill, std::uint8_t aim,
+                                                            Instant now);
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& m, Handler);
+
+// ---- combat and the hero's numbers ------------------------------------------
+
+void apply_hit(ClientSession& session, const proto::msg::Hit& m);
+// The hero's death, once per life.
+void hero_died(ClientSession& session);
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Hit& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Experience& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::DrinkBuff& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler);
+
+// ---- relocation, map and terrain changes ------------------------------------
+
+enum class RelocationKind : std::uint8_t { Respawn = 0, Teleport = 1 };
+std::string debug_form(RelocationKind k);
+
+// Every move of the hero by the server goes through here; only in the world.
+// The world-entry message seen while already in the world comes here too,
+// with kind Teleport.
+void relocate(ClientSession& session, Pos pos, RelocationKind kind);
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Teleported& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Respawned& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::TerrainChange& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB02& m, Handler);
+
+// ---- view updates -------------------------------------------------------------
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayersInView& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::MonstersInView& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SummonsInView& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsInView& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsGone& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Died& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectsGone& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Walked& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEffect& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenAttack& m, Handler);
 
 }  // namespace zarn_client::client::handlers

@@ -1,0 +1,148 @@
+// The server moving the hero (gates, teleports, respawns), terrain changes
+// over the current map and the life gauges of objects.
+
+#include <algorithm>
+#include <limits>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <zarn_client/log.hpp>
+#include <zarn_client/terrain.hpp>
+
+#include "view_merge.hpp"
+#include "world.hpp"
+
+namespace zarn_client::client::handlers {
+
+namespace {
+constexpr std::string_view target = "zarn_client::client::session";
+spdlog::logger& logger() { return log::get(target); }
+
+// Event maps are rebuilt by the server on every entry: their grids (maybe
+// patched by terrain changes) are read afresh.
+void forget_event_map(ClientShared& shared, std::uint8_t map) {
+  if (map < 11 || map > 23) return;
+  std::lock_guard lock(shared.terrain->mutex);
+  shared.terrain->cache.forget(map);
+}
+}  // namespace
+
+std::string debug_form(RelocationKind k) { return k == RelocationKind::Respawn ? "Respawn" : "Teleport"; }
+
+void relocate(ClientSession& session, Pos pos, RelocationKind kind) {
+  auto* w = session.world();
+  if (!w) return;
+  auto walk = std::exchange(w->walk, std::nullopt);
+  w->shop_items.reset();
+  w->warehouse.reset();
+  w->mix_box.reset();
+  w->pet_box.reset();
+  if (w->queued_swing) {
+    auto q = std::move(*w->queued_swing);
+    w->queued_swing.reset();
+    q.reply.send(std::unexpected(AttackError::Gone));
+  }
+  w->alive = true;
+  const bool map_changed = pos.map != w->pos.map;
+  if (map_changed) {
+    view::clear(*w);
+    w->square_run[0] = 0;
+    w->fortress_run.state = 255;
+    w->fortress_rings = {};
+  }
+  w->pos = pos;
+  auto& shared = session.shared();
+  shared.relocations += 1;
+  shared.last_seen = LastSeen{w->name, pos};
+  logger().info("{}: now map {} ({},{})", debug_form(kind), pos.map, pos.x, pos.y);
+  if (map_changed) forget_event_map(shared, pos.map);
+  session.publish_view();
+  session::send_event(shared, event::Relocated{shared.relocations, pos, static_cast<std::uint8_t>(kind)});
+  if (walk && walk->reply) walk->reply->send(std::unexpected(WalkError::interrupted(Interruption::Relocated)));
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Teleported& m, Handler) {
+  relocate(session, m.pos, RelocationKind::Teleport);
+  if (auto* w = session.world()) {
+    if (m.gate) w->pending.gate.answer({});
+    else w->pending.teleport.answer({});
+  }
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::Respawned& m, Handler) {
+  if (auto* w = session.world(); w && m.numbers) {
+    w->life = m.numbers->life;
+    w->mana = m.numbers->mana;
+    w->exp = m.numbers->experience;
+    w->zen = m.numbers->zen;
+  }
+  relocate(session, m.pos, RelocationKind::Respawn);
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::TerrainChange& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  const std::uint8_t map = w->pos.map;
+  std::vector<terrain::TerrainRect> rects;
+  std::vector<std::string> shown;
+  rects.reserve(m.rects.size());
+  for (const auto& r : m.rects) {
+    rects.push_back({r.x1, r.y1, r.x2, r.y2});
+    shown.push_back(terrain::debug_form(rects.back()));
+  }
+  logger().debug("terrain of map {}: attr {} {} over [{}]", map, m.attribute, m.clear ? "cleared" : "set",
+                 fmt::join(shown, ", "));
+  {
+    auto& shared = *session.shared().terrain;
+    std::lock_guard lock(shared.mutex);
+    shared.cache.apply_rects(map, m.attribute, m.clear, rects);
+  }
+  session.publish_view();
+  event::TerrainChanged changed;
+  for (const auto& r : m.rects) changed.rects.push_back({r.x1, r.y1, r.x2, r.y2});
+  changed.clear = static_cast<std::uint8_t>(m.clear);
+  changed.extra = static_cast<std::uint8_t>(m.tiles);
+  changed.map = map;
+  changed.attribute = m.attribute;
+  session::send_event(session.shared(), std::move(changed));
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB02& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  const std::uint8_t percent = std::min<std::uint8_t>(m.percent, 100);
+  const std::uint32_t value = m.value.value_or(0);
+  auto estimate = [&]() -> std::uint32_t {
+    if (value == 0) return 0;
+    if (m.percent >= 100) return value;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t(value) * 100 / percent, std::numeric_limits<std::uint32_t>::max()));
+  };
+  auto it = std::find_if(w->gauges.begin(), w->gauges.end(), [&](const Gauge& g) { return g.id == m.id; });
+  bool changed = false;
+  if (it != w->gauges.end()) {
+    if (m.percent == 0) {
+      w->gauges.erase(it);
+      changed = true;
+    } else {
+      std::uint32_t max = it->max;
+      if (value == 0 || m.percent >= 100) max = value;
+      else if (value >= it->max) max = estimate();
+      changed = it->value != value || it->percent != percent || it->max != max;
+      it->value = value;
+      it->percent = percent;
+      it->max = max;
+    }
+  } else if (m.percent != 0) {
+    changed = w->add_gauge(Gauge{value, estimate(), m.id, m.extra, percent});
+  }
+  if (changed) session.publish_view();
+  co_return std::nullopt;
+}
+
+}  // namespace zarn_client::client::handlers

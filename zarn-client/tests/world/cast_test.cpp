@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <zarn_client/log.hpp>
+
+#include "world_kit.hpp"
+
+namespace zarn_client::client {
+namespace {
+
+using namespace world_kit;
+using Reply = command::Cast::Reply;
+
+SkillInfo shape(std::uint8_t range, std::uint8_t kind, std::uint8_t splash = 0) {
+  SkillInfo s;
+  s.range = range;
+  s.kind = kind;
+  s.splash = splash;
+  return s;
+}
+
+command::Cast cast_of(CastRequest r) { return command::Cast{.cast = r, .reply = {}}; }
+
+support::WorldBuilder fighter() {
+  support::WorldBuilder b;
+  b.at({0, 100, 100}, 3);
+  auto& w = b.state();
+  w.mana = 200;
+  w.skills = {1, 9, 19, 40};
+  w.monsters.emplace(3000, monster(3000, 102, 100));
+  return b;
+}
+
+TEST(CastCheck, RefusesInItsOrder) {
+  struct Case {
+    const char* name;
+    void (*arrange)(WorldState&);
+    CastRequest cast;
+    AttackError expected;
+  };
+  const std::vector<Case> cases{
+      {"dead before walking", [](WorldState& w) { w.alive = false; w.walk.emplace(); }, CastRequest::at_target(3000, 2),
+       AttackError::Dead},
+      {"walking before the skill", [](WorldState& w) { w.walk.emplace(); }, CastRequest::at_target(3000, 2),
+       AttackError::Walking},
+      {"unknown skill before mana", [](WorldState& w) { w.mana = 0; }, CastRequest::at_target(3000, 2),
+       AttackError::NoSkill},
+      {"no mana before the target", [](WorldState& w) { w.mana = 41; }, CastRequest::at_target(4000, 1),
+       AttackError::NoMana},
+      {"gone", [](WorldState&) {}, CastRequest::at_target(4000, 1), AttackError::Gone},
+      {"a summon", [](WorldState& w) { w.monsters[3000].owner = "elf"; }, CastRequest::attack(3000), AttackError::Npc},
+      {"too far for a sword", [](WorldState& w) { w.monsters[3000].pos = {0, 102, 101}; }, CastRequest::attack(3000),
+       AttackError::TooFar},
+      {"not an area skill", [](WorldState&) {}, CastRequest::around(1), AttackError::NoSkill},
+      {"another map", [](WorldState& w) { w.monsters[3000].pos.map = 2; }, CastRequest::at_target(3000, 1),
+       AttackError::TooFar},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = fighter();
+    b.state().class_code = 0x20;
+    c.arrange(b.state());
+    EXPECT_EQ(handlers::check_cast(b.state(), c.cast), (std::expected<std::optional<Pos>, AttackError>(
+                                                           std::unexpected(c.expected))));
+  }
+}
+
+TEST(CastCheck, AnElfReachesNineTilesWithTheBow) {
+  auto b = fighter();
+  b.state().monsters[3000].pos = {0, 102, 101};
+  b.state().class_code = 0x40;
+  EXPECT_EQ(handlers::check_cast(b.state(), CastRequest::attack(3000)),
+            (std::expected<std::optional<Pos>, AttackError>(Pos{0, 102, 101})));
+}
+
+TEST(Swing, ASecondCastSupersedesTheFirstAndRunsWhenTheGateOpensThenTheHitAnswersIt) {
+  Kit k;
+  k.start(fighter());
+  k.world().next_swing_at = k.h->clock->now() + 500ms;
+  auto first = k.h->command(cast_of(CastRequest::attack(3000)));
+  k.h->advance(100ms);
+  auto second = k.h->command(cast_of(CastRequest::attack(3000)));
+  EXPECT_EQ(first.try_receive(), Reply(std::unexpected(AttackError::Superseded)));
+  EXPECT_TRUE(k.bodies().empty());
+  k.h->advance(400ms);
+  EXPECT_EQ(k.bodies(), std::vector<Bytes>{proto::msg::attack(3000, 3)});
+  EXPECT_FALSE(second.try_receive());
+  k.deliver(msg::Hit{3000, 77, 0, 0});
+  EXPECT_EQ(second.try_receive(), Reply(std::uint16_t{77}));
+  EXPECT_EQ(k.h->shared->swings, 1u);
+}
+
+TEST(Swing, ASwingTheServerNeverAnswersGetsNoReplyAfterASecond) {
+  Kit k;
+  k.start(fighter());
+  auto r = k.h->command(cast_of(CastRequest::attack(3000)));
+  k.h->advance(999ms);
+  EXPECT_FALSE(r.try_receive());
+  k.h->advance(1ms);
+  EXPECT_EQ(r.try_receive(), Reply(std::unexpected(AttackError::NoReply)));
+}
+
+TEST(Swing, ALateHitOfAReplacedSwingDoesNotAnswerTheNewerOne) {
+  Kit k;
+  k.start(fighter());
+  auto first = k.h->command(cast_of(CastRequest::attack(3000)));  // sent at once
+  k.h->advance(100ms);
+  auto second = k.h->command(cast_of(CastRequest::attack(3000)));  // waits for the gate at 800 ms
+  EXPECT_EQ(first.try_receive(), Reply(std::unexpected(AttackError::Superseded)));
+  k.h->advance(700ms);
+  EXPECT_EQ(k.bodies().size(), 2u);
+  k.deliver(msg::Hit{3000, 10, 0, 0});  // the first swing's hit, late
+  EXPECT_FALSE(second.try_receive());
+  k.deliver(msg::Hit{3000, 55, 0, 0});
+  EXPECT_EQ(second.try_receive(), Reply(std::uint16_t{55}));
+}
+
+TEST(Swing, ATurnGoesOutBeforeTheSwingWhenTheHeadingChanges) {
+  Kit k;
+  auto b = fighter();
+  b.state().monsters[3000].pos = {0, 100, 98};
+  k.start(std::move(b));
+  auto r = k.h->command(cast_of(CastRequest::attack(3000)));
+  EXPECT_EQ(k.bodies(), (std::vector<Bytes>{proto::msg::turn(1), proto::msg::attack(3000, 1)}));
+  EXPECT_EQ(k.world().dir, 1);
+}
+
+TEST(Swing, ReleasingSkill40ChargesFirstUnlessTheChargeCommandDid) {
+  Kit k;
+  k.start(fighter());
+  auto plain = k.h->command(cast_of(CastRequest::around(40)));
+  EXPECT_EQ(k.bodies(), (std::vector<Bytes>{padded(proto::msg::cast_at_target(58, hero_id)), padded(proto::msg::cast_at_target(40, hero_id))}));
+  k.h->advance(1000ms);
+  auto charge = k.h->command(command::Charge{});
+  EXPECT_EQ(charge.try_receive(), command::Charge::Reply{});
+  EXPECT_EQ(k.bodies(), std::vector<Bytes>{padded(proto::msg::cast_at_target(58, hero_id))});
+  auto charged = k.h->command(cast_of(CastRequest::around(40)));
+  EXPECT_EQ(k.bodies(), std::vector<Bytes>{padded(proto::msg::cast_at_target(40, hero_id))});
+  EXPECT_FALSE(k.world().charging);
+}
+
+TEST(AreaCasts, TheServersReportWithinThreeSecondsIsTheHerosOwnAfterThatTheClientHits) {
+  log::Capture logs;
+  Kit k;
+  k.start(fighter());
+  auto r = k.h->command(cast_of(CastRequest::around(9)));
+  const auto hits = padded(proto::msg::area_hits(9, 100, 100, std::vector<std::uint16_t>{3000}));
+  EXPECT_EQ(k.bodies(), (std::vector<Bytes>{padded(proto::msg::cast_at_area(9, 100, 100, 3, std::nullopt)), hits}));
+  k.deliver(msg::AreaCastForUs{9, hero_id, 100, 100, 64});
+  EXPECT_EQ(r.try_receive(), Reply(std::uint16_t{0}));
+  EXPECT_TRUE(k.bodies().empty());
+  k.h->advance(3s);
+  k.deliver(msg::AreaCastForUs{9, hero_id, 100, 100, 64});
+  EXPECT_EQ(k.bodies(), std::vector<Bytes>{hits});
+  EXPECT_TRUE(logs.contains(log::Level::debug, "zarn_client::client::session",
+                            "server cast 09 for us at (100,100), hitting [3000]"));
+}
+
+TEST(AreaTargets, ShapesPickTheirMonsters) {
+  support::WorldBuilder b;
+  b.at({0, 100, 100});
+  auto& w = b.state();
+  auto add = [&](std::uint16_t id, std::uint8_t x, std::uint8_t y) { w.monsters.emplace(id, monster(id, x, y)); };
+  add(1, 103, 100);  // east, 3
+  add(2, 103, 99);   // east-north, 9 + 1 > 9
+  add(3, 101, 100);  // east, 1
+  add(4, 100, 102);  // south, 2
+  add(5, 98, 100);   // west, 2
+  add(6, 100, 100);  // on the hero's tile
+  add(7, 101, 101);  // south-east, 1
+  auto pet = monster(8, 101, 100);
+  pet.owner = "someone";
+  w.monsters.emplace(8, pet);
+
+  const SkillInfo circle = shape(3, 5);
+  EXPECT_EQ(handlers::targets_in_reach(w, circle, false, 0, std::nullopt, 0),
+            (std::vector<std::uint16_t>{6, 3, 7, 4, 5}));
+  EXPECT_EQ(handlers::targets_in_reach(w, circle, true, 5, std::nullopt, 0),
+            (std::vector<std::uint16_t>{5, 6, 3, 7, 4}));
+
+  // Aim 64 is east (a quarter turn): directions 2, 3 and 4.
+  const SkillInfo cone = shape(3, 1);
+  EXPECT_EQ(handlers::targets_in_reach(w, cone, false, 0, std::nullopt, 64), (std::vector<std::uint16_t>{3, 7, 1}));
+  const SkillInfo cone_without = shape(3, 2);
+  EXPECT_EQ(handlers::targets_in_reach(w, cone_without, true, 3, std::nullopt, 64), (std::vector<std::uint16_t>{7, 1}));
+
+  const SkillInfo rays = shape(5, 3);
+  EXPECT_EQ(handlers::targets_in_reach(w, rays, false, 0, Pos{0, 110, 100}, 0), (std::vector<std::uint16_t>{6, 6, 6}));
+
+  const SkillInfo around_tile = shape(4, 4, 1);
+  EXPECT_FALSE(handlers::targets_in_reach(w, around_tile, false, 0, std::nullopt, 0));
+  EXPECT_EQ(handlers::targets_in_reach(w, around_tile, false, 0, Pos{0, 103, 100}, 0),
+            (std::vector<std::uint16_t>{1, 2}));
+
+  const SkillInfo none = shape(6, 0);
+  EXPECT_FALSE(handlers::targets_in_reach(w, none, false, 0, std::nullopt, 0));
+}
+
+TEST(SwingTimes, FollowTheProfile) {
+  const Inventory empty;
+  EXPECT_EQ(handlers::swing_interval(handlers::swing_profile(19, 0, empty), 0, 0), 1080ms);
+  EXPECT_EQ(handlers::swing_profile(60, 0, Inventory{{8, ItemData{13, 3, 0, 0, {}}}}).frames, 6);
+  EXPECT_EQ(handlers::weapon_profile(Inventory{{0, ItemData{4, 7, 0, 0, {}}}, {1, ItemData{4, 1, 0, 0, {}}}}).base_rate,
+            0.3f);
+  // Skill 55 in two phases: ceil(3 / 0.24) = 13 ticks, then ceil((13 - 3.12) / 0.54) = 19.
+  EXPECT_EQ(handlers::swing_interval(handlers::swing_profile(55, 0, empty), 0, 0), 32 * 40ms);
+}
+
+}  // namespace
+}  // namespace zarn_client::client

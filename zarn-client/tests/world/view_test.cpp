@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include <zarn_client/log.hpp>
+#include <zarn_client/monsters.hpp>
+
+#include "world_kit.hpp"
+
+namespace zarn_client::client {
+namespace {
+
+using namespace world_kit;
+
+constexpr std::string_view view_log = "zarn_client::client::view";
+constexpr std::string_view session_log = "zarn_client::client::session";
+
+msg::SeenPlayer seen(std::uint16_t id, std::string name, std::uint8_t x, std::uint8_t y) {
+  msg::SeenPlayer p;
+  p.id = id;
+  p.name = std::move(name);
+  p.x = x;
+  p.y = y;
+  p.target_x = x;
+  p.target_y = y;
+  return p;
+}
+
+template <class E>
+std::vector<E> events_of(Kit& k) {
+  std::vector<E> out;
+  for (auto& e : k.h->events())
+    if (auto* x = std::get_if<E>(&e)) out.push_back(*x);
+  return out;
+}
+
+TEST(ViewPlayers, AListOfOnlyTheHeroChangesNothing) {
+  Kit k;
+  k.start();
+  const auto before = k.h->publications();
+  k.deliver(msg::PlayersInView{{seen(hero_id, "hero", 100, 100)}});
+  EXPECT_EQ(k.h->publications(), before);
+  EXPECT_TRUE(k.h->events().empty());
+  EXPECT_TRUE(k.world().players.empty());
+}
+
+TEST(ViewPlayers, EnterOnceLogOnceAndLeave) {
+  log::Capture logs;
+  Kit k;
+  k.start();
+  const auto before = k.h->publications();
+  k.deliver(msg::PlayersInView{{seen(20, "amy", 90, 91)}});
+  k.deliver(msg::PlayersInView{{seen(20, "amy", 90, 91)}});
+  EXPECT_EQ(k.h->publications(), before + 1);
+  EXPECT_EQ(events_of<event::PlayersAppeared>(k).size(), 2u);
+  EXPECT_EQ(logs.count(view_log, "player amy (20) in view at (90,91)"), 1u);
+  ASSERT_TRUE(k.world().players.contains(20));
+  EXPECT_EQ(k.world().players[20].pos, (Pos{0, 90, 91}));
+  EXPECT_EQ(k.h->view->get().players.size(), 1u);
+
+  k.deliver(msg::Action{20, 2, 128, std::nullopt});
+  EXPECT_EQ(k.world().players[20].pose, PoseKind::Sit);
+  k.deliver(msg::Walked{20, 92, 91, 3});
+  EXPECT_EQ(k.world().players[20].pose, std::nullopt);
+  EXPECT_EQ(k.world().players[20].pos, (Pos{0, 92, 91}));
+
+  k.deliver(msg::ObjectsGone{{20}});
+  EXPECT_TRUE(k.world().players.empty());
+  EXPECT_TRUE(logs.contains(log::Level::debug, view_log, "player amy (20) out of view"));
+}
+
+TEST(ViewMonsters, EnterMoveDieAndAreRememberedByName) {
+  log::Capture logs;
+  auto config = support::test_config();
+  auto table = std::make_shared<monsters::MonsterTable>();
+  table->insert(7, {"orc", 12});
+  config.monsters = table;
+  Kit k(config);
+  k.start();
+  k.deliver(msg::MonstersInView{{{3000, 7, 105, 100}, {3001, 150, 106, 100}, {3002, 999, 107, 100}}});
+  EXPECT_TRUE(logs.contains(log::Level::info, view_log, "monster orc lv12 (3000) in view at (105,100)"));
+  EXPECT_TRUE(logs.contains(log::Level::info, view_log, "monster #999 lv? (3002) in view at (107,100)"));
+  EXPECT_EQ(k.world().monsters[3001].name, std::string(summon_by_class(150)->monster_name));
+  EXPECT_FALSE(k.world().monsters[3001].level);
+
+  k.deliver(msg::Walked{3000, 104, 100, std::nullopt});
+  EXPECT_EQ(k.world().monsters[3000].pos, (Pos{0, 104, 100}));
+
+  k.deliver(msg::Died{3000});
+  EXPECT_EQ(events_of<event::MonsterDied>(k), (std::vector<event::MonsterDied>{{3000, 7}}));
+  EXPECT_FALSE(k.world().monsters.contains(3000));
+  EXPECT_EQ(view::name_of(k.world(), 3000), "orc");
+}
+
+TEST(ViewMonsters, RecentlyGoneHoldsTheSixteenNewest) {
+  Kit k;
+  k.start();
+  for (std::uint16_t i = 0; i < 17; ++i) {
+    k.deliver(msg::MonstersInView{{{static_cast<std::uint16_t>(100 + i), 7, 1, 1}}});
+    k.deliver(msg::Died{static_cast<std::uint16_t>(100 + i)});
+  }
+  EXPECT_EQ(k.world().recently_gone.size(), 16u);
+  EXPECT_EQ(k.world().recently_gone.front().first, 101);
+  EXPECT_FALSE(view::name_of(k.world(), 100));
+}
+
+TEST(ViewMonsters, ASummonWithoutAnOwnerNameIsLoggedWithAQuestionMark) {
+  log::Capture logs;
+  Kit k;
+  k.start();
+  msg::SeenSummon s{3100, true, 26, 101, 100, ""};
+  k.deliver(msg::SummonsInView{{s}});
+  EXPECT_EQ(events_of<event::SummonAppeared>(k), (std::vector<event::SummonAppeared>{{3100}}));
+  EXPECT_TRUE(k.world().monsters[3100].summoned);
+  EXPECT_EQ(logs.count(view_log, "summon 小哥布林 (3100) of ? in view at (101,100)"), 1u);
+}
+
+TEST(ViewGround, DropsAppearAndGo) {
+  log::Capture logs;
+  Kit k;
+  k.start();
+  msg::GroundEntry zen{5, true, 101, 102, {}, 300};
+  msg::GroundEntry sword{6, false, 103, 104, ItemData{0, 1, 0, 20, {}}, std::nullopt};
+  k.deliver(msg::GroundItemsInView{{zen, sword}});
+  EXPECT_EQ(events_of<event::GroundDropAppeared>(k).size(), 1u);
+  EXPECT_EQ(k.world().ground.size(), 2u);
+  EXPECT_EQ(k.world().ground[5].zen, 300u);
+  EXPECT_TRUE(logs.contains(log::Level::debug, view_log, "300 zen on the ground at (101,102)"));
+  EXPECT_TRUE(logs.contains(log::Level::info, view_log, "0-01 on the ground at (103,104)"));
+  const auto before = k.h->publications();
+  k.deliver(msg::GroundItemsGone{{5, 77}});
+  EXPECT_EQ(k.h->publications(), before + 1);
+  EXPECT_FALSE(k.world().ground.contains(5));
+  k.deliver(msg::GroundItemsGone{{77}});
+  EXPECT_EQ(k.h->publications(), before + 1);
+}
+
+TEST(Relocation, TheSameMapKeepsTheViewAnotherMapClearsIt) {
+  log::Capture logs;
+  support::WorldBuilder b;
+  b.at({0, 100, 100}).players(2).monsters(3).drops(1);
+  Kit k;
+  k.start(std::move(b));
+  k.world().shop_items.emplace();
+  k.deliver(msg::Teleported{false, Pos{0, 120, 130}});
+  EXPECT_EQ(k.world().players.size(), 2u);
+  EXPECT_EQ(k.world().monsters.size(), 3u);
+  EXPECT_FALSE(k.world().shop_items);
+  EXPECT_EQ(k.h->shared->relocations, 1u);
+  EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Teleport: now map 0 (120,130)"));
+  k.deliver(msg::Respawned{Pos{2, 10, 11}, msg::RespawnNumbers{50, 60, 700, 800}});
+  EXPECT_TRUE(k.world().players.empty());
+  EXPECT_TRUE(k.world().monsters.empty());
+  EXPECT_TRUE(k.world().ground.empty());
+  EXPECT_EQ(k.world().life, 50);
+  EXPECT_EQ(k.world().zen, 800u);
+  auto moved = events_of<event::Relocated>(k);
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_EQ(moved[1], (event::Relocated{2, Pos{2, 10, 11}, 0}));
+  EXPECT_EQ(k.h->shared->last_seen->pos, (Pos{2, 10, 11}));
+}
+
+TEST(Relocation, AWaitingSwingGetsGone) {
+  Kit k;
+  support::WorldBuilder b;
+  b.at({0, 100, 100});
+  b.state().monsters.emplace(3000, monster(3000, 101, 100));
+  k.start(std::move(b));
+  auto r = k.h->command(command::Cast{.cast = CastRequest::attack(3000), .reply = {}});
+  k.deliver(msg::Teleported{true, Pos{0, 1, 1}});
+  EXPECT_EQ(r.try_receive(), command::Cast::Reply(std::unexpected(AttackError::Gone)));
+}
+
+TEST(Terrain, AChangeCopiesTheGridAndLeavesEarlierHoldersAlone) {
+  Kit k;
+  k.start();
+  auto& shared = *k.h->shared->terrain;
+  std::optional<TerrainGrid> before;
+  {
+    std::lock_guard lock(shared.mutex);
+    before = terrain::load(shared.cache, 0);
+  }
+  ASSERT_TRUE(before);
+  k.deliver(msg::TerrainChange{false, 0x04, false, {{10, 20, 12, 20}}});
+  std::optional<TerrainGrid> after;
+  {
+    std::lock_guard lock(shared.mutex);
+    after = terrain::load(shared.cache, 0);
+    EXPECT_EQ(shared.cache.grid_copies(), 1u);
+  }
+  EXPECT_EQ(after->at(10, 20), 0x04);
+  EXPECT_EQ(after->at(12, 20), 0x04);
+  EXPECT_EQ(after->at(13, 20), 0);
+  EXPECT_EQ(before->at(11, 20), 0);
+  auto changed = events_of<event::TerrainChanged>(k);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0].attribute, 0x04);
+  // The walk check sees the new grid: 0x04 blocks.
+  k.world().pos = {0, 9, 20};
+  auto blocked = k.h->command(command::Walk{.from = std::nullopt, .step_ms = std::nullopt, .steps = {3}, .reply = {}});
+  EXPECT_EQ(blocked.try_receive(), command::Walk::Reply(std::unexpected(WalkError::blocked(0, 10, 20))));
+}
+
+TEST(Gauges, EstimateTheMaximumFromThePercent) {
+  Kit k;
+  k.start();
+  k.deliver(msg::PlayerFB02{9, 4, 50, 300});
+  ASSERT_EQ(k.world().gauges.size(), 1u);
+  EXPECT_EQ(k.world().gauges[0].max, 600u);
+  k.deliver(msg::PlayerFB02{9, 4, 25, 150});
+  EXPECT_EQ(k.world().gauges[0].max, 600u);
+  EXPECT_EQ(k.world().gauges[0].percent, 25);
+  k.deliver(msg::PlayerFB02{10, 0, 250, 90});
+  EXPECT_EQ(k.world().gauges[1].percent, 100);
+  EXPECT_EQ(k.world().gauges[1].max, 90u);
+  k.deliver(msg::PlayerFB02{9, 4, 0, 0});
+  ASSERT_EQ(k.world().gauges.size(), 1u);
+  EXPECT_EQ(k.world().gauges[0].id, 10);
+}
+
+TEST(HitsTaken, NameTheAttackerWithinHalfASecond) {
+  log::Capture logs;
+  Kit k;
+  support::WorldBuilder b;
+  b.at({0, 100, 100}).life(200, 500);
+  b.state().monsters.emplace(3000, monster(3000, 101, 100, "wolf"));
+  k.start(std::move(b));
+  k.deliver(msg::Action{3000, 7, 120, hero_id});
+  k.h->advance(400ms);
+  k.deliver(msg::Hit{hero_id, 50, 1, 1});
+  EXPECT_TRUE(logs.contains(log::Level::info, session_log, "wolf hit us for 50, hp 150/500"));
+  k.deliver(msg::Action{3000, 7, 120, std::nullopt});
+  k.h->advance(600ms);
+  k.deliver(msg::Hit{hero_id, 300, 1, 1});
+  EXPECT_TRUE(logs.contains(log::Level::info, session_log, "? hit us for 300, hp 0/500"));
+  auto taken = events_of<event::HitTaken>(k);
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].attacker_known, 1);
+  EXPECT_EQ(taken[1].attacker_known, 0);
+  EXPECT_EQ(taken[1].attacker, 3000);
+  EXPECT_FALSE(k.world().last_attacker);
+}
+
+TEST(HeroDeath, HappensOncePerLife) {
+  log::Capture logs;
+  Kit k;
+  k.start();
+  k.deliver(msg::Died{hero_id});
+  k.deliver(msg::ObjectsGone{{hero_id}});
+  EXPECT_EQ(events_of<event::HeroDied>(k).size(), 1u);
+  EXPECT_EQ(logs.count(session_log, "died at map 0 (100,100)"), 1u);
+  k.deliver(msg::Respawned{Pos{0, 5, 5}, std::nullopt});
+  EXPECT_TRUE(k.world().alive);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
