@@ -517,6 +517,7 @@ WorldView ClientSession::build_view() const {
   v.party = w->party;
   v.square_run = w->square_run;
   v.fortress_run = w->fortress_run;
+  v.trade = w->trade;
   v.trade_asker = w->trade_asker;
   v.guild_number = w->guild_number;
   v.guild_role = w->guild_role;

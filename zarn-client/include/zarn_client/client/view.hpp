@@ -16,6 +16,7 @@
 #include <zarn_client/client/values.hpp>
 #include <zarn_client/client/view/walk.hpp>
 #include <zarn_client/forms.hpp>
+#include <zarn_client/trade.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client::client {
@@ -232,6 +233,7 @@ struct WorldView {
   std::vector<PartyMember> party;
   std::array<std::uint8_t, 2> square_run{};
   FortressRun fortress_run;
+  std::optional<TradeView> trade;
   std::optional<std::string> trade_asker;
   std::uint32_t guild_number = 0;
   std::uint8_t guild_role = 2;

@@ -103,6 +103,7 @@ struct WorldState {
   std::optional<std::vector<SlotItem>> mix_box;
   std::optional<std::vector<SlotItem>> pet_box;
   std::optional<WarehouseView> warehouse;
+  std::optional<TradeView> trade;
   std::optional<std::string> trade_asker;
   std::optional<GuildView> guild;
   std::optional<std::string> guild_asker;
