@@ -25,11 +25,14 @@
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/client/world.hpp>
+#include <zarn_client/items.hpp>
+#include <zarn_client/monsters.hpp>
 #include <zarn_client/net/stream.hpp>
 #include <zarn_client/proto/frame.hpp>
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/channel.hpp>
 #include <zarn_client/sync/latest.hpp>
+#include <zarn_client/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace zarn_client::client {
@@ -121,6 +124,14 @@ struct HoldLock {
   bool held = false;
 };
 
+// The client's terrain grids, shared by the Client handle and every session;
+// the lock is held for one cache operation at a time.
+struct SharedTerrain {
+  explicit SharedTerrain(TerrainSource source) : cache(std::move(source)) {}
+  std::mutex mutex;
+  TerrainCache cache;
+};
+
 struct LastSeen {
   std::string name;
   Pos pos;
@@ -149,6 +160,9 @@ struct ClientShared {
   Instant client_started;
   std::optional<Instant> entered_at;
   std::shared_ptr<const zarndec::CipherKeys> keys;
+  std::shared_ptr<SharedTerrain> terrain;
+  std::shared_ptr<const monsters::MonsterTable> monsters;
+  std::shared_ptr<const items::ItemAttrTable> item_attrs;
   std::shared_ptr<HoldLock> hold;
   std::shared_ptr<PingRecord> ping;
   std::shared_ptr<ViewCell> view;
@@ -221,6 +235,8 @@ class ClientSession {
   asio::awaitable<Step> execute(ClientCommand command);
   // One received frame: counted, decoded and applied.
   asio::awaitable<Step> handle_message(const proto::frame::Frame& frame);
+  // One decoded message; publishes the view once when it changed something.
+  asio::awaitable<Step> apply_message(proto::msg::ServerMessage message);
 
   asio::awaitable<Step> keepalive();
   asio::awaitable<Step> ping();

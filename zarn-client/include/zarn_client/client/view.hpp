@@ -16,6 +16,8 @@
 #include <zarn_client/client/values.hpp>
 #include <zarn_client/client/view/walk.hpp>
 #include <zarn_client/forms.hpp>
+#include <zarn_client/proto/msg/player.hpp>
+#include <zarn_client/proto/msg/server_message.hpp>
 #include <zarn_client/trade.hpp>
 #include <zarn_client/types.hpp>
 
@@ -44,15 +46,8 @@ struct EndInfo {
   friend bool operator==(const EndInfo&, const EndInfo&) = default;
 };
 
-// One character of the account, in the server's order.
-struct CharacterEntry {
-  std::string name;
-  std::uint16_t level = 0;
-  std::optional<std::array<std::uint8_t, 18>> appearance;
-  std::uint8_t slot = 0;
-  std::uint8_t class_code = 0;
-  friend bool operator==(const CharacterEntry&, const CharacterEntry&) = default;
-};
+// One character of the account, in the server's order, as the list came.
+using CharacterEntry = proto::msg::CharacterEntry;
 
 struct ConnectionStatus {
   enum class Kind : std::uint8_t { Starting, Connected, ChoosingCharacter, InWorld, SessionEnded, Stopped };
@@ -90,6 +85,7 @@ struct PlayerGuild {
 struct ViewPlayer {
   std::string name;
   std::optional<PlayerGuild> guild;
+  proto::msg::Appearance appearance;
   std::uint32_t raw_value = 0;
   std::optional<ItemRef> right_hand;
   std::optional<ItemRef> left_hand;
@@ -231,6 +227,7 @@ struct WorldView {
   std::optional<std::vector<SlotItem>> mix_box;
   std::optional<std::vector<SlotItem>> pet_box;
   std::vector<PartyMember> party;
+  std::optional<proto::msg::CastleState> castle_run;  // absent: no run
   std::array<std::uint8_t, 2> square_run{};
   FortressRun fortress_run;
   std::optional<TradeView> trade;
@@ -241,8 +238,10 @@ struct WorldView {
   std::optional<GuildView> guild;
   std::optional<std::string> guild_asker;
   std::optional<std::string> party_asker;
+  FriendList friends;
   std::uint8_t letter_count = 0;
   std::uint8_t letter_flag = 0;
+  LetterList letters;
   std::optional<std::string> friend_asker;
   std::vector<Gauge> gauges;
   std::optional<std::uint8_t> gauge_percent;
