@@ -230,7 +230,10 @@ TEST(SessionLoop, AWorldCommandAtTheCharacterListIsRefusedAndSendsNothing) {
   auto close = h.command(command::CloseShop{});
   EXPECT_EQ(chat.try_receive(), command::Chat::Reply(std::unexpected(ChatError(ChatError::Kind::NotInWorld))));
   EXPECT_TRUE(close.try_receive().has_value());
-  EXPECT_TRUE(h.written().empty());
+  // Only the window closer goes out: closers run in every phase.
+  auto frames = h.written();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].body, Bytes{0x31});
   EXPECT_FALSE(h.ended());
 }
 

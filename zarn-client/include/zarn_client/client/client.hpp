@@ -115,6 +115,54 @@ class Client {
   // (end of movement, poses, gates, combat and skills)
 
   // -- items, NPC windows, shop, warehouse, trade
+  // NPC windows: the npc is the object id of an NPC in view.
+  asio::awaitable<command::TalkTo::Reply> talk_to(std::uint16_t npc) const;
+  asio::awaitable<command::SpeakTo::Reply> speak_to(std::uint16_t npc) const;
+  asio::awaitable<command::OpenWarehouse::Reply> open_warehouse(std::uint16_t npc) const;
+  asio::awaitable<command::OpenChaosMachine::Reply> open_chaos_machine(std::uint16_t npc) const;
+  asio::awaitable<command::OpenPetTrainer::Reply> open_pet_trainer(std::uint16_t npc) const;
+  asio::awaitable<command::OpenHarmonyWindow::Reply> open_harmony_window(std::uint16_t npc) const;
+  asio::awaitable<command::CloseShop::Reply> close_shop() const;
+  asio::awaitable<command::CloseWarehouse::Reply> close_warehouse() const;
+  asio::awaitable<command::CloseChaosMachine::Reply> close_chaos_machine() const;
+  asio::awaitable<command::CloseTrainer::Reply> close_trainer() const;
+  // The shop, the warehouse's money and the mixing NPCs.
+  asio::awaitable<command::Buy::Reply> buy(std::uint8_t slot) const;
+  asio::awaitable<command::Sell::Reply> sell(std::uint8_t slot) const;
+  asio::awaitable<command::Repair::Reply> repair(std::optional<std::uint8_t> slot, bool from_inventory) const;
+  asio::awaitable<command::WarehouseZen::Reply> warehouse_zen(std::uint32_t amount, bool deposit) const;
+  asio::awaitable<command::Mix::Reply> mix(std::uint8_t code) const;
+  asio::awaitable<command::Revive::Reply> revive(std::uint8_t code) const;
+  asio::awaitable<command::RestorePet::Reply> restore_pet(bool horse) const;
+  // Item moves; slots in the numbering of their place.
+  asio::awaitable<command::MoveItem::Reply> move_item(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::Store::Reply> store(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::FromWarehouse::Reply> move_from_warehouse(std::uint8_t from, std::uint8_t to,
+                                                                     bool to_inventory) const;
+  asio::awaitable<command::FromWarehouse::Reply> take(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::FromWarehouse::Reply> shift(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::ChaosMove::Reply> move_in_chaos_box(std::uint8_t from, std::uint8_t to, BoxMove kind) const;
+  asio::awaitable<command::ChaosMove::Reply> chaos_put(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::ChaosMove::Reply> chaos_take(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::ChaosMove::Reply> chaos_shift(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::PetMove::Reply> move_in_pet_box(std::uint8_t from, std::uint8_t to, BoxMove kind) const;
+  asio::awaitable<command::PetMove::Reply> pet_put(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::PetMove::Reply> pet_take(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::PetMove::Reply> pet_shift(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::TradeMove::Reply> move_in_trade(std::uint8_t from, std::uint8_t to, bool into) const;
+  asio::awaitable<command::TradeMove::Reply> trade_put(std::uint8_t from, std::uint8_t to) const;
+  asio::awaitable<command::TradeMove::Reply> trade_take(std::uint8_t from, std::uint8_t to) const;
+  // Item use, pick-up and stat points.
+  asio::awaitable<command::UseItem::Reply> use_item(std::uint8_t slot) const;
+  asio::awaitable<command::JewelOnItem::Reply> jewel_on_item(std::uint8_t source, std::uint8_t target) const;
+  asio::awaitable<command::PickUp::Reply> pick_up(std::uint16_t ground_id) const;
+  asio::awaitable<command::AddPoint::Reply> add_point(Stat stat) const;
+  // Trade; the player is the object id of a player in view.
+  asio::awaitable<command::TradeRequest::Reply> ask_to_trade(std::uint16_t player) const;
+  asio::awaitable<command::TradeAnswer::Reply> answer_trade(bool accept) const;
+  asio::awaitable<command::TradeZen::Reply> offer_zen(std::uint32_t zen) const;
+  asio::awaitable<command::TradeConfirm::Reply> confirm_trade(bool confirm) const;
+  asio::awaitable<command::TradeCancel::Reply> cancel_trade() const;
   // (end of items, NPC windows, shop, warehouse, trade)
 
   // -- party, guild, friends, letters, event runs

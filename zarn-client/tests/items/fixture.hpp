@@ -1,0 +1,162 @@
+#pragma once
+
+// A session in the world for the item, NPC-window and trade tests, and the
+// server's bodies of the messages they answer with, written the way the
+// decoder reads them.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <zarn_client/client/session.hpp>
+#include <zarn_client/types.hpp>
+
+#include <support/session_harness.hpp>
+
+namespace items_test {
+
+namespace zc = zarn_client::client;
+using zarn_client::Bytes;
+using zarn_client::ItemData;
+using zarn_client::SlotItem;
+using zarn_client::WireItem;
+
+// group = b5 >> 4, index = b0, level = (b1 >> 3) & 15, durability = b2.
+inline WireItem wire(std::uint8_t group, std::uint8_t index, std::uint8_t level = 0, std::uint8_t durability = 1,
+                     std::uint8_t last = 0) {
+  return WireItem{index, static_cast<std::uint8_t>(level << 3), durability, 0, 0, static_cast<std::uint8_t>(group << 4),
+                  last};
+}
+inline ItemData item(std::uint8_t group, std::uint8_t index, std::uint8_t level = 0, std::uint8_t durability = 1,
+                     std::uint8_t last = 0) {
+  return ItemData::from_wire(wire(group, index, level, durability, last));
+}
+
+inline void put_u32_le(Bytes& b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void put_u32_be(Bytes& b, std::uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+inline void put_wire(Bytes& b, const WireItem& w) { b.insert(b.end(), w.begin(), w.end()); }
+inline void put_name(Bytes& b, std::string_view name) {
+  for (std::size_t i = 0; i < 10; ++i) b.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
+}
+
+// A C3 or C4 body as sent, without the cipher's zero padding behind it.
+inline Bytes sent_body(const support::ClientFrame& f, std::size_t length) {
+  const auto n = std::min(length, f.body.size());
+  for (std::size_t i = n; i < f.body.size(); ++i)
+    if (f.body[i] != 0) return f.body;  // not padding: keep it all, so the comparison fails
+  return Bytes(f.body.begin(), f.body.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// ---- server bodies ----
+namespace body {
+// C2: an NPC's item list (shop or warehouse).
+inline Bytes npc_items(const std::vector<SlotItem>& items, std::uint8_t kind = 0) {
+  Bytes b{0x31, kind, static_cast<std::uint8_t>(items.size())};
+  for (const auto& e : items) {
+    b.push_back(e.slot);
+    put_wire(b, e.item.wire);
+  }
+  return b;
+}
+// C3
+inline Bytes npc_window(std::uint8_t kind) { return {0x00, 0x30, kind}; }
+inline Bytes item_move_result(std::uint8_t place, std::uint8_t slot) { return {0x00, 0x24, place, slot}; }
+inline Bytes pick_up_money(std::uint32_t total) {
+  Bytes b{0x00, 0x22, 0xFE};
+  put_u32_be(b, total);
+  return b;
+}
+inline Bytes pick_up_item(std::uint8_t slot, const WireItem& w) {
+  Bytes b{0x00, 0x22, slot};
+  put_wire(b, w);
+  return b;
+}
+inline Bytes pick_up_refused() { return {0x00, 0x22, 0xFF}; }
+inline Bytes trade_requested(std::string_view name) {
+  Bytes b{0x00, 0x36};
+  put_name(b, name);
+  return b;
+}
+// C1
+inline Bytes buy_result(std::uint8_t slot, const WireItem& w) {
+  Bytes b{0x32, slot};
+  put_wire(b, w);
+  return b;
+}
+inline Bytes warehouse_zen(std::uint32_t warehouse, std::uint32_t hero) {
+  Bytes b{0x81, 0x01};
+  put_u32_le(b, warehouse);
+  put_u32_le(b, hero);
+  return b;
+}
+inline Bytes item_removed(std::uint8_t slot) { return {0x28, slot}; }
+inline Bytes trade_opened(std::string_view name, std::uint16_t level) {
+  Bytes b{0x37, 0x01};
+  put_name(b, name);
+  b.push_back(static_cast<std::uint8_t>(level));
+  b.push_back(static_cast<std::uint8_t>(level >> 8));
+  return b;
+}
+inline Bytes trade_item_added(std::uint8_t slot, const WireItem& w) {
+  Bytes b{0x39, slot};
+  put_wire(b, w);
+  return b;
+}
+inline Bytes trade_item_removed(std::uint8_t slot) { return {0x38, slot}; }
+inline Bytes trade_zen_accepted() { return {0x3A, 0x01}; }
+inline Bytes trade_zen(std::uint32_t money) {
+  Bytes b{0x3B, 0x00};
+  put_u32_le(b, money);
+  return b;
+}
+inline Bytes trade_confirmed(bool on) { return {0x3C, static_cast<std::uint8_t>(on ? 1 : 0)}; }
+inline Bytes trade_result(bool done) { return {0x3D, static_cast<std::uint8_t>(done ? 1 : 0)}; }
+}  // namespace body
+
+// The hero at (0, 130, 130) with an NPC (id 50) and a monster (id 60) in view.
+class InWorld : public ::testing::Test {
+ protected:
+  InWorld() {
+    world.at({0, 130, 130});
+    add_monster(50, {0, 130, 130}, true);
+    add_monster(60, {0, 131, 131}, false);
+  }
+
+  void add_monster(std::uint16_t id, zarn_client::Pos pos, bool npc) {
+    zc::ViewMonster m;
+    m.id = id;
+    m.npc = npc;
+    m.pos = pos;
+    m.name = npc ? "npc" : "monster";
+    world.state().monsters[id] = m;
+  }
+  void add_player(std::uint16_t id, std::string name) {
+    zc::ViewPlayer p;
+    p.id = id;
+    p.name = std::move(name);
+    world.state().players[id] = p;
+  }
+
+  void start() {
+    h.enter(world.build());
+    h.start();
+    (void)h.written();
+    (void)h.events();
+  }
+  zc::WorldState& w() { return *h.session->world(); }
+
+  support::SessionHarness h;
+  support::WorldBuilder world;
+};
+
+}  // namespace items_test
