@@ -242,6 +242,13 @@ void WorldState::remember_gone(std::uint16_t id, std::string name) {
   recently_gone.emplace_back(id, std::move(name));
 }
 
+std::uint8_t WorldState::receive_letter(LetterEntry letter) {
+  if (letters && letters->size() >= letters_cap &&
+      std::none_of(letters->begin(), letters->end(), [&](const LetterEntry& l) { return l.id == letter.id; }))
+    letters->pop_back();  // the newest are in front
+  return upsert_letter(letters, letter_count, std::move(letter));
+}
+
 namespace view {
 std::optional<std::string> name_of(const WorldState& w, std::uint16_t id) {
   if (auto it = w.monsters.find(id); it != w.monsters.end()) return it->second.name;
@@ -515,8 +522,10 @@ WorldView ClientSession::build_view() const {
   v.mix_box = w->mix_box;
   v.pet_box = w->pet_box;
   v.party = w->party;
+  v.castle_run = w->castle_run;
   v.square_run = w->square_run;
   v.fortress_run = w->fortress_run;
+  v.trade = w->trade;
   v.trade_asker = w->trade_asker;
   v.guild_number = w->guild_number;
   v.guild_role = w->guild_role;
@@ -524,8 +533,10 @@ WorldView ClientSession::build_view() const {
   v.guild = w->guild;
   v.guild_asker = w->guild_asker;
   v.party_asker = w->party_asker;
+  v.friends = w->friends;
   v.letter_count = w->letter_count;
   v.letter_flag = w->letter_flag;
+  v.letters = w->letters;
   v.friend_asker = w->friend_asker;
   v.gauges = w->gauges;
   v.gauge_percent = w->gauge_percent;

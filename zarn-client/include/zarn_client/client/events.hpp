@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <zarn_client/client/view.hpp>
+#include <zarn_client/proto/msg/server_message.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client::client {
@@ -58,18 +59,16 @@ struct ServerCommand { std::uint16_t value = 0; friend bool operator==(const Ser
 struct CastleRunBegins { friend bool operator==(const CastleRunBegins&, const CastleRunBegins&) = default; };
 struct CastleBridgeLowers { friend bool operator==(const CastleBridgeLowers&, const CastleBridgeLowers&) = default; };
 struct CastleRunOver { friend bool operator==(const CastleRunOver&, const CastleRunOver&) = default; };
-struct CastleResult { std::string name; std::uint32_t score = 0; std::uint32_t experience = 0; std::uint32_t money = 0; bool won = false; friend bool operator==(const CastleResult&, const CastleResult&) = default; };
+using CastleResult = proto::msg::CastleResult;
 struct FortressRunBegins { friend bool operator==(const FortressRunBegins&, const FortressRunBegins&) = default; };
 struct FortressRingFalls { std::uint8_t ring = 0; friend bool operator==(const FortressRingFalls&, const FortressRingFalls&) = default; };
 struct FortressRunOver { friend bool operator==(const FortressRunOver&, const FortressRunOver&) = default; };
-struct FortressResult { std::uint32_t score = 0; std::uint32_t experience = 0; std::uint32_t money = 0; bool won = false; friend bool operator==(const FortressResult&, const FortressResult&) = default; };
-struct TerrainRect { std::uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; friend bool operator==(const TerrainRect&, const TerrainRect&) = default; };
+using FortressResult = proto::msg::FortressResult;
+using TerrainRect = proto::msg::TerrainRect;
 struct TerrainChanged { std::vector<TerrainRect> rects; std::uint8_t clear = 0; std::uint8_t extra = 0; std::uint8_t map = 0; std::uint8_t attribute = 0; friend bool operator==(const TerrainChanged&, const TerrainChanged&) = default; };
 struct Countdown { std::uint8_t phase = 0; std::uint8_t code = 0; friend bool operator==(const Countdown&, const Countdown&) = default; };
 struct SquareCountdown { std::uint8_t phase = 0; friend bool operator==(const SquareCountdown&, const SquareCountdown&) = default; };
-// One line of the square run's result as the decoder gives it.
-struct SquareScore { std::string name; std::uint32_t score = 0; std::uint32_t experience = 0; std::uint32_t money = 0; friend bool operator==(const SquareScore&, const SquareScore&) = default; };
-struct SquareResult { std::uint8_t rank = 0; std::optional<SquareScore> own; std::vector<SquareScore> others; friend bool operator==(const SquareResult&, const SquareResult&) = default; };
+using SquareResult = proto::msg::SquareResult;
 struct TradeRequested { std::string name; friend bool operator==(const TradeRequested&, const TradeRequested&) = default; };
 struct TradeOpened { std::string name; friend bool operator==(const TradeOpened&, const TradeOpened&) = default; };
 struct TradeEnded { std::string name; std::uint8_t outcome = 0; friend bool operator==(const TradeEnded&, const TradeEnded&) = default; };

@@ -30,6 +30,7 @@
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/channel.hpp>
 #include <zarn_client/sync/latest.hpp>
+#include <zarn_client/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace zarn_client::client {
@@ -131,6 +132,13 @@ using EventSender = sync::Broadcast<ClientEvent>;
 using EventReceiver = sync::BroadcastReceiver<ClientEvent>;
 using InCounts = std::map<std::pair<proto::frame::FrameKind, std::uint8_t>, std::uint64_t>;
 
+// The terrain grids of one client behind the one lock every user takes.
+struct LockedTerrain {
+  explicit LockedTerrain(TerrainSource source) : cache(std::move(source)) {}
+  std::mutex mutex;
+  TerrainCache cache;
+};
+
 struct ClientShared {
   ClientShared(ClientConfig config, std::shared_ptr<Clock> clock, std::shared_ptr<ViewCell> view,
                EventSender events);
@@ -154,6 +162,11 @@ struct ClientShared {
   std::shared_ptr<ViewCell> view;
   EventSender events;
   std::uint32_t enter_timeouts = 0;
+
+  // -- party, guild, friends, letters, event runs
+  // The grids a falling fortress ring changes; none without game data.
+  std::shared_ptr<LockedTerrain> terrain;
+  // (end of party, guild, friends, letters, event runs)
 };
 
 namespace session {

@@ -16,6 +16,9 @@
 #include <zarn_client/client/values.hpp>
 #include <zarn_client/client/view/walk.hpp>
 #include <zarn_client/forms.hpp>
+#include <zarn_client/proto/msg/player.hpp>
+#include <zarn_client/proto/msg/server_message.hpp>
+#include <zarn_client/trade.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client::client {
@@ -230,8 +233,10 @@ struct WorldView {
   std::optional<std::vector<SlotItem>> mix_box;
   std::optional<std::vector<SlotItem>> pet_box;
   std::vector<PartyMember> party;
+  std::optional<proto::msg::CastleState> castle_run;  // absent: no run
   std::array<std::uint8_t, 2> square_run{};
   FortressRun fortress_run;
+  std::optional<TradeView> trade;
   std::optional<std::string> trade_asker;
   std::uint32_t guild_number = 0;
   std::uint8_t guild_role = 2;
@@ -239,8 +244,10 @@ struct WorldView {
   std::optional<GuildView> guild;
   std::optional<std::string> guild_asker;
   std::optional<std::string> party_asker;
+  FriendList friends;
   std::uint8_t letter_count = 0;
   std::uint8_t letter_flag = 0;
+  LetterList letters;
   std::optional<std::string> friend_asker;
   std::vector<Gauge> gauges;
   std::optional<std::uint8_t> gauge_percent;

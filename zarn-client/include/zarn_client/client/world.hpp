@@ -31,7 +31,6 @@ inline constexpr std::size_t gauges_cap = 128;
 inline constexpr std::size_t guild_marks_asked_cap = 512;
 inline constexpr std::size_t guild_marks_cap = 512;
 inline constexpr std::size_t letters_cap = 255;
-inline constexpr std::size_t own_area_casts_cap = 32;
 
 // The walk in progress, as far as the engine needs it; the walking code
 // extends what it keeps here.
@@ -103,6 +102,7 @@ struct WorldState {
   std::optional<std::vector<SlotItem>> mix_box;
   std::optional<std::vector<SlotItem>> pet_box;
   std::optional<WarehouseView> warehouse;
+  std::optional<TradeView> trade;
   std::optional<std::string> trade_asker;
   std::optional<GuildView> guild;
   std::optional<std::string> guild_asker;
@@ -111,6 +111,8 @@ struct WorldState {
   std::map<std::uint32_t, GuildMark> guild_marks;
   std::optional<std::string> party_asker;
   std::optional<std::string> friend_asker;
+  FriendList friends;
+  LetterList letters;
   std::optional<std::string> trade_target;
   std::optional<std::string> party_target;
   std::optional<std::string> guild_target;
@@ -133,6 +135,7 @@ struct WorldState {
   std::uint16_t life = 0, max_life = 0, mana = 0, max_mana = 0;
   std::uint8_t class_code = 0;
   RavenState raven;
+  std::optional<proto::msg::CastleState> castle_run;  // absent: no run
   FortressRun fortress_run;
   std::array<std::uint8_t, 3> fortress_rings{};
   std::map<std::uint8_t, ItemData> inventory;
@@ -154,6 +157,9 @@ struct WorldState {
   bool remember_mark_asked(std::uint32_t guild);
   bool put_guild_mark(std::uint32_t guild, GuildMark mark);
   void remember_gone(std::uint16_t id, std::string name);
+  // A letter into the list; with the list full a new letter pushes the
+  // oldest out. Gives the new count.
+  std::uint8_t receive_letter(LetterEntry letter);
 };
 
 template <class F>
