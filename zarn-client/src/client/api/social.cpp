@@ -1,4 +1,7 @@
 // The party, guild, friend, letter and event-run methods of the Client.
+//
+// Each command is built in a local before it is awaited: g++ 12 destroys a
+// temporary with owning members in a co_await operand twice.
 
 #include <utility>
 
@@ -8,99 +11,122 @@
 namespace zarn_client::client {
 
 asio::awaitable<command::EnterCastleRun::Reply> Client::enter_castle_run(std::uint8_t run, std::uint8_t slot) const {
-  co_return co_await request(command::EnterCastleRun{.run = run, .slot = slot, .reply = {}});
+  command::EnterCastleRun c{.run = run, .slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::EnterSquareRun::Reply> Client::enter_square_run(std::uint8_t run, std::uint8_t slot) const {
-  co_return co_await request(command::EnterSquareRun{.run = run, .slot = slot, .reply = {}});
+  command::EnterSquareRun c{.run = run, .slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::EnterFortressRun::Reply> Client::enter_fortress_run(std::uint8_t slot) const {
-  co_return co_await request(command::EnterFortressRun{.slot = slot, .reply = {}});
+  command::EnterFortressRun c{.slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::AskEventTime::Reply> Client::ask_event_time(std::uint8_t kind, std::uint8_t level) const {
-  co_return co_await request(command::AskEventTime{.level = level, .kind = kind, .reply = {}});
+  command::AskEventTime c{.level = level, .kind = kind, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::AskFortressTime::Reply> Client::ask_fortress_time(std::uint8_t level) const {
-  co_return co_await request(command::AskFortressTime{.level = level, .reply = {}});
+  command::AskFortressTime c{.level = level, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::PartyRequest::Reply> Client::ask_into_party(std::uint16_t player) const {
-  co_return co_await request(command::PartyRequest{.player = player, .reply = {}});
+  command::PartyRequest c{.player = player, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::PartyAnswer::Reply> Client::answer_party(bool accept) const {
-  co_return co_await request(command::PartyAnswer{.accept = accept, .reply = {}});
+  command::PartyAnswer c{.accept = accept, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::PartyList::Reply> Client::ask_party() const {
-  co_return co_await request(command::PartyList{});
+  command::PartyList c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::LeaveParty::Reply> Client::leave_party() const {
-  co_return co_await request(command::LeaveParty{});
+  command::LeaveParty c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::KickFromParty::Reply> Client::kick_from_party(std::string name) const {
-  co_return co_await request(command::KickFromParty{.name = std::move(name), .reply = {}});
+  command::KickFromParty c{.name = std::move(name), .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::GuildMasterAnswer::Reply> Client::answer_guild_master(bool begin) const {
-  co_return co_await request(command::GuildMasterAnswer{.begin = begin, .reply = {}});
+  command::GuildMasterAnswer c{.begin = begin, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::CreateGuild::Reply> Client::make_guild(std::string name,
                                                                 std::array<std::uint8_t, 64> mark) const {
   if (auto ok = check_guild_name(name); !ok) co_return std::unexpected(GuildError::bad_name(ok.error()));
-  co_return co_await request(command::CreateGuild{.name = std::move(name), .mark = mark, .reply = {}});
+  command::CreateGuild c{.name = std::move(name), .mark = mark, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::GuildJoinRequest::Reply> Client::ask_to_join_guild(std::uint16_t player) const {
-  co_return co_await request(command::GuildJoinRequest{.player = player, .reply = {}});
+  command::GuildJoinRequest c{.player = player, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::GuildRequestAnswer::Reply> Client::answer_guild_request(bool accept) const {
-  co_return co_await request(command::GuildRequestAnswer{.accept = accept, .reply = {}});
+  command::GuildRequestAnswer c{.accept = accept, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::GuildList::Reply> Client::ask_guild_list() const {
-  co_return co_await request(command::GuildList{});
+  command::GuildList c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::FriendList::Reply> Client::ask_friend_list() const {
-  co_return co_await request(command::FriendList{});
+  command::FriendList c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::AddFriend::Reply> Client::add_friend(std::string name) const {
-  co_return co_await request(command::AddFriend{.name = std::move(name), .reply = {}});
+  command::AddFriend c{.name = std::move(name), .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::FriendAnswer::Reply> Client::answer_friend(bool accept) const {
-  co_return co_await request(command::FriendAnswer{.accept = accept, .reply = {}});
+  command::FriendAnswer c{.accept = accept, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::RemoveFriend::Reply> Client::remove_friend(std::string name) const {
-  co_return co_await request(command::RemoveFriend{.name = std::move(name), .reply = {}});
+  command::RemoveFriend c{.name = std::move(name), .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::RequestC9::Reply> Client::open_letters() const {
-  co_return co_await request(command::RequestC9{});
+  command::RequestC9 c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::LetterRequestC7::Reply> Client::read_letter(std::uint16_t id) const {
-  co_return co_await request(command::LetterRequestC7{.letter_id = id, .reply = {}});
+  command::LetterRequestC7 c{.letter_id = id, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::LetterRequestC8::Reply> Client::delete_letter(std::uint16_t id) const {
-  co_return co_await request(command::LetterRequestC8{.letter_id = id, .reply = {}});
+  command::LetterRequestC8 c{.letter_id = id, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::SendLetter::Reply> Client::send_letter(std::string to, std::string subject,
                                                                 std::string text) const {
-  co_return co_await request(command::SendLetter{
-      .recipient = std::move(to), .subject = std::move(subject), .body = std::move(text), .reply = {}});
+  command::SendLetter c{
+      .recipient = std::move(to), .subject = std::move(subject), .body = std::move(text), .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 }  // namespace zarn_client::client
