@@ -1,7 +1,7 @@
 // The party, guild, friend, letter and event-run methods of the Client.
 //
 // Each command is built in a local before it is awaited: g++ 12 destroys a
-// temporary with owning members in a co_await operand twice.
+// braced temporary with owning members in a co_await operand twice.
 
 #include <utility>
 
