@@ -23,13 +23,16 @@ std::expected<Client, ClientError> Client::start(asio::any_io_executor executor,
   auto hold = std::make_shared<HoldLock>();
   auto ping = std::make_shared<PingRecord>();
 
-  // The terrain cache and the monster table join the shared record here once
-  // the game data loaders are in.
-  runner::RunnerParts parts{std::move(config), services.clock, services.connector, view, events, hold, ping};
+  auto terrain = std::make_shared<SharedTerrain>(config.terrain_files ? TerrainSource::builtin(config.terrain_files)
+                                                                       : TerrainSource::maps_folder(config.data_dir));
+  auto monster_table = config.monsters;
+  if (!monster_table) monster_table = std::make_shared<const monsters::MonsterTable>(monsters::load(config.data_dir));
+  runner::RunnerParts parts{std::move(config), services.clock, services.connector, view, events, hold, ping,
+                            terrain, monster_table};
   asio::co_spawn(strand, runner::run(std::move(parts), std::move(rx)), asio::detached);
 
   return Client(std::make_shared<Inner>(Inner{std::move(tx), std::move(view), std::move(events), std::move(hold),
-                                              std::move(ping)}));
+                                              std::move(ping), std::move(terrain), std::move(monster_table)}));
 }
 
 WorldView Client::world_view() const { return inner_->view->get(); }

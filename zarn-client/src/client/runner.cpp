@@ -68,14 +68,42 @@ asio::awaitable<bool> wait_answering(ClientShared& shared, CommandReceiver& comm
   }
 }
 
-// One connection attempt and, when it connects, its session.
-asio::awaitable<SessionEnd> attempt(ClientShared& shared, Connector& connector, CommandReceiver& commands) {
+using ConnectResult = std::expected<Connection, std::string>;
+
+// The connect runs as a task of its own: on the time-out it is told to stop
+// and left behind, so a name lookup that ignores cancellation cannot hold
+// the runner past its ten seconds.
+asio::awaitable<std::optional<ConnectResult>> connect_within(ClientShared& shared,
+                                                             std::shared_ptr<Connector> connector,
+                                                             Duration limit) {
   using namespace asio::experimental::awaitable_operators;
+  auto executor = co_await asio::this_coro::executor;
+  auto [tx, rx] = sync::channel<ConnectResult>(executor, 1);
+  auto stop = std::make_shared<asio::cancellation_signal>();
+  asio::co_spawn(
+      executor,
+      [](std::shared_ptr<Connector> c, std::string server, sync::Sender<ConnectResult> out) -> asio::awaitable<void> {
+        auto result = co_await c->connect(server);
+        out.try_send(std::move(result));
+      }(std::move(connector), shared.config.server, std::move(tx)),
+      asio::bind_cancellation_slot(stop->slot(), [stop](std::exception_ptr) {}));
+  const Instant deadline = shared.clock->now() + limit;
+  for (;;) {
+    if (auto r = rx.try_receive()) co_return std::move(*r);
+    if (rx.ended() || shared.clock->now() >= deadline) break;
+    co_await (rx.ready() || shared.clock->sleep_until(deadline));
+  }
+  stop->emit(asio::cancellation_type::terminal);
+  co_return std::nullopt;
+}
+
+// One connection attempt and, when it connects, its session.
+asio::awaitable<SessionEnd> attempt(ClientShared& shared, std::shared_ptr<Connector> connector,
+                                    CommandReceiver& commands) {
   const auto& server = shared.config.server;
-  auto result =
-      co_await (connector.connect(server) || shared.clock->sleep_until(shared.clock->now() + connect_timeout));
-  if (result.index() == 1) co_return SessionEnd::retry(fmt::format("connect {}: timed out", server), EndReason::ConnectFailed);
-  auto& connected = std::get<0>(result);
+  auto result = co_await connect_within(shared, std::move(connector), connect_timeout);
+  if (!result) co_return SessionEnd::retry(fmt::format("connect {}: timed out", server), EndReason::ConnectFailed);
+  auto& connected = *result;
   if (!connected)
     co_return SessionEnd::retry(fmt::format("connect {}: {}", server, connected.error()), EndReason::ConnectFailed);
 
@@ -105,9 +133,15 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
   auto& runner_log = log::get(runner_target);
   runner_log.info("client starting: server {} user {} step {}ms", parts.config.server, parts.config.username,
                   parts.config.step_ms);
+  auto item_attrs = parts.config.item_attrs;
+  if (!item_attrs)
+    item_attrs = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(parts.config.data_dir));
   ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
+  shared.item_attrs = std::move(item_attrs);
   if (parts.hold) shared.hold = parts.hold;
   if (parts.ping) shared.ping = parts.ping;
+  if (parts.terrain) shared.terrain = parts.terrain;
+  if (parts.monsters) shared.monsters = parts.monsters;
   std::uint64_t attempts = 0;
   auto jitter = seeded_generator();
   std::optional<EndInfo> stop_reason;
@@ -120,7 +154,7 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
       shared.ping->state = {};
     }
     log::get(session_target).info("connecting to {}", shared.config.server);
-    SessionEnd end = co_await attempt(shared, *parts.connector, commands);
+    SessionEnd end = co_await attempt(shared, parts.connector, commands);
 
     if (backoff_resets(std::exchange(shared.entered_at, std::nullopt), shared.clock->now())) attempts = 0;
 

@@ -10,6 +10,7 @@
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
+#include <zarn_client/rules.hpp>
 
 #include "handlers/dispatch.hpp"
 #include "wire.hpp"
@@ -71,6 +72,10 @@ ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::sh
       clock(std::move(clk)),
       client_started(clock->now()),
       keys(std::make_shared<const zarndec::CipherKeys>(zarndec::CipherKeys::builtin())),
+      terrain(std::make_shared<SharedTerrain>(config.terrain_files ? TerrainSource::builtin(config.terrain_files)
+                                                                   : TerrainSource::maps_folder(config.data_dir))),
+      monsters(config.monsters ? config.monsters : std::make_shared<const monsters::MonsterTable>()),
+      item_attrs(config.item_attrs ? config.item_attrs : std::make_shared<const items::ItemAttrTable>()),
       hold(std::make_shared<HoldLock>()),
       ping(std::make_shared<PingRecord>()),
       view(std::move(cell)),
@@ -171,7 +176,6 @@ bool leave_party(WorldState& w) {
 }  // namespace hero
 
 HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& w, Instant now) {
-  (void)now;  // the drinking flag of the attack speeds is taken at this instant
   HeroState h;
   h.name = w.name;
   h.skills = w.skills;
@@ -179,8 +183,11 @@ HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const 
   h.drink_until = w.drink_until;
   h.exp = w.exp;
   h.zen = w.zen;
-  // The attack and magic speeds come from the item speed table through the
-  // game rules; absent without a table.
+  if (shared.config.item_flags) {
+    const bool drinking = w.drink_until && *w.drink_until > now;
+    const auto s = session::attack_speed(w.class_code, w.agility, w.inventory, *shared.config.item_flags, drinking);
+    h.speeds = std::pair{s.attack, s.magic};
+  }
   h.level = w.level;
   h.points = w.points;
   h.strength = w.strength;
@@ -301,8 +308,10 @@ void ClientSession::set_phase(Phase next) {
   auto limit = phase_deadline(next);
   phase_deadline_ = limit ? std::optional<Instant>(now() + *limit) : std::nullopt;
   logger().debug("phase -> {}", phase_name(next));
-  Phase old = std::exchange(phase_, std::move(next));
-  (void)old;
+  {
+    // The old phase goes first: waiters it held see their channels close.
+    Phase old = std::exchange(phase_, std::move(next));
+  }
   publish_view();
 }
 
@@ -353,7 +362,35 @@ asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& f
   const std::size_t at = short_header ? 0 : 1;
   const std::uint8_t code = frame.body.size() > at ? frame.body[at] : 0;
   shared_.in_counts[{frame.kind, code}] += 1;
-  auto message = proto::msg::decode(frame);
+  co_return co_await apply_message(proto::msg::decode(frame));
+}
+
+namespace {
+
+// The hero's own numbers; true when the message changed something.
+bool apply_hero_message(WorldState* w, proto::msg::ServerMessage& message) {
+  namespace msg = proto::msg;
+  if (!w) return false;
+  return std::visit(overloaded{
+                        [&](const msg::Life& m) { return hero::set_life(*w, m.value); },
+                        [&](const msg::MaxLife& m) { return hero::set_max_life(*w, m.value); },
+                        [&](const msg::Mana& m) { return hero::set_mana(*w, m.value); },
+                        [&](const msg::MaxMana& m) { return hero::set_max_mana(*w, m.value); },
+                        [&](const msg::HeroF320& m) { return hero::set_gauge_percent(*w, m.value); },
+                        [&](msg::SkillList& m) { return hero::set_skills(*w, std::move(m.skills)); },
+                        [&](const msg::SkillAdded& m) { return hero::add_skill(*w, m.skill); },
+                        [&](const msg::SkillRemoved& m) { return hero::remove_skill(*w, m.skill); },
+                        [&](const msg::PartyLeft&) { return hero::leave_party(*w); },
+                        [](const auto&) { return false; },
+                    },
+                    message);
+}
+
+}  // namespace
+
+asio::awaitable<Step> ClientSession::apply_message(proto::msg::ServerMessage message) {
+  if (apply_hero_message(world(), message)) publish_view();
+  // Every other message is taken by the handlers of its family.
   co_return co_await handlers::run_message(*this, message);
 }
 
@@ -574,6 +611,16 @@ bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second,
 
 // ---- quitting --------------------------------------------------------------------
 
+namespace {
+void forward_notice(ClientShared& shared, const proto::frame::Frame& frame) {
+  auto message = proto::msg::decode(frame);
+  auto* notice = std::get_if<proto::msg::ServerNotice>(&message);
+  if (!notice || notice->text.empty()) return;
+  if (notice->kind == 0) session::send_event(shared, event::ServerLine{std::move(notice->text)});
+  else session::send_event(shared, event::ServerNotice{std::move(notice->text)});
+}
+}  // namespace
+
 asio::awaitable<SessionEnd> ClientSession::quit(FrameReceiver& frames) {
   if (!world()) co_return SessionEnd::quit();
   if (auto failed = co_await send_c3(wire::quit_body())) co_return SessionEnd::quit();
@@ -588,8 +635,8 @@ asio::awaitable<bool> ClientSession::drain_until_closed(FrameReceiver& frames, I
   for (;;) {
     if (auto item = frames.try_receive()) {
       if (!*item) co_return false;
-      // Only notices still reach the application while quitting; the
-      // decoder's ServerNotice is forwarded here.
+      // Only notices still reach the application while quitting.
+      forward_notice(shared_, **item);
       continue;
     }
     if (frames.ended()) co_return false;

@@ -103,7 +103,7 @@ TEST(Runner, ASilentPeerTimesOutAfterTenSeconds) {
   rig.advance(100ms);
   EXPECT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
   auto lines = capture.messages(runner_log);
-  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[01])s)");
+  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[012])s)");
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, warn); }));
   auto events = rig.drain();
   ASSERT_EQ(events.size(), 1u);
@@ -272,6 +272,93 @@ TEST(RunnerTcp, AServerThatClosesEndsTheSessionAndTheClientComesBack) {
   auto cell = client->view_cell();
   client.reset();
   ASSERT_TRUE(support::run_until(io, [&] { return cell->get().status.kind == ConnectionStatus::Kind::Stopped; }));
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+#include <zarn_client/client/runtime.hpp>
+
+namespace zarn_client::client {
+namespace {
+
+TEST(RunnerThreads, AClientOnTheTwoWorkerRuntimeConnectsEndsAndStops) {
+  asio::io_context server_io;
+  support::GameServer server(server_io);
+  auto clock = std::make_shared<support::ManualClock>();
+  auto config = support::test_config();
+  config.server = server.address();
+  std::shared_ptr<const ViewCell> cell;
+  {
+    Runtime runtime(2);
+    auto started = Client::start(runtime.executor(), config, {clock, nullptr});
+    ASSERT_TRUE(started);
+    std::optional<Client> client(std::move(*started));
+    cell = client->view_cell();
+    ASSERT_TRUE(support::run_until(server_io, [&] { return server.connections() == 1; }));
+    ASSERT_TRUE(support::run_until(server_io, [&] { return client->status().kind == ConnectionStatus::Kind::Connected; }));
+    server.close(0);
+    ASSERT_TRUE(
+        support::run_until(server_io, [&] { return client->status().kind == ConnectionStatus::Kind::SessionEnded; }));
+    client.reset();
+    ASSERT_TRUE(support::run_until(server_io, [&] { return cell->get().status.kind == ConnectionStatus::Kind::Stopped; }));
+  }
+  EXPECT_EQ(server.connections(), 1u);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+TEST(ClientStart, ABadConfigurationStartsNothing) {
+  asio::io_context io;
+  auto config = support::test_config();
+  config.packet_steps = 16;
+  auto connector = std::make_shared<support::ScriptedConnector>();
+  auto c = Client::start(io.get_executor(), config, {std::make_shared<support::ManualClock>(), connector});
+  ASSERT_FALSE(c);
+  EXPECT_EQ(c.error(), ClientError::config("packet_steps 16 is outside 1..=15"));
+  support::run_ready(io);
+  EXPECT_EQ(connector->attempts(), 0u);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+// A connect that does not listen to cancellation, as a name lookup may not.
+struct StubbornConnector final : Connector {
+  StubbornConnector() {
+    auto [tx, rx] = sync::oneshot::make<int>();
+    release = std::move(tx);
+    gate = std::move(rx);
+  }
+  asio::awaitable<std::expected<Connection, std::string>> connect(std::string_view) override {
+    co_await gate.async_receive();
+    co_return std::unexpected("late");
+  }
+  sync::oneshot::Sender<int> release;
+  sync::oneshot::Receiver<int> gate;
+};
+
+TEST(Runner, AConnectThatIgnoresCancellationStillTimesOutAfterTenSeconds) {
+  asio::io_context io;
+  auto clock = std::make_shared<support::ManualClock>();
+  auto connector = std::make_shared<StubbornConnector>();
+  auto c = Client::start(io.get_executor(), support::test_config(), {clock, connector});
+  ASSERT_TRUE(c);
+  support::run_ready(io);
+  clock->advance(10s);
+  support::run_ready(io);
+  EXPECT_EQ(c->status().kind, ConnectionStatus::Kind::SessionEnded);
+  EXPECT_EQ(c->status().end->reason, "connect 127.0.0.1:55901: timed out");
+  connector->release.send(1);  // the late answer is dropped
+  support::run_ready(io);
+  EXPECT_EQ(c->status().kind, ConnectionStatus::Kind::SessionEnded);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
+#include <zarn_client/rules.hpp>
 
 #include <support/session_harness.hpp>
 
@@ -242,6 +243,100 @@ TEST(PetInfo, ANewPetItemIsAskedForOnceAfterTheNextFrame) {
   h.settle();
   EXPECT_TRUE(h.session->world()->raven.levels.empty());
   EXPECT_EQ(h.publications(), before + 1);
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+Bytes notice(std::uint8_t kind, std::string_view text) {
+  Bytes b{0x0D, kind};
+  b.resize(11, 0);
+  b.insert(b.end(), text.begin(), text.end());
+  return b;
+}
+
+TEST(HeroMessages, AnUnchangedLifePublishesNothing) {
+  SessionHarness h;
+  h.enter(WorldBuilder().life(80, 100).build());
+  h.start();
+  const auto before = h.publications();
+  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 80});
+  h.settle();
+  EXPECT_EQ(h.publications(), before);
+  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 70});
+  h.server.send_c1(Bytes{0x26, 0xFE, 0x00, 120});
+  h.settle();
+  EXPECT_EQ(h.publications(), before + 2);
+  EXPECT_EQ(h.view->get().hero->life, 70);
+  EXPECT_EQ(h.view->get().hero->max_life, 120);
+}
+
+TEST(HeroMessages, OutsideTheWorldTheyDoNothing) {
+  SessionHarness h;
+  h.enter(phase::AwaitAuth{});
+  h.start();
+  const auto before = h.publications();
+  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 70});
+  h.settle();
+  EXPECT_EQ(h.publications(), before);
+  EXPECT_FALSE(h.ended());
+}
+
+TEST(Quitting, NoticesStillReachTheApplicationAndNothingElseRuns) {
+  SessionHarness h;
+  h.enter(WorldBuilder().life(80, 100).build());
+  h.start();
+  h.close_commands();
+  h.events();
+  const auto before = h.publications();
+  h.server.send_c1(notice(1, "server restarts"));
+  h.server.send_c1(notice(0, "a line"));
+  h.server.send_c1(notice(1, ""));
+  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 10});  // no handler runs while quitting
+  h.server.close();
+  h.settle();
+  ASSERT_TRUE(h.ended());
+  EXPECT_EQ(h.events(), (std::vector<ClientEvent>{event::ServerNotice{"server restarts"}, event::ServerLine{"a line"}}));
+  EXPECT_EQ(h.publications(), before);
+}
+
+TEST(WorldLimits, AFullLetterListDropsItsOldestForANewLetter) {
+  WorldState w;
+  for (std::uint16_t id = 0; id < letters_cap; ++id) w.receive_letter({"s", "", "", "t", id, 0});
+  EXPECT_EQ(w.letters->size(), letters_cap);
+  EXPECT_EQ(w.receive_letter({"s", "", "", "new", 9999, 0}), letters_cap);
+  EXPECT_EQ(w.letters->size(), letters_cap);
+  EXPECT_EQ(w.letters->front().id, 9999);
+  EXPECT_TRUE(std::none_of(w.letters->begin(), w.letters->end(), [](auto& l) { return l.id == 0; }));
+  // A letter already listed is replaced in place, nothing dropped.
+  w.receive_letter({"s", "", "", "again", 5, 0});
+  EXPECT_EQ(w.letters->size(), letters_cap);
+  EXPECT_TRUE(std::any_of(w.letters->begin(), w.letters->end(), [](auto& l) { return l.id == 1; }));
+}
+
+}  // namespace
+}  // namespace zarn_client::client
+
+namespace zarn_client::client {
+namespace {
+
+TEST(HeroState, SpeedsOnlyWithAnItemSpeedTable) {
+  SessionHarness without;
+  without.enter(WorldBuilder().build());
+  EXPECT_FALSE(without.view->get().hero->speeds);
+
+  auto config = support::test_config();
+  config.item_flags = std::make_shared<const ItemSpeedTable>();
+  SessionHarness with(config);
+  WorldBuilder world;
+  world.state().agility = 60;
+  with.enter(world.build());
+  const auto& w = *with.session->world();
+  const auto expected = session::attack_speed(w.class_code, w.agility, w.inventory, *config.item_flags, false);
+  EXPECT_EQ(with.view->get().hero->speeds, (std::pair{expected.attack, expected.magic}));
 }
 
 }  // namespace

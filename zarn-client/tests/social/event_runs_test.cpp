@@ -236,7 +236,7 @@ std::optional<ByteView> open_ground(std::uint8_t number) {
 TEST(EventRuns, AFallingRingMarksItsFourWallsOnce) {
   log::Capture logs;
   InWorld t(WorldBuilder().at({18, 30, 90}));
-  auto terrain = std::make_shared<LockedTerrain>(TerrainSource::builtin(&open_ground));
+  auto terrain = std::make_shared<SharedTerrain>(TerrainSource::builtin(&open_ground));
   ASSERT_TRUE(load(terrain->cache, 18));
   t.h.shared->terrain = terrain;
 
@@ -290,7 +290,7 @@ TEST(EventRuns, TheFortressRunGoesFromBeginToOver) {
 
 TEST(EventRuns, FortressMessagesOffTheFortressMapsDoNothing) {
   InWorld t(WorldBuilder().at({17, 30, 90}));
-  auto terrain = std::make_shared<LockedTerrain>(TerrainSource::builtin(&open_ground));
+  auto terrain = std::make_shared<SharedTerrain>(TerrainSource::builtin(&open_ground));
   t.h.shared->terrain = terrain;
   const auto seen = t.h.publications();
   for (std::uint8_t kind : {0, 1, 2, 3, 4, 5}) deliver(t.h, msg::FortressState{kind, {1, 1, 1}});

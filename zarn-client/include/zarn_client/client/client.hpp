@@ -52,6 +52,8 @@ class Client {
   EventReceiver subscribe() const;
   PingState last_ping() const;
   std::shared_ptr<HoldLock> hold() const;
+  std::shared_ptr<SharedTerrain> terrain() const { return inner_->terrain; }
+  std::shared_ptr<const monsters::MonsterTable> monsters() const { return inner_->monsters; }
   // The view cell itself; holding it does not keep the client running.
   std::shared_ptr<const ViewCell> view_cell() const { return inner_->view; }
 
@@ -120,6 +122,8 @@ class Client {
     EventSender events;
     std::shared_ptr<HoldLock> hold;
     std::shared_ptr<PingRecord> ping;
+    std::shared_ptr<SharedTerrain> terrain;
+    std::shared_ptr<const monsters::MonsterTable> monsters;
   };
   explicit Client(std::shared_ptr<Inner> inner) : inner_(std::move(inner)) {}
   std::shared_ptr<Inner> inner_;

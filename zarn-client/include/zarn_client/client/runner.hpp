@@ -44,6 +44,8 @@ struct RunnerParts {
   EventSender events;
   std::shared_ptr<HoldLock> hold;
   std::shared_ptr<PingRecord> ping;
+  std::shared_ptr<SharedTerrain> terrain;
+  std::shared_ptr<const monsters::MonsterTable> monsters;
 };
 
 // Runs until the client stops; spawn it on a strand (the frame reader and

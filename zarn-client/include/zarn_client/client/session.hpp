@@ -25,6 +25,8 @@
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/client/world.hpp>
+#include <zarn_client/items.hpp>
+#include <zarn_client/monsters.hpp>
 #include <zarn_client/net/stream.hpp>
 #include <zarn_client/proto/frame.hpp>
 #include <zarn_client/sync/broadcast.hpp>
@@ -122,6 +124,14 @@ struct HoldLock {
   bool held = false;
 };
 
+// The client's terrain grids, shared by the Client handle and every session;
+// the lock is held for one cache operation at a time.
+struct SharedTerrain {
+  explicit SharedTerrain(TerrainSource source) : cache(std::move(source)) {}
+  std::mutex mutex;
+  TerrainCache cache;
+};
+
 struct LastSeen {
   std::string name;
   Pos pos;
@@ -131,13 +141,6 @@ using ViewCell = sync::Latest<WorldView>;
 using EventSender = sync::Broadcast<ClientEvent>;
 using EventReceiver = sync::BroadcastReceiver<ClientEvent>;
 using InCounts = std::map<std::pair<proto::frame::FrameKind, std::uint8_t>, std::uint64_t>;
-
-// The terrain grids of one client behind the one lock every user takes.
-struct LockedTerrain {
-  explicit LockedTerrain(TerrainSource source) : cache(std::move(source)) {}
-  std::mutex mutex;
-  TerrainCache cache;
-};
 
 struct ClientShared {
   ClientShared(ClientConfig config, std::shared_ptr<Clock> clock, std::shared_ptr<ViewCell> view,
@@ -157,16 +160,14 @@ struct ClientShared {
   Instant client_started;
   std::optional<Instant> entered_at;
   std::shared_ptr<const zarndec::CipherKeys> keys;
+  std::shared_ptr<SharedTerrain> terrain;
+  std::shared_ptr<const monsters::MonsterTable> monsters;
+  std::shared_ptr<const items::ItemAttrTable> item_attrs;
   std::shared_ptr<HoldLock> hold;
   std::shared_ptr<PingRecord> ping;
   std::shared_ptr<ViewCell> view;
   EventSender events;
   std::uint32_t enter_timeouts = 0;
-
-  // -- party, guild, friends, letters, event runs
-  // The grids a falling fortress ring changes; none without game data.
-  std::shared_ptr<LockedTerrain> terrain;
-  // (end of party, guild, friends, letters, event runs)
 };
 
 namespace session {
@@ -234,6 +235,8 @@ class ClientSession {
   asio::awaitable<Step> execute(ClientCommand command);
   // One received frame: counted, decoded and applied.
   asio::awaitable<Step> handle_message(const proto::frame::Frame& frame);
+  // One decoded message; publishes the view once when it changed something.
+  asio::awaitable<Step> apply_message(proto::msg::ServerMessage message);
 
   asio::awaitable<Step> keepalive();
   asio::awaitable<Step> ping();

@@ -46,15 +46,8 @@ struct EndInfo {
   friend bool operator==(const EndInfo&, const EndInfo&) = default;
 };
 
-// One character of the account, in the server's order.
-struct CharacterEntry {
-  std::string name;
-  std::uint16_t level = 0;
-  std::optional<std::array<std::uint8_t, 18>> appearance;
-  std::uint8_t slot = 0;
-  std::uint8_t class_code = 0;
-  friend bool operator==(const CharacterEntry&, const CharacterEntry&) = default;
-};
+// One character of the account, in the server's order, as the list came.
+using CharacterEntry = proto::msg::CharacterEntry;
 
 struct ConnectionStatus {
   enum class Kind : std::uint8_t { Starting, Connected, ChoosingCharacter, InWorld, SessionEnded, Stopped };
@@ -92,6 +85,7 @@ struct PlayerGuild {
 struct ViewPlayer {
   std::string name;
   std::optional<PlayerGuild> guild;
+  proto::msg::Appearance appearance;
   std::uint32_t raw_value = 0;
   std::optional<ItemRef> right_hand;
   std::optional<ItemRef> left_hand;

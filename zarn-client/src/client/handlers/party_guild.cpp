@@ -258,12 +258,6 @@ asio::awaitable<Step> handle(ClientSession& s, msg::PartyList& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PartyLeft&, Handler) {
-  auto* w = s.world();
-  if (w && hero::leave_party(*w)) s.publish_view();
-  co_return std::nullopt;
-}
-
 asio::awaitable<Step> handle(ClientSession& s, msg::PartyLife& m, Handler) {
   auto* w = s.world();
   if (!w) co_return std::nullopt;

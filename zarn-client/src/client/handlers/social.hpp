@@ -42,7 +42,6 @@ asio::awaitable<Step> execute(ClientSession&, command::LeaveParty&, Handler);
 asio::awaitable<Step> execute(ClientSession&, command::KickFromParty&, Handler);
 
 asio::awaitable<Step> handle(ClientSession&, msg::PartyList&, Handler);
-asio::awaitable<Step> handle(ClientSession&, msg::PartyLeft&, Handler);
 asio::awaitable<Step> handle(ClientSession&, msg::PartyLife&, Handler);
 asio::awaitable<Step> handle(ClientSession&, msg::PartyAsked&, Handler);
 asio::awaitable<Step> handle(ClientSession&, msg::PartyAnswer&, Handler);
