@@ -5,6 +5,8 @@
 // typed answers. Copies share one client; when the last copy is gone the
 // command channel closes and the client quits and stops.
 
+#include <array>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -166,6 +168,37 @@ class Client {
   // (end of items, NPC windows, shop, warehouse, trade)
 
   // -- party, guild, friends, letters, event runs
+  // Event runs: every check is the session's.
+  asio::awaitable<command::EnterCastleRun::Reply> enter_castle_run(std::uint8_t run, std::uint8_t slot) const;
+  asio::awaitable<command::EnterSquareRun::Reply> enter_square_run(std::uint8_t run, std::uint8_t slot) const;
+  asio::awaitable<command::EnterFortressRun::Reply> enter_fortress_run(std::uint8_t slot) const;
+  asio::awaitable<command::AskEventTime::Reply> ask_event_time(std::uint8_t kind, std::uint8_t level) const;
+  asio::awaitable<command::AskFortressTime::Reply> ask_fortress_time(std::uint8_t level) const;
+
+  // Party.
+  asio::awaitable<command::PartyRequest::Reply> ask_into_party(std::uint16_t player) const;
+  asio::awaitable<command::PartyAnswer::Reply> answer_party(bool accept) const;
+  asio::awaitable<command::PartyList::Reply> ask_party() const;
+  asio::awaitable<command::LeaveParty::Reply> leave_party() const;
+  asio::awaitable<command::KickFromParty::Reply> kick_from_party(std::string name) const;
+
+  // Guild. make_guild checks the name first and sends nothing for a bad one.
+  asio::awaitable<command::GuildMasterAnswer::Reply> answer_guild_master(bool begin) const;
+  asio::awaitable<command::CreateGuild::Reply> make_guild(std::string name, std::array<std::uint8_t, 64> mark) const;
+  asio::awaitable<command::GuildJoinRequest::Reply> ask_to_join_guild(std::uint16_t player) const;
+  asio::awaitable<command::GuildRequestAnswer::Reply> answer_guild_request(bool accept) const;
+  asio::awaitable<command::GuildList::Reply> ask_guild_list() const;
+
+  // Friends and letters.
+  asio::awaitable<command::FriendList::Reply> ask_friend_list() const;
+  asio::awaitable<command::AddFriend::Reply> add_friend(std::string name) const;
+  asio::awaitable<command::FriendAnswer::Reply> answer_friend(bool accept) const;
+  asio::awaitable<command::RemoveFriend::Reply> remove_friend(std::string name) const;
+  asio::awaitable<command::RequestC9::Reply> open_letters() const;
+  asio::awaitable<command::LetterRequestC7::Reply> read_letter(std::uint16_t id) const;
+  asio::awaitable<command::LetterRequestC8::Reply> delete_letter(std::uint16_t id) const;
+  asio::awaitable<command::SendLetter::Reply> send_letter(std::string to, std::string subject,
+                                                          std::string text) const;
   // (end of party, guild, friends, letters, event runs)
 
  private:
