@@ -80,10 +80,7 @@ ClientShared::ClientShared(ClientConfig cfg, std::shared_ptr<Clock> clk, std::sh
       hold(std::make_shared<HoldLock>()),
       ping(std::make_shared<PingRecord>()),
       view(std::move(cell)),
-      events(std::move(ev)),
-      terrain(std::make_shared<SharedTerrain>(config.terrain_files
-                                                  ? terrain::TerrainSource::builtin(config.terrain_files)
-                                                  : terrain::TerrainSource::maps_folder(config.data_dir))) {}
+      events(std::move(ev)) {}
 
 namespace session {
 

@@ -28,7 +28,7 @@ inline zc::Step deliver(support::SessionHarness& h, zarn_client::proto::msg::Ser
   std::optional<zc::Step> step;
   asio::co_spawn(
       h.io,
-      [&]() -> asio::awaitable<void> { step = co_await zc::handlers::run_message(*h.session, message); },
+      [&]() -> asio::awaitable<void> { step = co_await h.session->apply_message(std::move(message)); },
       asio::detached);
   h.settle();
   EXPECT_TRUE(step.has_value()) << "the handler did not finish";

@@ -137,14 +137,6 @@ struct LastSeen {
   Pos pos;
 };
 
-// The client's terrain grids; every session of the client reads and patches
-// them under the one mutex, held for a single lookup or patch.
-struct SharedTerrain {
-  explicit SharedTerrain(terrain::TerrainSource source) : cache(std::move(source)) {}
-  std::mutex mutex;
-  terrain::TerrainCache cache;
-};
-
 using ViewCell = sync::Latest<WorldView>;
 using EventSender = sync::Broadcast<ClientEvent>;
 using EventReceiver = sync::BroadcastReceiver<ClientEvent>;
@@ -177,8 +169,6 @@ struct ClientShared {
   EventSender events;
   std::uint32_t enter_timeouts = 0;
 
-  // -- movement, poses, gates, combat and skills
-  std::shared_ptr<SharedTerrain> terrain;
 };
 
 namespace session {
