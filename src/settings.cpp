@@ -124,16 +124,16 @@ void read_section(std::string_view origin, std::string_view section, std::string
   };
   if (const auto* table = node.as_table()) {
     for (const auto& [k, value] : *table) {
-      const KeySpec* spec = nullptr;
+      const KeySpec* found = nullptr;
       for (const auto& s : keys) {
-        if (s.name == k.str()) spec = &s;
+        if (s.name == k.str()) found = &s;
       }
-      if (!spec) {
+      if (!found) {
         logger().warn("{}: [{}] unknown field `{}`, expected {}; ignored", origin, section, k.str(),
                       allowed_keys(keys));
         continue;
       }
-      if (auto r = spec->read(value); !r) warn_key(spec->name, r.error());
+      if (auto r = found->read(value); !r) warn_key(found->name, r.error());
     }
     return;
   }
@@ -342,16 +342,16 @@ Settings Settings::from_text(std::string_view text, std::string_view origin) {
                                              {"camera", "CameraSettings", camera},
                                              {"window", "WindowSettings", window}}};
   for (const auto& [k, node] : *doc) {
-    const SectionSpec* spec = nullptr;
+    const SectionSpec* found = nullptr;
     for (const auto& sec : sections) {
-      if (sec.name == k.str()) spec = &sec;
+      if (sec.name == k.str()) found = &sec;
     }
-    if (!spec) {
+    if (!found) {
       logger().warn("{}: unknown field `{}`, expected one of `sound`, `game`, `camera`, `window`; ignored", origin,
                     k.str());
       continue;
     }
-    read_section(origin, spec->name, spec->record, node, spec->keys);
+    read_section(origin, found->name, found->record, node, found->keys);
   }
   correct(s);
   return s;

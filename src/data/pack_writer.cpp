@@ -103,10 +103,10 @@ Bytes write_data_pack(const std::map<std::string, Bytes>& files, const PackKey& 
   std::vector<ZipEntrySpec> specs;
   specs.reserve(by_key.size());
   for (const auto& [name, data] : by_key) {
-    auto& spec = specs.emplace_back();
-    spec.name = name;
-    spec.data = *data;
-    spec.deflate = deflate;
+    auto& entry_spec = specs.emplace_back();
+    entry_spec.name = name;
+    entry_spec.data = *data;
+    entry_spec.deflate = deflate;
   }
   Bytes pack = write_zip(specs);
   decipher_pack_bytes(pack, 0, key);

@@ -34,17 +34,17 @@ std::optional<FontSpec> parse_font_spec(std::string_view text) {
   auto hash = text.rfind('#');
   if (hash == std::string_view::npos) return std::nullopt;
   std::string_view rest = text.substr(hash + 1);
-  FontSpec spec{std::string(text.substr(0, hash)), 0, std::nullopt};
+  FontSpec parsed{std::string(text.substr(0, hash)), 0, std::nullopt};
   auto comma = rest.find(',');
   auto regular = parse_number(rest.substr(0, comma));
   if (!regular) return std::nullopt;
-  spec.regular = *regular;
+  parsed.regular = *regular;
   if (comma != std::string_view::npos) {
     auto bold = parse_number(rest.substr(comma + 1));
     if (!bold) return std::nullopt;
-    spec.bold = *bold;
+    parsed.bold = *bold;
   }
-  return spec;
+  return parsed;
 }
 
 }  // namespace zarn_3d::text

@@ -86,17 +86,17 @@ std::uint32_t pixel_size(float size, float scale) {
 
 Faces load_faces(std::optional<std::string_view> font, std::span<const std::string_view> system_files) {
   if (font) {
-    if (auto spec = parse_font_spec(*font)) {
-      auto bytes = read_file(spec->path);
+    if (auto parsed = parse_font_spec(*font)) {
+      auto bytes = read_file(parsed->path);
       if (!bytes) {
-        zarn_client::log::get(log_target).warn("font file not readable: {}", spec->path);
+        zarn_client::log::get(log_target).warn("font file not readable: {}", parsed->path);
         return {};
       }
       auto file = open_font_file(std::move(*bytes));
       Faces faces;
-      faces.regular = load_face(file, spec->regular);
-      if (spec->bold) faces.bold = load_face(file, *spec->bold);
-      log_choice(spec->path, faces);
+      faces.regular = load_face(file, parsed->regular);
+      if (parsed->bold) faces.bold = load_face(file, *parsed->bold);
+      log_choice(parsed->path, faces);
       return faces;
     }
   }

@@ -8,7 +8,7 @@ namespace {
 TEST(FontSpec, Forms) {
   struct Case {
     std::string text;
-    std::optional<FontSpec> spec;
+    std::optional<FontSpec> parsed;
   };
   const Case cases[] = {
       {"/f/a.ttc#2", FontSpec{"/f/a.ttc", 2, std::nullopt}},
@@ -36,7 +36,7 @@ TEST(FontSpec, Forms) {
       {"\xff.ttc#1", std::nullopt},  // not UTF-8
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parse_font_spec(c.text), c.spec) << c.text;
+    EXPECT_EQ(parse_font_spec(c.text), c.parsed) << c.text;
   }
 }
 
