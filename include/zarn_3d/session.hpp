@@ -177,9 +177,10 @@ class Session {
     return {queue, connection_};
   }
 
-  client::ClientServices services_;
-  // Declared first so it goes last: tasks still running are dropped with it.
+  // Declared first so it goes last: tasks still running are dropped with it,
+  // after everything else here (the clock and connector included) has gone.
   client::Runtime runtime_;
+  client::ClientServices services_;
   std::shared_ptr<ResultQueue<ItemMoveOutcome>> item_moves_;
   std::shared_ptr<ResultQueue<CharacterResult>> character_results_;
   std::shared_ptr<ResultQueue<NpcWindowResult>> npc_windows_;

@@ -16,8 +16,8 @@ constexpr std::size_t worker_threads = 2;
 Session::Session() : Session(client::ClientServices{}) {}
 
 Session::Session(client::ClientServices services)
-    : services_(std::move(services)),
-      runtime_(worker_threads),
+    : runtime_(worker_threads),
+      services_(std::move(services)),
       item_moves_(std::make_shared<ResultQueue<ItemMoveOutcome>>("item move")),
       character_results_(std::make_shared<ResultQueue<CharacterResult>>("character")),
       npc_windows_(std::make_shared<ResultQueue<NpcWindowResult>>("NPC window")) {}

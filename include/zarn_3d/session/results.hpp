@@ -131,7 +131,10 @@ class ResultQueue {
   // store).
   bool push(ConnectionId connection, T record) {
     std::lock_guard lock(mutex_);
-    if (connection != connection_) return false;
+    if (connection != connection_) {
+      zarn_client::log::get(log_target).debug("{} result of an earlier connection dropped", name_);
+      return false;
+    }
     try {
       records_.push_back(std::move(record));
     } catch (const std::exception& e) {

@@ -13,8 +13,10 @@ constexpr std::uint64_t least_step_ms = 50;
 
 asio::awaitable<command::Walk::Reply> Client::walk(Tile from, std::vector<Direction> steps,
                                                    std::uint64_t step_ms) const {
-  co_return co_await request(
-      command::Walk{.from = from, .step_ms = std::max(step_ms, least_step_ms), .steps = std::move(steps), .reply = {}});
+  // A named local: g++ 12 destroys a braced temporary with owning members
+  // twice when it is the argument of an awaited coroutine call.
+  command::Walk command{.from = from, .step_ms = std::max(step_ms, least_step_ms), .steps = std::move(steps), .reply = {}};
+  co_return co_await request(std::move(command));
 }
 
 asio::awaitable<command::StopWalk::Reply> Client::stop_walking() const {
