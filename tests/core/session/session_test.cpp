@@ -309,15 +309,16 @@ TEST(SessionQuit, StopsTheClientAndLogsNothing) {
   Capture capture("info");
   Unconnected u;
   u.session->quit();
-  const auto until = std::chrono::steady_clock::now() + 10s;
+  // Its last event says it has stopped; after that every drain is empty.
   bool stopped = false;
+  const auto until = std::chrono::steady_clock::now() + 10s;
   while (!stopped && std::chrono::steady_clock::now() < until) {
-    stopped = u.session->world_view()->status.kind == client::ConnectionStatus::Kind::Stopped;
+    for (const auto& e : u.session->drain_events()) stopped = stopped || std::holds_alternative<event::Stopped>(e);
     if (!stopped) std::this_thread::yield();
   }
   EXPECT_TRUE(stopped);
-  // The client's own goodbye: once stopped, draining finds nothing more.
-  (void)u.session->drain_events();
+  EXPECT_EQ(u.session->world_view()->status.kind, client::ConnectionStatus::Kind::Stopped);
+  EXPECT_TRUE(u.session->drain_events().empty());
   EXPECT_TRUE(u.session->drain_events().empty());
   EXPECT_TRUE(capture.messages(target).empty());
 }
