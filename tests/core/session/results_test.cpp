@@ -91,6 +91,8 @@ TEST(ReportItemMove, SettlesRuleRefusalsAndFailsTheRest) {
       {6, ItemMoveOutcome::Settled, "take 20 to 5: Refused"},
       {7, ItemMoveOutcome::Failed, "take 20 to 5: NoReply"},
       {8, ItemMoveOutcome::Failed, "take 20 to 5: Stopped"},
+      // Not a code of the family: still one outcome, never a guess at a refusal.
+      {9, ItemMoveOutcome::Failed, "take 20 to 5: error 9"},
   };
   for (const auto& c : cases) {
     Capture capture;

@@ -18,7 +18,10 @@
 
 #include <zarn_client/log.hpp>
 
+#include <asio/io_context.hpp>
+
 #include <support/connectors.hpp>
+#include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
 #include <support/session_harness.hpp>
 
@@ -321,6 +324,20 @@ TEST(SessionQuit, StopsTheClientAndLogsNothing) {
   EXPECT_TRUE(u.session->drain_events().empty());
   EXPECT_TRUE(u.session->drain_events().empty());
   EXPECT_TRUE(capture.messages(target).empty());
+}
+
+// The application's own set-up (system clock, TCP): dropping the session
+// with a client trying to connect and tasks under way drops them cleanly.
+TEST(SessionLifetime, GoesWithItsClientAndTasksStillRunning) {
+  asio::io_context io;
+  auto config = support::test_config();
+  config.server = "127.0.0.1:" + std::to_string(support::refusing_port(io));
+  auto s = std::make_unique<Session>();
+  ASSERT_TRUE(s->connect(config));
+  s->walk(100, 100, {3, 3}, 400);
+  s->talk_to(57);
+  s->quit();
+  s.reset();
 }
 
 TEST(DrainEvents, AfterALagWarnsOnceAndGivesTheNewestInOrder) {
