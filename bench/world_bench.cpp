@@ -23,6 +23,10 @@ namespace {
 std::atomic<std::uint64_t> allocations{0};
 }  // namespace
 
+// The counting operator new hands out malloc's memory, so the deletes free
+// it; g++ cannot see that the two are replaced together.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -30,6 +34,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -70,6 +75,7 @@ void BM_MovementAndHitBurst(benchmark::State& state) {
   h.session->set_oid(1);
   const auto messages = burst();
   std::uint64_t allocated = 0;
+  const auto views_before = h.publications();
   for (auto _ : state) {
     // A fresh copy each time, as the loop gets each message decoded; the
     // copy is made outside the timing and the counting.
@@ -94,6 +100,7 @@ void BM_MovementAndHitBurst(benchmark::State& state) {
   }
   const double messages_run = double(state.iterations()) * double(burst_size);
   state.counters["allocs_per_msg"] = double(allocated) / messages_run;
+  state.counters["views_per_msg"] = double(h.publications() - views_before) / messages_run;
   state.counters["time_per_msg"] =
       benchmark::Counter(messages_run, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

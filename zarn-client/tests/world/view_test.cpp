@@ -267,6 +267,32 @@ TEST(Relocation, TheSameMapKeepsTheEventRunsAndGuildsAnotherMapEndsThem) {
   EXPECT_TRUE(k.world().player_guilds.empty());
 }
 
+TEST(Relocation, ArrivingOnAnEventMapReadsItsTerrainAfresh) {
+  struct Case {
+    std::uint8_t from, to;
+    bool forgotten;
+  };
+  const std::vector<Case> cases{{0, 12, true}, {0, 10, false}, {0, 24, false}, {12, 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.from) << " -> " << int(c.to));
+    Kit k;
+    for (std::uint8_t m : {c.from, c.to}) k.terrain.write(k.data.path() / "maps", *terrain::terrain_number(m));
+    support::WorldBuilder b;
+    b.at({c.from, 100, 100});
+    k.start(std::move(b));
+    auto& shared = *k.h->shared->terrain;
+    const TerrainRect patch[] = {{5, 5, 5, 5}};
+    {
+      std::lock_guard lock(shared.mutex);
+      ASSERT_TRUE(terrain::load(shared.cache, c.to));
+      shared.cache.apply_rects(c.to, 0x08, false, patch);
+    }
+    k.deliver(msg::Teleported{false, Pos{c.to, 50, 50}});
+    std::lock_guard lock(shared.mutex);
+    EXPECT_EQ(terrain::load(shared.cache, c.to)->at(5, 5), c.forgotten ? 0 : 0x08);
+  }
+}
+
 TEST(Relocation, WorldEntryInsideTheWorldIsATeleportAndNothingMore) {
   log::Capture logs;
   support::WorldBuilder b;
