@@ -277,7 +277,10 @@ bool command_phase_ok(const ClientCommand& command, const Phase& phase) {
           return std::holds_alternative<phase::ChoosingCharacter>(phase);
         } else if constexpr (std::is_same_v<C, command::CloseShop> || std::is_same_v<C, command::CloseWarehouse> ||
                              std::is_same_v<C, command::CloseChaosMachine> ||
-                             std::is_same_v<C, command::CloseTrainer> || std::is_same_v<C, command::Quit>) {
+                             std::is_same_v<C, command::CloseTrainer> || std::is_same_v<C, command::Quit> ||
+                             std::is_same_v<C, command::StopWalk> || std::is_same_v<C, command::QueryBuild> ||
+                             std::is_same_v<C, command::RequestBuildPart>) {
+          // Their handlers decide by the phase themselves.
           return true;
         } else {
           return std::holds_alternative<phase::InWorld>(phase);
@@ -594,24 +597,68 @@ void ClientSession::publish_view() {
 
 void ClientSession::set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply) {
   build_query_.reset();
-  build_query_.emplace(std::move(reply));
+  build_query_.emplace(BuildQuery{std::move(reply), now() + build_answer_wait});
 }
 
 void ClientSession::add_build_fetch(BuildFetch fetch) {
   std::erase_if(build_fetches_, [](const BuildFetch& f) { return f.reply.is_closed(); });
+  fetch.deadline = now() + build_answer_wait;
   build_fetches_.push_back(std::move(fetch));
 }
 
-bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second, Bytes data) {
+bool ClientSession::answer_build_query(proto::msg::BuildAnswer answer) {
+  if (!build_query_) return false;
+  auto query = std::move(*build_query_);
+  build_query_.reset();
+  query.reply.send(std::move(answer));
+  return true;
+}
+
+namespace {
+// Takes entry i out; the last entry takes its place.
+BuildFetch take_fetch(std::vector<BuildFetch>& fetches, std::size_t i) {
+  auto fetch = std::move(fetches[i]);
+  if (i + 1 != fetches.size()) fetches[i] = std::move(fetches.back());
+  fetches.pop_back();
+  return fetch;
+}
+}  // namespace
+
+bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second,
+                                      command::RequestBuildPart::Reply reply) {
   for (std::size_t i = 0; i < build_fetches_.size(); ++i) {
     if (build_fetches_[i].first != first || build_fetches_[i].second != second) continue;
-    auto reply = std::move(build_fetches_[i].reply);
-    if (i + 1 != build_fetches_.size()) build_fetches_[i] = std::move(build_fetches_.back());
-    build_fetches_.pop_back();
-    reply.send(std::move(data));
+    take_fetch(build_fetches_, i).reply.send(std::move(reply));
     return true;
   }
   return false;
+}
+
+std::optional<Instant> ClientSession::next_build_deadline() const {
+  std::optional<Instant> earliest;
+  if (build_query_) earliest = build_query_->deadline;
+  for (const auto& f : build_fetches_)
+    if (!earliest || f.deadline < *earliest) earliest = f.deadline;
+  return earliest;
+}
+
+void ClientSession::expire_build_waiters(Instant at) {
+  const UpdateError no_answer(UpdateError::Kind::NoReply);
+  if (build_query_ && build_query_->deadline <= at) {
+    logger().debug("build query: no answer");
+    auto query = std::move(*build_query_);
+    build_query_.reset();
+    query.reply.send(std::unexpected(no_answer));
+  }
+  for (std::size_t i = 0; i < build_fetches_.size();) {
+    if (build_fetches_[i].deadline > at) {
+      ++i;
+      continue;
+    }
+    auto fetch = take_fetch(build_fetches_, i);
+    logger().debug("build part {}/{}: no answer", fetch.first, fetch.second);
+    fetch.reply.send(std::unexpected(no_answer));
+  }
 }
 
 // ---- quitting --------------------------------------------------------------------
@@ -664,7 +711,7 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
   Instant ping_due = start;
   int frame_streak = 0;
 
-  enum Timer : std::size_t { PhaseT, WalkT, SwingT, ReplyT, DrinkT, KeepaliveT, PingT, StatusT, TimerCount };
+  enum Timer : std::size_t { PhaseT, WalkT, SwingT, ReplyT, BuildT, DrinkT, KeepaliveT, PingT, StatusT, TimerCount };
 
   for (;;) {
     const Instant t = now();
@@ -676,6 +723,7 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
       due[ReplyT] = w->next_reply_deadline();
       due[DrinkT] = w->drink_until;
     }
+    due[BuildT] = next_build_deadline();
     const bool housekeeping = std::holds_alternative<phase::ChoosingCharacter>(phase_) ||
                               std::holds_alternative<phase::Editing>(phase_) ||
                               std::holds_alternative<phase::InWorld>(phase_);
@@ -733,6 +781,9 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
           break;
         case ReplyT:
           expire_replies(t);
+          break;
+        case BuildT:
+          expire_build_waiters(t);
           break;
         case DrinkT:
           if (auto* w = world()) w->drink_until.reset();

@@ -138,6 +138,58 @@ TEST(Swing, ReleasingSkill40ChargesFirstUnlessTheChargeCommandDid) {
   EXPECT_FALSE(k.world().charging);
 }
 
+TEST(Swing, TheServersEchoOfOurSkill40AnswersTheRelease) {
+  struct Case {
+    const char* name;
+    CastRequest cast;
+    msg::SkillUsed echo;
+    bool answers;
+  };
+  const std::vector<Case> cases{
+      {"around us", CastRequest::around(40), {40, hero_id, 0, false}, true},
+      {"at a cell", CastRequest::at_cell(40, 101, 100), {40, hero_id, hero_id, false}, true},
+      {"another skill's echo", CastRequest::around(40), {9, hero_id, 0, false}, false},
+      {"someone else's skill 40", CastRequest::around(40), {40, 1000, 0, false}, false},
+      {"not a release", CastRequest::around(9), {40, hero_id, 0, false}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = fighter();
+    b.players(1);
+    Kit k;
+    k.start(std::move(b));
+    auto r = k.h->command(cast_of(c.cast));
+    ASSERT_TRUE(k.world().queued_swing && k.world().queued_swing->sent);
+    k.deliver(c.echo);
+    if (c.answers) {
+      EXPECT_EQ(r.try_receive(), Reply(std::uint16_t{0}));
+      EXPECT_FALSE(k.world().queued_swing);
+    } else {
+      EXPECT_FALSE(r.try_receive());
+      k.h->advance(1s);
+      EXPECT_EQ(r.try_receive(), Reply(std::unexpected(AttackError::NoReply)));
+    }
+  }
+}
+
+TEST(AreaTargets, TheAimByteIsReadOnTheScaleItIsWrittenWith) {
+  // Aim 68 of 256 is 95.6 degrees: the ray east and a little south passes
+  // 0.49 tiles from (5,0) and 0.505 from (5,1). Read as 68 of 255 the ray
+  // turns a third of a degree further and would take (5,1) instead.
+  support::WorldBuilder b;
+  b.at({0, 100, 100});
+  b.state().monsters.emplace(1, monster(1, 105, 100));
+  b.state().monsters.emplace(2, monster(2, 105, 101));
+  EXPECT_EQ(handlers::targets_in_reach(b.state(), shape(6, 3), false, 0, std::nullopt, 68),
+            (std::vector<std::uint16_t>{1}));
+  // The byte the client writes for a target tile names that tile's direction again.
+  const auto aim = angle_byte_to(Pos{0, 100, 100}, Pos{0, 105, 100});
+  ASSERT_TRUE(aim);
+  EXPECT_EQ(*aim, 64);
+  EXPECT_EQ(handlers::targets_in_reach(b.state(), shape(6, 3), false, 0, std::nullopt, *aim),
+            (std::vector<std::uint16_t>{1}));
+}
+
 TEST(AreaCasts, TheServersReportWithinThreeSecondsIsTheHerosOwnAfterThatTheClientHits) {
   log::Capture logs;
   Kit k;

@@ -5,6 +5,7 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/monsters.hpp>
 
+#include "../../src/client/handlers/view_merge.hpp"
 #include "world_kit.hpp"
 
 namespace zarn_client::client {
@@ -239,6 +240,176 @@ TEST(HitsTaken, NameTheAttackerWithinHalfASecond) {
   EXPECT_EQ(taken[1].attacker_known, 0);
   EXPECT_EQ(taken[1].attacker, 3000);
   EXPECT_FALSE(k.world().last_attacker);
+}
+
+TEST(Relocation, TheSameMapKeepsTheEventRunsAndGuildsAnotherMapEndsThem) {
+  support::WorldBuilder b;
+  b.at({0, 100, 100}).players(1);
+  auto& w = b.state();
+  w.player_guilds[1000] = PlayerGuild{7, 0};
+  w.castle_run.emplace();
+  w.square_run = {3, 4};
+  w.fortress_run.state = 1;
+  w.fortress_rings = {1, 0, 1};
+  Kit k;
+  k.start(std::move(b));
+  k.deliver(msg::Teleported{false, Pos{0, 120, 130}});
+  EXPECT_TRUE(k.world().castle_run);
+  EXPECT_EQ(k.world().square_run[0], 3);
+  EXPECT_EQ(k.world().fortress_run.state, 1);
+  EXPECT_EQ(k.world().fortress_rings, (std::array<std::uint8_t, 3>{1, 0, 1}));
+  EXPECT_EQ(k.world().player_guilds.size(), 1u);
+  k.deliver(msg::Teleported{false, Pos{3, 120, 130}});
+  EXPECT_FALSE(k.world().castle_run);
+  EXPECT_EQ(k.world().square_run, (std::array<std::uint8_t, 2>{0, 4}));
+  EXPECT_EQ(k.world().fortress_run.state, 255);
+  EXPECT_EQ(k.world().fortress_rings, (std::array<std::uint8_t, 3>{}));
+  EXPECT_TRUE(k.world().player_guilds.empty());
+}
+
+TEST(Relocation, ArrivingOnAnEventMapReadsItsTerrainAfresh) {
+  struct Case {
+    std::uint8_t from, to;
+    bool forgotten;
+  };
+  const std::vector<Case> cases{{0, 12, true}, {0, 10, false}, {0, 24, false}, {12, 12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.from) << " -> " << int(c.to));
+    Kit k;
+    for (std::uint8_t m : {c.from, c.to}) k.terrain.write(k.data.path() / "maps", *terrain::terrain_number(m));
+    support::WorldBuilder b;
+    b.at({c.from, 100, 100});
+    k.start(std::move(b));
+    auto& shared = *k.h->shared->terrain;
+    const TerrainRect patch[] = {{5, 5, 5, 5}};
+    {
+      std::lock_guard lock(shared.mutex);
+      ASSERT_TRUE(terrain::load(shared.cache, c.to));
+      shared.cache.apply_rects(c.to, 0x08, false, patch);
+    }
+    k.deliver(msg::Teleported{false, Pos{c.to, 50, 50}});
+    std::lock_guard lock(shared.mutex);
+    EXPECT_EQ(terrain::load(shared.cache, c.to)->at(5, 5), c.forgotten ? 0 : 0x08);
+  }
+}
+
+TEST(Relocation, WorldEntryInsideTheWorldIsATeleportAndNothingMore) {
+  log::Capture logs;
+  support::WorldBuilder b;
+  b.at({0, 100, 100}, 3).life(200, 500).players(2);
+  Kit k;
+  k.start(std::move(b));
+  auto walk = k.h->command(command::Walk{.from = std::nullopt, .step_ms = std::nullopt, .steps = {3, 3, 3}, .reply = {}});
+  msg::WorldEntered again;
+  again.pos = Pos{2, 40, 41};
+  again.direction = 5;
+  again.details.emplace();  // numbers the relocation must not take
+  k.deliver(again);
+  EXPECT_EQ(walk.try_receive(), command::Walk::Reply(std::unexpected(WalkError::interrupted(Interruption::Relocated))));
+  EXPECT_EQ(k.world().pos, (Pos{2, 40, 41}));
+  EXPECT_EQ(k.world().life, 200);
+  EXPECT_EQ(k.world().dir, 3);
+  EXPECT_TRUE(k.world().players.empty());
+  EXPECT_EQ(k.h->shared->relocations, 1u);
+  EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Teleport: now map 2 (40,41)"));
+  EXPECT_EQ(events_of<event::Relocated>(k), (std::vector<event::Relocated>{{1, Pos{2, 40, 41}, 1}}));
+  EXPECT_EQ(events_of<event::EnteredWorld>(k).size(), 0u);
+}
+
+TEST(ViewPlayers, AGearChangeSetsItsSlotAndKeepsTheSecondMarker) {
+  using msg::GearChange;
+  using msg::GearPiece;
+  struct Case {
+    const char* name;
+    GearChange change;
+    void (*expect)(ViewPlayer&);  // applies the expected change to the record before
+  };
+  const std::vector<Case> cases{
+      {"right hand", {0, true, 0, 5, 2, true},
+       [](ViewPlayer& p) {
+         p.right_hand = ItemRef{0, 5};
+         p.appearance.right_hand = GearPiece{true, false, 0, 5, 2};
+       }},
+      {"left hand taken off", {1, false, 0, 0, 0, false},
+       [](ViewPlayer& p) {
+         p.left_hand.reset();
+         p.appearance.left_hand.reset();
+       }},
+      {"helm keeps marker B", {2, true, 7, 9, 11, false},
+       [](ViewPlayer& p) { p.appearance.helm = GearPiece{false, true, 7, 9, 11}; }},
+      {"armour", {3, true, 8, 1, 0, true}, [](ViewPlayer& p) { p.appearance.armour = GearPiece{true, false, 8, 1, 0}; }},
+      {"pants", {4, true, 9, 1, 0, false}, [](ViewPlayer& p) { p.appearance.pants = GearPiece{false, false, 9, 1, 0}; }},
+      {"gloves", {5, true, 10, 1, 0, false},
+       [](ViewPlayer& p) { p.appearance.gloves = GearPiece{false, false, 10, 1, 0}; }},
+      {"boots off", {6, false, 0, 0, 0, false}, [](ViewPlayer& p) { p.appearance.boots.reset(); }},
+      {"wings", {7, true, 12, 3, 0, false}, [](ViewPlayer& p) { p.wings = ItemRef{12, 3}; }},
+      {"pet", {8, true, 13, 2, 0, false}, [](ViewPlayer& p) { p.pet = ItemRef{13, 2}; }},
+      {"no such slot", {9, true, 1, 1, 1, true}, nullptr},
+      {"as it was", {2, true, 7, 1, 3, false}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::WorldBuilder b;
+    b.at({0, 100, 100});
+    ViewPlayer p;
+    p.id = 20;
+    p.name = "amy";
+    p.left_hand = ItemRef{6, 1};
+    p.appearance.left_hand = GearPiece{false, true, 6, 1, 0};
+    p.appearance.helm = GearPiece{false, true, 7, 1, 3};
+    p.appearance.boots = GearPiece{false, false, 11, 1, 0};
+    b.state().players.emplace(20, p);
+    Kit k;
+    k.start(std::move(b));
+    const auto before = k.h->publications();
+    k.deliver(msg::AppearanceChanged{20, c.change});
+    k.deliver(msg::AppearanceChanged{21, c.change});  // not in view
+    ViewPlayer expected = p;
+    if (c.expect) c.expect(expected);
+    EXPECT_EQ(k.world().players.at(20), expected);
+    EXPECT_EQ(k.h->publications(), before + (c.expect ? 1 : 0));
+    EXPECT_EQ(k.world().players.size(), 1u);
+  }
+}
+
+TEST(ViewPlayers, GuildsFollowThePlayerInAndOutOfView) {
+  struct Case {
+    const char* name;
+    std::optional<PlayerGuild> shown;  // before
+    std::uint32_t number;
+    std::uint8_t role;
+    std::optional<PlayerGuild> after;
+    bool publishes;
+  };
+  const std::vector<Case> cases{
+      {"joins", std::nullopt, 7, 1, PlayerGuild{7, 1}, true},
+      {"same guild", PlayerGuild{7, 1}, 7, 1, PlayerGuild{7, 1}, false},
+      {"leaves", PlayerGuild{7, 0}, 7, 2, PlayerGuild{7, 2}, true},
+      {"in none already", std::nullopt, 7, 2, std::nullopt, false},
+      {"none shown already", PlayerGuild{3, 2}, 7, 2, PlayerGuild{3, 2}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::WorldBuilder b;
+    b.at({0, 100, 100}).players(1);
+    b.state().players[1000].guild = c.shown;
+    Kit k;
+    k.start(std::move(b));
+    auto& w = k.world();
+    EXPECT_EQ(view::set_player_guild(w, 1000, c.number, c.role), c.publishes);
+    EXPECT_EQ(w.players[1000].guild, c.after);
+    EXPECT_EQ(w.player_guilds.contains(1000), c.role != 2);
+  }
+
+  // Known out of view, then in view; gone, then back without it.
+  Kit k;
+  k.start();
+  k.deliver(msg::GuildMarks{{msg::GuildMarkEntry{9, 0, false, 20}}});
+  k.deliver(msg::PlayersInView{{seen(20, "amy", 90, 91)}});
+  EXPECT_EQ(k.world().players[20].guild, (PlayerGuild{9, 0}));
+  k.deliver(msg::ObjectsGone{{20}});
+  k.deliver(msg::PlayersInView{{seen(20, "amy", 90, 91)}});
+  EXPECT_EQ(k.world().players[20].guild, std::nullopt);
 }
 
 TEST(HeroDeath, HappensOncePerLife) {

@@ -162,6 +162,21 @@ TEST(Walking, StoppingDuringTheLastLegAnswersBothOk) {
   EXPECT_EQ(stop.try_receive(), Reply{});
 }
 
+TEST(Walking, StoppingWithoutAWalkSucceedsAtOnceInEveryPhase) {
+  for (int i = 0; i < 3; ++i) {
+    Phase p = i == 0   ? Phase(phase::AwaitGreeting{})
+              : i == 1 ? Phase(phase::ChoosingCharacter{})
+                       : support::WorldBuilder().build();
+    SCOPED_TRACE(phase_name(p));
+    support::SessionHarness h;
+    h.enter(std::move(p));
+    h.start();
+    auto stop = h.command(command::StopWalk{});
+    EXPECT_EQ(stop.try_receive(), command::StopWalk::Reply{});
+    EXPECT_TRUE(h.written().empty());
+  }
+}
+
 TEST(Walking, ARelocationInterruptsTheWalk) {
   Kit k;
   k.start();

@@ -201,6 +201,16 @@ class Client {
                                                           std::string text) const;
   // (end of party, guild, friends, letters, event runs)
 
+  // -- the build channel
+  // Both work in every phase after the login and give up with NoReply
+  // ("no answer") when the server stays silent for build_answer_wait.
+  // The text is sent as its bytes are, at most 64 of them.
+  asio::awaitable<command::QueryBuild::Reply> query_build(std::array<std::uint16_t, 3> version,
+                                                          std::string text) const;
+  asio::awaitable<command::RequestBuildPart::Reply> request_build_part(std::uint32_t first,
+                                                                       std::uint32_t second) const;
+  // (end of the build channel)
+
  private:
   struct Inner {
     sync::Sender<ClientCommand> commands;

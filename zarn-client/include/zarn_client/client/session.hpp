@@ -208,6 +208,10 @@ inline constexpr Duration quit_wait = seconds(5);
 // After this many frames in a row, a due deadline goes before the next frame,
 // so a peer that floods frames cannot hold the deadlines and keepalives back.
 inline constexpr int frames_before_timers = 16;
+// How long a build-channel request waits for the server before it is
+// answered "no answer"; without it a lost answer would hold its task for the
+// life of the session.
+inline constexpr Duration build_answer_wait = seconds(10);
 
 using FrameReceiver = sync::Receiver<proto::frame::FrameResult>;
 using CommandReceiver = sync::Receiver<ClientCommand>;
@@ -216,6 +220,12 @@ struct BuildFetch {
   std::uint32_t first = 0;
   std::uint32_t second = 0;
   sync::oneshot::Sender<command::RequestBuildPart::Reply> reply;
+  Instant deadline{};  // set when the session takes the request
+};
+
+struct BuildQuery {
+  sync::oneshot::Sender<command::QueryBuild::Reply> reply;
+  Instant deadline{};
 };
 
 class ClientSession {
@@ -262,10 +272,18 @@ class ClientSession {
   asio::awaitable<Step> send_c3(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c4(ByteView body);
 
-  // The build channel's waiters.
+  // The build channel's waiters, each with its deadline of
+  // build_answer_wait from now. A new query drops the one waiting; a new
+  // fetch first sweeps out the fetches whose waiter went away.
   void set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply);
   void add_build_fetch(BuildFetch fetch);
-  bool answer_build_part(std::uint32_t first, std::uint32_t second, Bytes data);
+  // False when nobody waits for it.
+  bool answer_build_query(proto::msg::BuildAnswer answer);
+  bool answer_build_part(std::uint32_t first, std::uint32_t second, command::RequestBuildPart::Reply reply);
+  // The earliest deadline of the build channel's waiters; in every phase.
+  std::optional<Instant> next_build_deadline() const;
+  // Answers every build waiter whose deadline has passed with "no answer".
+  void expire_build_waiters(Instant now);
 
   const Phase& phase() const { return phase_; }
   Phase& phase() { return phase_; }
@@ -292,13 +310,14 @@ class ClientSession {
   Instant started_at_;
   std::unique_ptr<net::WriteStream> writer_;
   std::mt19937_64 rng_;
-  std::optional<sync::oneshot::Sender<command::QueryBuild::Reply>> build_query_;
+  std::optional<BuildQuery> build_query_;
   std::vector<BuildFetch> build_fetches_;
   std::uint16_t oid_ = 0;
 };
 
 // The phase check every command runs first: the character commands need the
-// character list, the window closers run anywhere, the rest need the world.
+// character list; the window closers, the stop and the build channel run
+// anywhere (their handlers look at the phase); the rest need the world.
 bool command_phase_ok(const ClientCommand& command, const Phase& phase);
 
 }  // namespace zarn_client::client

@@ -1,72 +1,96 @@
 // The Client's item, NPC-window and trade methods: every check is the
 // session loop's, so each only sends its command and awaits the answer.
+// Each command is built in a local before it is awaited: g++ 12 destroys a
+// braced temporary in a co_await operand twice.
+
+#include <utility>
 
 #include <zarn_client/client/client.hpp>
 
 namespace zarn_client::client {
 
 asio::awaitable<command::TalkTo::Reply> Client::talk_to(std::uint16_t npc) const {
-  co_return co_await request(command::TalkTo{.npc = npc, .reply = {}});
+  command::TalkTo c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::SpeakTo::Reply> Client::speak_to(std::uint16_t npc) const {
-  co_return co_await request(command::SpeakTo{.npc = npc, .reply = {}});
+  command::SpeakTo c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::OpenWarehouse::Reply> Client::open_warehouse(std::uint16_t npc) const {
-  co_return co_await request(command::OpenWarehouse{.npc = npc, .reply = {}});
+  command::OpenWarehouse c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::OpenChaosMachine::Reply> Client::open_chaos_machine(std::uint16_t npc) const {
-  co_return co_await request(command::OpenChaosMachine{.npc = npc, .reply = {}});
+  command::OpenChaosMachine c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::OpenPetTrainer::Reply> Client::open_pet_trainer(std::uint16_t npc) const {
-  co_return co_await request(command::OpenPetTrainer{.npc = npc, .reply = {}});
+  command::OpenPetTrainer c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::OpenHarmonyWindow::Reply> Client::open_harmony_window(std::uint16_t npc) const {
-  co_return co_await request(command::OpenHarmonyWindow{.npc = npc, .reply = {}});
+  command::OpenHarmonyWindow c{.npc = npc, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::CloseShop::Reply> Client::close_shop() const {
-  co_return co_await request(command::CloseShop{});
+  command::CloseShop c{};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::CloseWarehouse::Reply> Client::close_warehouse() const {
-  co_return co_await request(command::CloseWarehouse{});
+  command::CloseWarehouse c{};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::CloseChaosMachine::Reply> Client::close_chaos_machine() const {
-  co_return co_await request(command::CloseChaosMachine{});
+  command::CloseChaosMachine c{};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::CloseTrainer::Reply> Client::close_trainer() const {
-  co_return co_await request(command::CloseTrainer{});
+  command::CloseTrainer c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Buy::Reply> Client::buy(std::uint8_t slot) const {
-  co_return co_await request(command::Buy{.slot = slot, .reply = {}});
+  command::Buy c{.slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::Sell::Reply> Client::sell(std::uint8_t slot) const {
-  co_return co_await request(command::Sell{.slot = slot, .reply = {}});
+  command::Sell c{.slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::Repair::Reply> Client::repair(std::optional<std::uint8_t> slot, bool from_inventory) const {
-  co_return co_await request(command::Repair{.slot = slot, .from_inventory = from_inventory, .reply = {}});
+  command::Repair c{.slot = slot, .from_inventory = from_inventory, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::WarehouseZen::Reply> Client::warehouse_zen(std::uint32_t amount, bool deposit) const {
-  co_return co_await request(command::WarehouseZen{.deposit = deposit, .amount = amount, .reply = {}});
+  command::WarehouseZen c{.deposit = deposit, .amount = amount, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::Mix::Reply> Client::mix(std::uint8_t code) const {
-  co_return co_await request(command::Mix{.code = code, .reply = {}});
+  command::Mix c{.code = code, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::Revive::Reply> Client::revive(std::uint8_t code) const {
-  co_return co_await request(command::Revive{.code = code, .reply = {}});
+  command::Revive c{.code = code, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::RestorePet::Reply> Client::restore_pet(bool horse) const {
-  co_return co_await request(command::RestorePet{.horse = horse, .reply = {}});
+  command::RestorePet c{.horse = horse, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::MoveItem::Reply> Client::move_item(std::uint8_t from, std::uint8_t to) const {
-  co_return co_await request(command::MoveItem{.from = from, .to = to, .reply = {}});
+  command::MoveItem c{.from = from, .to = to, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::Store::Reply> Client::store(std::uint8_t from, std::uint8_t to) const {
-  co_return co_await request(command::Store{.from = from, .to = to, .reply = {}});
+  command::Store c{.from = from, .to = to, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::FromWarehouse::Reply> Client::move_from_warehouse(std::uint8_t from, std::uint8_t to,
                                                                            bool to_inventory) const {
-  co_return co_await request(command::FromWarehouse{.from = from, .to = to, .to_inventory = to_inventory, .reply = {}});
+  command::FromWarehouse c{.from = from, .to = to, .to_inventory = to_inventory, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::FromWarehouse::Reply> Client::take(std::uint8_t from, std::uint8_t to) const {
   co_return co_await move_from_warehouse(from, to, true);
@@ -76,7 +100,8 @@ asio::awaitable<command::FromWarehouse::Reply> Client::shift(std::uint8_t from, 
 }
 asio::awaitable<command::ChaosMove::Reply> Client::move_in_chaos_box(std::uint8_t from, std::uint8_t to,
                                                                      BoxMove kind) const {
-  co_return co_await request(command::ChaosMove{.from = from, .to = to, .kind = kind, .reply = {}});
+  command::ChaosMove c{.from = from, .to = to, .kind = kind, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::ChaosMove::Reply> Client::chaos_put(std::uint8_t from, std::uint8_t to) const {
   co_return co_await move_in_chaos_box(from, to, BoxMove::Put);
@@ -89,7 +114,8 @@ asio::awaitable<command::ChaosMove::Reply> Client::chaos_shift(std::uint8_t from
 }
 asio::awaitable<command::PetMove::Reply> Client::move_in_pet_box(std::uint8_t from, std::uint8_t to,
                                                                  BoxMove kind) const {
-  co_return co_await request(command::PetMove{.from = from, .to = to, .kind = kind, .reply = {}});
+  command::PetMove c{.from = from, .to = to, .kind = kind, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::PetMove::Reply> Client::pet_put(std::uint8_t from, std::uint8_t to) const {
   co_return co_await move_in_pet_box(from, to, BoxMove::Put);
@@ -102,7 +128,8 @@ asio::awaitable<command::PetMove::Reply> Client::pet_shift(std::uint8_t from, st
 }
 asio::awaitable<command::TradeMove::Reply> Client::move_in_trade(std::uint8_t from, std::uint8_t to,
                                                                  bool into) const {
-  co_return co_await request(command::TradeMove{.from = from, .to = to, .into = into, .reply = {}});
+  command::TradeMove c{.from = from, .to = to, .into = into, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::TradeMove::Reply> Client::trade_put(std::uint8_t from, std::uint8_t to) const {
   co_return co_await move_in_trade(from, to, true);
@@ -112,32 +139,41 @@ asio::awaitable<command::TradeMove::Reply> Client::trade_take(std::uint8_t from,
 }
 
 asio::awaitable<command::UseItem::Reply> Client::use_item(std::uint8_t slot) const {
-  co_return co_await request(command::UseItem{.slot = slot, .reply = {}});
+  command::UseItem c{.slot = slot, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::JewelOnItem::Reply> Client::jewel_on_item(std::uint8_t source, std::uint8_t target) const {
-  co_return co_await request(command::JewelOnItem{.source = source, .target = target, .reply = {}});
+  command::JewelOnItem c{.source = source, .target = target, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::PickUp::Reply> Client::pick_up(std::uint16_t ground_id) const {
-  co_return co_await request(command::PickUp{.ground_id = ground_id, .reply = {}});
+  command::PickUp c{.ground_id = ground_id, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::AddPoint::Reply> Client::add_point(Stat stat) const {
-  co_return co_await request(command::AddPoint{.stat = stat, .reply = {}});
+  command::AddPoint c{.stat = stat, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::TradeRequest::Reply> Client::ask_to_trade(std::uint16_t player) const {
-  co_return co_await request(command::TradeRequest{.player = player, .reply = {}});
+  command::TradeRequest c{.player = player, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::TradeAnswer::Reply> Client::answer_trade(bool accept) const {
-  co_return co_await request(command::TradeAnswer{.accept = accept, .reply = {}});
+  command::TradeAnswer c{.accept = accept, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::TradeZen::Reply> Client::offer_zen(std::uint32_t zen) const {
-  co_return co_await request(command::TradeZen{.zen = zen, .reply = {}});
+  command::TradeZen c{.zen = zen, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::TradeConfirm::Reply> Client::confirm_trade(bool confirm) const {
-  co_return co_await request(command::TradeConfirm{.confirm = confirm, .reply = {}});
+  command::TradeConfirm c{.confirm = confirm, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 asio::awaitable<command::TradeCancel::Reply> Client::cancel_trade() const {
-  co_return co_await request(command::TradeCancel{});
+  command::TradeCancel c{};
+  co_return co_await request(std::move(c));
 }
 
 }  // namespace zarn_client::client

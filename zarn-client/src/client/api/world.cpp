@@ -1,7 +1,10 @@
 // The movement, pose, gate, combat and skill methods of Client: each sends
 // its command and awaits the session's answer; every check is the session's.
+// Each command is built in a local before it is awaited: g++ 12 destroys a
+// braced temporary with owning members in a co_await operand twice.
 
 #include <algorithm>
+#include <utility>
 
 #include <zarn_client/client/client.hpp>
 
@@ -13,18 +16,18 @@ constexpr std::uint64_t least_step_ms = 50;
 
 asio::awaitable<command::Walk::Reply> Client::walk(Tile from, std::vector<Direction> steps,
                                                    std::uint64_t step_ms) const {
-  // A named local: g++ 12 destroys a braced temporary with owning members
-  // twice when it is the argument of an awaited coroutine call.
-  command::Walk command{.from = from, .step_ms = std::max(step_ms, least_step_ms), .steps = std::move(steps), .reply = {}};
-  co_return co_await request(std::move(command));
+  command::Walk c{.from = from, .step_ms = std::max(step_ms, least_step_ms), .steps = std::move(steps), .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::StopWalk::Reply> Client::stop_walking() const {
-  co_return co_await request(command::StopWalk{});
+  command::StopWalk c{};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Pose::Reply> Client::pose(Direction direction, PoseAction action) const {
-  co_return co_await request(command::Pose{.direction = direction, .action = action, .reply = {}});
+  command::Pose c{.direction = direction, .action = action, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Pose::Reply> Client::turn_to(Direction direction) const {
@@ -40,15 +43,18 @@ asio::awaitable<command::Pose::Reply> Client::take_pose(PoseKind kind, Direction
 }
 
 asio::awaitable<command::Teleport::Reply> Client::teleport(std::uint8_t x, std::uint8_t y) const {
-  co_return co_await request(command::Teleport{.x = x, .y = y, .reply = {}});
+  command::Teleport c{.x = x, .y = y, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Gate::Reply> Client::gate(std::uint8_t gate) const {
-  co_return co_await request(command::Gate{.gate = gate, .reply = {}});
+  command::Gate c{.gate = gate, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Cast::Reply> Client::cast(CastRequest cast) const {
-  co_return co_await request(command::Cast{.cast = cast, .reply = {}});
+  command::Cast c{.cast = cast, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Cast::Reply> Client::attack(std::uint16_t target) const {
@@ -67,19 +73,25 @@ asio::awaitable<command::Cast::Reply> Client::cast_around(std::uint8_t skill) co
   co_return co_await cast(CastRequest::around(skill));
 }
 
-asio::awaitable<command::Charge::Reply> Client::charge() const { co_return co_await request(command::Charge{}); }
+asio::awaitable<command::Charge::Reply> Client::charge() const {
+  command::Charge c{};
+  co_return co_await request(std::move(c));
+}
 
 asio::awaitable<command::Buff::Reply> Client::buff(std::uint8_t skill, std::uint16_t target) const {
-  co_return co_await request(command::Buff{.target = target, .skill = skill, .reply = {}});
+  command::Buff c{.target = target, .skill = skill, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Summon::Reply> Client::summon(std::uint8_t skill) const {
-  co_return co_await request(command::Summon{.skill = skill, .reply = {}});
+  command::Summon c{.skill = skill, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 asio::awaitable<command::Raven::Reply> Client::raven_stance(RavenStance stance,
                                                             std::optional<std::uint16_t> target) const {
-  co_return co_await request(command::Raven{.target = target, .stance = stance, .reply = {}});
+  command::Raven c{.target = target, .stance = stance, .reply = {}};
+  co_return co_await request(std::move(c));
 }
 
 }  // namespace zarn_client::client

@@ -345,6 +345,10 @@ std::optional<QueuedSwing> take_swing(WorldState& w) {
 }
 }  // namespace
 
+bool releases_skill_40(const CastRequest& a) {
+  return (a.kind == CastRequest::Kind::Around || a.kind == CastRequest::Kind::AtCell) && a.skill == 40;
+}
+
 asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler) {
   auto* w = session.world();
   if (!w) {
@@ -382,8 +386,7 @@ asio::awaitable<Step> run_swing(ClientSession& session) {
     co_return std::nullopt;
   }
   const CastRequest action = q.action;
-  const bool release =
-      (action.kind == CastRequest::Kind::Around || action.kind == CastRequest::Kind::AtCell) && action.skill == 40;
+  const bool release = releases_skill_40(action);
   const bool was_charged = release && w->charging;
   w->charging = false;
 

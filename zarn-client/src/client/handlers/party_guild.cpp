@@ -14,6 +14,7 @@
 
 #include "social.hpp"
 #include "social_common.hpp"
+#include "view_merge.hpp"
 
 namespace zarn_client::client::handlers {
 
@@ -33,25 +34,6 @@ asio::awaitable<Step> send_then_ok(ClientSession& s, C& c, Bytes body, bool c3 =
   if (end) co_return end;  // the reply is dropped with the command
   c.reply.send({});
   co_return std::nullopt;
-}
-
-// The guild entry of another player. Only a change of what the view shows
-// of the player counts as a change.
-bool set_player_guild(WorldState& w, std::uint16_t id, std::uint32_t number, std::uint8_t role) {
-  auto player = w.players.find(id);
-  if (role == 2) {
-    w.player_guilds.erase(id);
-    if (player == w.players.end()) return false;
-    PlayerGuild none{number, 2};
-    if (player->second.guild && player->second.guild->role == 2) return false;
-    player->second.guild = none;
-    return true;
-  }
-  PlayerGuild g{number, role};
-  w.player_guilds[id] = g;
-  if (player == w.players.end() || player->second.guild == g) return false;
-  player->second.guild = g;
-  return true;
 }
 
 // The index of the first member named exactly `name`.
@@ -314,7 +296,7 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildMarks& m, Handler) {
         w->guild_role = role;
         changed = true;
       }
-    } else if (set_player_guild(*w, e.player, e.guild, role)) {
+    } else if (view::set_player_guild(*w, e.player, e.guild, role)) {
       changed = true;
     }
     // A full list of asked numbers asks no more: a server naming endless

@@ -48,6 +48,7 @@ void relocate(ClientSession& session, Pos pos, RelocationKind kind) {
   const bool map_changed = pos.map != w->pos.map;
   if (map_changed) {
     view::clear(*w);
+    w->castle_run.reset();
     w->square_run[0] = 0;
     w->fortress_run.state = 255;
     w->fortress_rings = {};

@@ -37,6 +37,12 @@ bool object_walked(WorldState& w, std::uint16_t id, std::uint8_t x, std::uint8_t
 bool player_action(WorldState& w, std::uint16_t id, Direction dir, std::uint8_t action);
 bool set_pet_owner(WorldState& w, std::uint16_t id, const std::string& owner);
 bool set_player_status(WorldState& w, std::uint16_t id, std::uint8_t status);
+// One changed piece of a player's gear (slots 0 to 8); ids not in view and
+// other slots change nothing.
+bool set_appearance_slot(WorldState& w, std::uint16_t id, const proto::msg::GearChange& piece);
+// The guild of another player, kept whether the player is in view or not;
+// role 2 is no guild. Only a change of what the view shows counts.
+bool set_player_guild(WorldState& w, std::uint16_t id, std::uint32_t number, std::uint8_t role);
 // Empties players, monsters, ground drops and the players' guilds.
 void clear(WorldState& w);
 

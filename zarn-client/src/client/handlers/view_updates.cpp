@@ -218,6 +218,67 @@ bool set_player_status(WorldState& w, std::uint16_t id, std::uint8_t status) {
   return true;
 }
 
+namespace {
+// A worn piece as the message gives it; the second marker is not on the
+// wire and stays what it was.
+std::optional<proto::msg::GearPiece> worn(const proto::msg::GearChange& c,
+                                          const std::optional<proto::msg::GearPiece>& before) {
+  if (!c.present) return std::nullopt;
+  proto::msg::GearPiece p;
+  p.marker_a = c.excellent;
+  p.marker_b = before ? before->marker_b : false;
+  p.group = c.group;
+  p.index = c.index;
+  p.level = c.level;
+  return p;
+}
+}  // namespace
+
+bool set_appearance_slot(WorldState& w, std::uint16_t id, const proto::msg::GearChange& c) {
+  auto it = w.players.find(id);
+  if (it == w.players.end()) return false;
+  auto& p = it->second;
+  const auto before = p;
+  const std::optional<ItemRef> ref = c.present ? std::optional(ItemRef{c.group, c.index}) : std::nullopt;
+  auto& a = p.appearance;
+  switch (c.slot) {
+    case 0:
+      p.right_hand = ref;
+      a.right_hand = worn(c, a.right_hand);
+      break;
+    case 1:
+      p.left_hand = ref;
+      a.left_hand = worn(c, a.left_hand);
+      break;
+    case 2: a.helm = worn(c, a.helm); break;
+    case 3: a.armour = worn(c, a.armour); break;
+    case 4: a.pants = worn(c, a.pants); break;
+    case 5: a.gloves = worn(c, a.gloves); break;
+    case 6: a.boots = worn(c, a.boots); break;
+    case 7: p.wings = ref; break;
+    case 8: p.pet = ref; break;
+    default: return false;
+  }
+  return !(p == before);
+}
+
+bool set_player_guild(WorldState& w, std::uint16_t id, std::uint32_t number, std::uint8_t role) {
+  auto player = w.players.find(id);
+  if (role == 2) {
+    w.player_guilds.erase(id);
+    if (player == w.players.end()) return false;
+    auto& shown = player->second.guild;
+    if (!shown || shown->role == 2) return false;  // already in no guild
+    shown = PlayerGuild{number, 2};
+    return true;
+  }
+  const PlayerGuild g{number, role};
+  w.player_guilds.insert_or_assign(id, g);
+  if (player == w.players.end() || player->second.guild == g) return false;
+  player->second.guild = g;
+  return true;
+}
+
 void clear(WorldState& w) {
   w.players.clear();
   w.monsters.clear();
@@ -364,6 +425,13 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, H
     co_return std::nullopt;
   }
   if (m.caster != hero && !w->players.contains(m.caster)) co_return std::nullopt;
+  // The server's echo of our own skill 40 is what confirms its release.
+  if (m.caster == hero && m.skill == 40 && w->queued_swing && w->queued_swing->sent &&
+      releases_skill_40(w->queued_swing->action)) {
+    auto q = std::move(*w->queued_swing);
+    w->queued_swing.reset();
+    q.reply.send(std::uint16_t{0});
+  }
   event::SkillCast cast;
   cast.at_kind = 0;
   cast.target = m.target;
@@ -372,6 +440,13 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, H
   session::send_event(session.shared(), cast);
   if (m.flag) session::send_event(session.shared(), event::SkillFlagged{m.caster, m.target, m.skill});
   if (m.target == hero) session::send_event(session.shared(), event::SkillOnHero{m.caster, m.skill});
+  co_return std::nullopt;
+}
+
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::AppearanceChanged& m, Handler) {
+  auto* w = session.world();
+  if (!w) co_return std::nullopt;
+  if (view::set_appearance_slot(*w, m.id, m.piece)) session.publish_view();
   co_return std::nullopt;
 }
 

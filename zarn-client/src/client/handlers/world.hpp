@@ -1,6 +1,8 @@
 #pragma once
 
-// Command and message handlers of the walking, casting and attacking, combat, relocation, map and terrain changes, view updates of players, monsters and ground drops family.
+// Command and message handlers of the walking, casting and attacking, combat,
+// support skills and the build channel, relocation, map and terrain changes,
+// view updates of players, monsters and ground drops family.
 // See dispatch.hpp for the shape of the overloads.
 
 #include <chrono>
@@ -67,6 +69,9 @@ SwingProfile weapon_profile(const Inventory& inventory);
 SwingProfile swing_profile(std::uint8_t skill, std::uint8_t class_byte, const Inventory& inventory);
 Duration swing_interval(const SwingProfile& profile, std::uint16_t attack_speed, std::uint16_t magic_speed);
 
+// A cast of skill 40 around the hero or at a cell lets the charge off.
+bool releases_skill_40(const CastRequest& action);
+
 // Runs the queued swing; the loop's swing timer calls it.
 asio::awaitable<Step> run_swing(ClientSession& session);
 
@@ -82,6 +87,16 @@ std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t 
 asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler);
+
+// ---- the build channel ------------------------------------------------------
+
+// What a fetched build part gives its waiter, by the answer's kind byte.
+command::RequestBuildPart::Reply build_part_result(std::uint8_t kind, Bytes data);
+
+asio::awaitable<Step> execute(ClientSession& session, command::QueryBuild& c, Handler);
+asio::awaitable<Step> execute(ClientSession& session, command::RequestBuildPart& c, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildAnswer& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildPart& m, Handler);
 
 // ---- area skill targets ---------------------------------------------------
 
@@ -136,6 +151,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Walked& m, Hand
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, Handler);
+asio::awaitable<Step> handle(ClientSession& session, proto::msg::AppearanceChanged& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler);
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler);
