@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct Case {
   std::uint8_t number;
   DemoStep want;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class DemoSteps : public ::testing::TestWithParam<Case> {};
 
