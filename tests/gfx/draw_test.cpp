@@ -3,7 +3,7 @@
 
 #include <zarn_3d/draw.hpp>
 
-#include "font_support.hpp"
+#include <kit/fonts.hpp>
 
 namespace zarn_3d::draw {
 namespace {

@@ -7,7 +7,7 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/unicode.hpp>
 
-#include "font_support.hpp"
+#include <kit/fonts.hpp>
 
 namespace zarn_3d::text {
 namespace {

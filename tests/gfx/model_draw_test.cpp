@@ -6,7 +6,7 @@
 
 #include <zarn_3d/model.hpp>
 
-#include "model_fixtures.hpp"
+#include <kit/models.hpp>
 
 namespace zarn_3d::model {
 namespace {

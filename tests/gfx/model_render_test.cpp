@@ -4,9 +4,9 @@
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/model.hpp>
 
-#include "gl_support.hpp"
-#include "model_fixtures.hpp"
-#include "texture_fixtures.hpp"
+#include <kit/gl.hpp>
+#include <kit/models.hpp>
+#include <kit/textures.hpp>
 
 namespace zarn_3d::model {
 namespace {

@@ -4,9 +4,9 @@
 #include <zarn_3d/monster/load.hpp>
 #include <zarn_client/log.hpp>
 
-#include "gl_support.hpp"
-#include "model_fixtures.hpp"
-#include "texture_fixtures.hpp"
+#include <kit/gl.hpp>
+#include <kit/models.hpp>
+#include <kit/textures.hpp>
 
 namespace zarn_3d::monster {
 namespace {

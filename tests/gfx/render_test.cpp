@@ -5,7 +5,7 @@
 
 #include <zarn_3d/gfx/gfx.hpp>
 
-#include "gl_support.hpp"
+#include <kit/gl.hpp>
 
 namespace zarn_3d::gfx {
 namespace {

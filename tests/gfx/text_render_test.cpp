@@ -8,8 +8,8 @@
 #include <zarn_3d/text.hpp>
 #include <zarn_client/unicode.hpp>
 
-#include "font_support.hpp"
-#include "gl_support.hpp"
+#include <kit/fonts.hpp>
+#include <kit/gl.hpp>
 
 namespace zarn_3d::text {
 namespace {

@@ -3,8 +3,8 @@
 #include <zarn_3d/texture.hpp>
 #include <zarn_client/log.hpp>
 
-#include "gl_support.hpp"
-#include "texture_fixtures.hpp"
+#include <kit/gl.hpp>
+#include <kit/textures.hpp>
 
 namespace zarn_3d::texture {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <zarn_3d/texture.hpp>
 
-#include "texture_fixtures.hpp"
+#include <kit/textures.hpp>
 
 namespace zarn_3d::texture {
 namespace {

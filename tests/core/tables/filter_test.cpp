@@ -4,7 +4,7 @@
 #include <zarn_3d/filter.hpp>
 #include <zarn_3d/text_table.hpp>
 
-#include "writers.hpp"
+#include <kit/tables.hpp>
 
 namespace zarn_3d::filter {
 namespace {

@@ -3,7 +3,7 @@
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/items.hpp>
 
-#include "writers.hpp"
+#include <kit/tables.hpp>
 
 namespace zarn_3d::items {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <zarn_3d/text.hpp>
 
-#include "gl_support.hpp"
+#include <kit/gl.hpp>
 
 namespace zarn_3d::test {
 

@@ -74,8 +74,8 @@ inline std::optional<Picture> read_png(const std::filesystem::path& path) {
 // On a mismatch the actual picture is kept in the build folder and its path
 // printed.
 inline void expect_golden(const std::string& name, const Picture& actual, int tolerance = 2) {
-  const std::filesystem::path golden = std::filesystem::path(ZARN_GFX_GOLDEN_DIR) / (name + ".png");
-  const std::filesystem::path kept = std::filesystem::path(ZARN_GFX_ACTUAL_DIR) / (name + ".png");
+  const std::filesystem::path golden = std::filesystem::path(ZARN_GOLDEN_DIR) / (name + ".png");
+  const std::filesystem::path kept = std::filesystem::path(ZARN_ACTUAL_DIR) / (name + ".png");
   if (env_on("ZARN_UPDATE_GOLDENS")) {
     ASSERT_TRUE(write_png(golden, actual)) << "cannot write " << golden;
     std::cout << "golden written: " << golden.string() << "\n";
