@@ -91,6 +91,13 @@ struct TerrainGrids {
     std::copy(c.begin(), c.end(), light.begin() + static_cast<std::ptrdiff_t>(at(x, side - 1 - y) * 3));
     return *this;
   }
+  // The light map as the decoder gives it: RGBA, top row first.
+  std::vector<std::uint8_t> light_rgba() const {
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(cells * 4);
+    for (std::size_t i = 0; i < cells; ++i) rgba.insert(rgba.end(), {light[i * 3], light[i * 3 + 1], light[i * 3 + 2], 255});
+    return rgba;
+  }
   TerrainGrids& fill_light(Rgb8 c) {
     for (std::size_t i = 0; i < cells; ++i) std::copy(c.begin(), c.end(), light.begin() + static_cast<std::ptrdiff_t>(i * 3));
     return *this;
