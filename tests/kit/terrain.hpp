@@ -104,6 +104,16 @@ struct TerrainGrids {
   }
 };
 
+// The ground quadrilateral around tiles x0 .. x1 - 1 and y0 .. y1 - 1 (tile
+// units), in the corner order whose edge values are positive inside; no box
+// test.
+inline camera::ViewVolume square_volume(float x0, float y0, float x1, float y1) {
+  camera::ViewVolume v;
+  v.quad_x = {x0, x0, x1, x1};
+  v.quad_y = {y0, y1, y1, y0};
+  return v;
+}
+
 // ---- the files' plain contents, before scrambling ----
 
 inline Bytes attribute_plain(const TerrainGrids& g) {
