@@ -114,6 +114,17 @@ inline camera::ViewVolume square_volume(float x0, float y0, float x1, float y1) 
   return v;
 }
 
+// The world scene's camera (angles -48.5, 0, -45; 35 degrees) looking at
+// `target` from `distance` away.
+inline camera::Camera world_camera_at(const camera::Vec3& target, float distance, float view_distance = 2000) {
+  camera::Camera cam;
+  const auto inv = camera::mat4_inverse(cam.view_matrix());
+  const camera::Vec4 f = camera::mat4_apply(inv.value(), {0, 0, -1, 0});
+  cam.position = {target[0] - f[0] * distance, target[1] - f[1] * distance, target[2] - f[2] * distance};
+  cam.view_distance = view_distance;
+  return cam;
+}
+
 // ---- the files' plain contents, before scrambling ----
 
 inline Bytes attribute_plain(const TerrainGrids& g) {
@@ -195,16 +206,18 @@ inline std::vector<std::pair<std::string, Bytes>> terrain_files(std::uint8_t map
           {light_path(map), light_file(g)}};
 }
 
-// A tile texture of w x h: a checkerboard of 8-texel squares in two colours
-// (one colour when both are the same), as .jpg or .tga by the slot's name.
-inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t h, Rgb8 a, Rgb8 b) {
+// A tile texture of w x h: a checkerboard of squares of `square` texels in
+// two colours (one colour when both are the same), as .jpg or .tga by the
+// slot's name.
+inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t h, Rgb8 a, Rgb8 b,
+                          std::uint32_t square = 8) {
   std::string ext(file.substr(file.size() >= 4 ? file.size() - 4 : 0));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool tga = ext == ".tga";
   std::vector<std::uint8_t> rgb, stored;
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
-      const Rgb8& c = ((x / 8 + y / 8) % 2 == 0) ? a : b;
+      const Rgb8& c = ((x / square + y / square) % 2 == 0) ? a : b;
       rgb.insert(rgb.end(), c.begin(), c.end());
     }
   }
@@ -220,8 +233,8 @@ inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t 
 }
 
 inline std::pair<std::string, Bytes> tile_texture_entry(std::uint8_t map, std::size_t slot, std::uint32_t w,
-                                                        std::uint32_t h, Rgb8 a, Rgb8 b) {
-  return {tile_texture_path(map, slot), tile_texture(terrain::tile_texture_file(slot, map), w, h, a, b)};
+                                                        std::uint32_t h, Rgb8 a, Rgb8 b, std::uint32_t square = 8) {
+  return {tile_texture_path(map, slot), tile_texture(terrain::tile_texture_file(slot, map), w, h, a, b, square)};
 }
 
 // Into any source with add(path, bytes): data::MemorySource or the
