@@ -4,17 +4,12 @@
 #include <zarn_3d/minimap_draw.hpp>
 
 #include <kit/gl.hpp>
+#include <kit/terrain.hpp>
 
 namespace zarn_3d::minimap {
 namespace {
 
-std::vector<gfx::Batch> batches(const gfx::DrawList& list) {
-  std::vector<gfx::Batch> out;
-  for (const auto& c : list.commands) {
-    if (const auto* b = std::get_if<gfx::Batch>(&c)) out.push_back(*b);
-  }
-  return out;
-}
+using test::batches;
 
 gfx::DrawList screen(std::uint32_t w, std::uint32_t h) { return gfx::DrawList::for_target(w, h, w, h); }
 

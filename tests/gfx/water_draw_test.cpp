@@ -9,13 +9,7 @@
 namespace zarn_3d::water {
 namespace {
 
-std::vector<gfx::Batch> batches(const gfx::DrawList& list) {
-  std::vector<gfx::Batch> out;
-  for (const auto& c : list.commands) {
-    if (const auto* b = std::get_if<gfx::Batch>(&c)) out.push_back(*b);
-  }
-  return out;
-}
+using test::batches;
 
 TEST(RippleWaterDraw, StillWaterIsAFlatGridAroundTheHero) {
   RippleWater w;

@@ -14,13 +14,16 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <span>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include <zarn_3d/data/key.hpp>
 #include <zarn_3d/data/scramble.hpp>
+#include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/terrain.hpp>
 
 #include <kit/textures.hpp>
@@ -54,26 +57,17 @@ struct TerrainGrids {
       for (std::size_t x = x1; x <= x2 && x < side; ++x) grid[at(x, y)] = value;
     }
   }
-  TerrainGrids& fill_attrs(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t v) {
-    fill(attrs, x1, y1, x2, y2, v);
+  TerrainGrids& paint(std::vector<std::uint8_t>& grid, std::size_t x1, std::size_t y1, std::size_t x2,
+                      std::size_t y2, std::uint8_t v) {
+    fill(grid, x1, y1, x2, y2, v);
     return *this;
   }
-  TerrainGrids& fill_layer1(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t slot) {
-    fill(layer1, x1, y1, x2, y2, slot);
-    return *this;
-  }
-  TerrainGrids& fill_layer2(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t slot) {
-    fill(layer2, x1, y1, x2, y2, slot);
-    return *this;
-  }
-  TerrainGrids& fill_alpha(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t a) {
-    fill(alpha, x1, y1, x2, y2, a);
-    return *this;
-  }
-  TerrainGrids& fill_heights(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t h) {
-    fill(heights, x1, y1, x2, y2, h);
-    return *this;
-  }
+  using Size = std::size_t;
+  TerrainGrids& fill_attrs(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(attrs, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_layer1(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(layer1, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_layer2(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(layer2, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_alpha(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(alpha, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_heights(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(heights, x1, y1, x2, y2, v); }
   // A round hill of height bytes: `peak` at vertex (cx, cy), falling as a
   // cosine to 0 at `radius` vertices; raises, never lowers.
   TerrainGrids& hill(std::size_t cx, std::size_t cy, double radius, std::uint8_t peak) {
@@ -123,6 +117,18 @@ inline camera::Camera world_camera_at(const camera::Vec3& target, float distance
   cam.position = {target[0] - f[0] * distance, target[1] - f[1] * distance, target[2] - f[2] * distance};
   cam.view_distance = view_distance;
   return cam;
+}
+
+// The batches of a list in order, and the vertices of one.
+inline std::vector<gfx::Batch> batches(const gfx::DrawList& list) {
+  std::vector<gfx::Batch> out;
+  for (const auto& c : list.commands) {
+    if (const auto* b = std::get_if<gfx::Batch>(&c)) out.push_back(*b);
+  }
+  return out;
+}
+inline std::span<const gfx::Vertex> batch_vertices(const gfx::DrawList& list, const gfx::Batch& b) {
+  return std::span(list.vertices).subspan(b.first, b.end - b.first);
 }
 
 // ---- the files' plain contents, before scrambling ----

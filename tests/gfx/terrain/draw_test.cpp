@@ -9,16 +9,14 @@ namespace {
 
 using test::square_volume;
 
-std::vector<gfx::Batch> batches(const gfx::DrawList& list) {
-  std::vector<gfx::Batch> out;
-  for (const auto& c : list.commands) {
-    if (const auto* b = std::get_if<gfx::Batch>(&c)) out.push_back(*b);
-  }
-  return out;
-}
+using test::batches;
 
-std::span<const gfx::Vertex> vertices(const gfx::DrawList& list, const gfx::Batch& b) {
-  return std::span(list.vertices).subspan(b.first, b.end - b.first);
+constexpr auto vertices = test::batch_vertices;
+
+gfx::DrawList drawn(const Terrain& t, const camera::ViewVolume& volume, float time = 0) {
+  gfx::DrawList list;
+  draw(t, list, volume, time);
+  return list;
 }
 
 void set_alphas(Terrain& t, Tile tile, float a) {
@@ -57,8 +55,7 @@ TEST(TerrainDraw, OnePassTwoPassAndGrassTiles) {
     t.mapping.layer1[index_of(10, 10)] = c.layer1;
     t.mapping.layer2[index_of(10, 10)] = c.layer2;
     set_alphas(t, {10, 10}, c.alpha);
-    gfx::DrawList list;
-    draw(t, list, square_volume(10, 10, 11, 11), 0);
+    const gfx::DrawList list = drawn(t, square_volume(10, 10, 11, 11));
     std::vector<std::pair<TextureId, std::uint64_t>> seen;
     for (const auto& b : batches(list)) {
       seen.push_back({b.texture, b.state.pack()});
@@ -74,8 +71,7 @@ TEST(TerrainDraw, OneBatchPerTextureAndStateInSlotOrder) {
   for (std::uint8_t x = 0; x < 8; ++x) t.mapping.layer1[index_of(x, 3)] = x % 2 == 0 ? 4 : 2;
   set_alphas(t, {5, 3}, 0.5f);
   t.mapping.layer2[index_of(5, 3)] = 9;
-  gfx::DrawList list;
-  draw(t, list, square_volume(0, 3, 8, 4), 0);
+  const gfx::DrawList list = drawn(t, square_volume(0, 3, 8, 4));
   const auto b = batches(list);
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0].texture, 102u);
@@ -95,8 +91,7 @@ TEST(TerrainDraw, TheGroundQuadsCornersAndColours) {
   t.heights[index_of(3, 2)] = 50;
   t.attrs[index_of(2, 2)] = tile_attr::no_ground;  // the bottom-left corner
   t.light[index_of(2, 1)] = {0.25f, 0.5f, 0.75f};
-  gfx::DrawList list;
-  draw(t, list, square_volume(2, 1, 3, 2), 0);
+  const gfx::DrawList list = drawn(t, square_volume(2, 1, 3, 2));
   const auto v = vertices(list, batches(list).at(0));
   ASSERT_EQ(v.size(), 6u);
   // TL, TR, BR, TL, BR, BL
@@ -116,9 +111,7 @@ TEST(TerrainDraw, WaterScrollsWithTime) {
     t.tile_sizes[water_slot] = {64, 64};
     t.mapping.layer1[index_of(4, 4)] = water_slot;
     t.mapping.layer1[index_of(5, 4)] = 6;
-    gfx::DrawList at0, at10;
-    draw(t, at0, square_volume(4, 4, 6, 5), 0);
-    draw(t, at10, square_volume(4, 4, 6, 5), 10'000);
+    const gfx::DrawList at0 = drawn(t, square_volume(4, 4, 6, 5)), at10 = drawn(t, square_volume(4, 4, 6, 5), 10'000);
     const auto water0 = vertices(at0, batches(at0).at(0)), water10 = vertices(at10, batches(at10).at(0));
     const auto rock0 = vertices(at0, batches(at0).at(1)), rock10 = vertices(at10, batches(at10).at(1));
     EXPECT_NEAR(water10[0].uv[0] - water0[0].uv[0], scroll, 1e-5) << int(map);
@@ -135,8 +128,7 @@ TEST(TerrainDraw, Map39BlendsSlot3AndSkipsSlot100) {
   t.mapping.layer1[index_of(1, 1)] = 3;
   t.mapping.layer1[index_of(2, 1)] = 100;
   t.mapping.layer1[index_of(3, 1)] = 4;
-  gfx::DrawList list;
-  draw(t, list, square_volume(1, 1, 4, 2), 0);
+  const gfx::DrawList list = drawn(t, square_volume(1, 1, 4, 2));
   const auto b = batches(list);
   ASSERT_EQ(b.size(), 2u);
   EXPECT_EQ(b[0].texture, 103u);
@@ -152,8 +144,7 @@ TEST(TerrainDraw, Map7OverlaysWaterFramesInsteadOfTheBlendedLayer) {
   t.mapping.layer1[index_of(1, 1)] = 2;
   t.mapping.layer2[index_of(1, 1)] = water_slot;
   set_alphas(t, {1, 1}, 0.5f);
-  gfx::DrawList list;
-  draw(t, list, square_volume(1, 1, 2, 2), 0);
+  const gfx::DrawList list = drawn(t, square_volume(1, 1, 2, 2));
   const auto b = batches(list);
   ASSERT_EQ(b.size(), 2u) << "no grass on map 7 either";
   EXPECT_EQ(b[1].texture, 301u);
@@ -164,8 +155,7 @@ TEST(TerrainDraw, Map7OverlaysWaterFramesInsteadOfTheBlendedLayer) {
 
   // Without a current frame the tile still gets no blended layer.
   t.water_frame = 2;
-  gfx::DrawList none;
-  draw(t, none, square_volume(1, 1, 2, 2), 0);
+  const gfx::DrawList none = drawn(t, square_volume(1, 1, 2, 2));
   EXPECT_EQ(batches(none).size(), 1u);
 }
 
@@ -174,8 +164,7 @@ TEST(TerrainDraw, GrassBladesStandOnTheDiagonal) {
   t.grass_heights[1] = 40;
   t.grass_offsets[6] = 0.5f;
   t.mapping.layer1[index_of(3, 6)] = 1;
-  gfx::DrawList list;
-  draw(t, list, square_volume(3, 6, 4, 7), 0);
+  const gfx::DrawList list = drawn(t, square_volume(3, 6, 4, 7));
   const auto b = batches(list);
   ASSERT_EQ(b.size(), 2u);
   const auto v = vertices(list, b[1]);
@@ -190,8 +179,7 @@ TEST(TerrainDraw, GrassBladesStandOnTheDiagonal) {
   for (std::uint8_t map : {7, 11, 17}) {
     Terrain u = textured(map);
     u.mapping.layer1[index_of(3, 6)] = 1;
-    gfx::DrawList l;
-    draw(u, l, square_volume(3, 6, 4, 7), 0);
+    const gfx::DrawList l = drawn(u, square_volume(3, 6, 4, 7));
     EXPECT_EQ(batches(l).size(), 1u) << int(map);
   }
 }
