@@ -142,17 +142,22 @@ std::optional<Path> PathFinder::search(std::span<const TileAttr> attrs, Tile sta
 
 std::optional<Path> PathFinder::rebuild(std::span<const Parent> parents, Tile start, Tile end) {
   if (parents.size() != terrain::grid_cells) return std::nullopt;
-  Path out;
-  Tile at = end;
-  while (true) {
-    out.push_back(at);
-    if (at == start) break;
-    if (out.size() >= rebuild_limit) return std::nullopt;
+  // The chain is walked twice, first to count it, so the result is
+  // allocated once.
+  std::size_t length = 1;
+  for (Tile at = end; at != start; ++length) {
+    if (length >= rebuild_limit) return std::nullopt;
     const Parent p = parents[terrain::index_of(at)];
     if (p.x >= terrain::grid_side || p.y >= terrain::grid_side) return std::nullopt;
     at = Tile{static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y)};
   }
-  std::ranges::reverse(out);
+  Path out(length);
+  Tile at = end;
+  for (std::size_t i = length; i-- > 0;) {
+    out[i] = at;
+    const Parent p = parents[terrain::index_of(at)];
+    at = Tile{static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y)};
+  }
   return out;
 }
 

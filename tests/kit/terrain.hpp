@@ -14,13 +14,16 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <span>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include <zarn_3d/data/key.hpp>
 #include <zarn_3d/data/scramble.hpp>
+#include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/terrain.hpp>
 
 #include <kit/textures.hpp>
@@ -54,26 +57,17 @@ struct TerrainGrids {
       for (std::size_t x = x1; x <= x2 && x < side; ++x) grid[at(x, y)] = value;
     }
   }
-  TerrainGrids& fill_attrs(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t v) {
-    fill(attrs, x1, y1, x2, y2, v);
+  TerrainGrids& paint(std::vector<std::uint8_t>& grid, std::size_t x1, std::size_t y1, std::size_t x2,
+                      std::size_t y2, std::uint8_t v) {
+    fill(grid, x1, y1, x2, y2, v);
     return *this;
   }
-  TerrainGrids& fill_layer1(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t slot) {
-    fill(layer1, x1, y1, x2, y2, slot);
-    return *this;
-  }
-  TerrainGrids& fill_layer2(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t slot) {
-    fill(layer2, x1, y1, x2, y2, slot);
-    return *this;
-  }
-  TerrainGrids& fill_alpha(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t a) {
-    fill(alpha, x1, y1, x2, y2, a);
-    return *this;
-  }
-  TerrainGrids& fill_heights(std::size_t x1, std::size_t y1, std::size_t x2, std::size_t y2, std::uint8_t h) {
-    fill(heights, x1, y1, x2, y2, h);
-    return *this;
-  }
+  using Size = std::size_t;
+  TerrainGrids& fill_attrs(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(attrs, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_layer1(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(layer1, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_layer2(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(layer2, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_alpha(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(alpha, x1, y1, x2, y2, v); }
+  TerrainGrids& fill_heights(Size x1, Size y1, Size x2, Size y2, std::uint8_t v) { return paint(heights, x1, y1, x2, y2, v); }
   // A round hill of height bytes: `peak` at vertex (cx, cy), falling as a
   // cosine to 0 at `radius` vertices; raises, never lowers.
   TerrainGrids& hill(std::size_t cx, std::size_t cy, double radius, std::uint8_t peak) {
@@ -103,6 +97,39 @@ struct TerrainGrids {
     return *this;
   }
 };
+
+// The ground quadrilateral around tiles x0 .. x1 - 1 and y0 .. y1 - 1 (tile
+// units), in the corner order whose edge values are positive inside; no box
+// test.
+inline camera::ViewVolume square_volume(float x0, float y0, float x1, float y1) {
+  camera::ViewVolume v;
+  v.quad_x = {x0, x0, x1, x1};
+  v.quad_y = {y0, y1, y1, y0};
+  return v;
+}
+
+// The world scene's camera (angles -48.5, 0, -45; 35 degrees) looking at
+// `target` from `distance` away.
+inline camera::Camera world_camera_at(const camera::Vec3& target, float distance, float view_distance = 2000) {
+  camera::Camera cam;
+  const auto inv = camera::mat4_inverse(cam.view_matrix());
+  const camera::Vec4 f = camera::mat4_apply(inv.value(), {0, 0, -1, 0});
+  cam.position = {target[0] - f[0] * distance, target[1] - f[1] * distance, target[2] - f[2] * distance};
+  cam.view_distance = view_distance;
+  return cam;
+}
+
+// The batches of a list in order, and the vertices of one.
+inline std::vector<gfx::Batch> batches(const gfx::DrawList& list) {
+  std::vector<gfx::Batch> out;
+  for (const auto& c : list.commands) {
+    if (const auto* b = std::get_if<gfx::Batch>(&c)) out.push_back(*b);
+  }
+  return out;
+}
+inline std::span<const gfx::Vertex> batch_vertices(const gfx::DrawList& list, const gfx::Batch& b) {
+  return std::span(list.vertices).subspan(b.first, b.end - b.first);
+}
 
 // ---- the files' plain contents, before scrambling ----
 
@@ -185,16 +212,18 @@ inline std::vector<std::pair<std::string, Bytes>> terrain_files(std::uint8_t map
           {light_path(map), light_file(g)}};
 }
 
-// A tile texture of w x h: a checkerboard of 8-texel squares in two colours
-// (one colour when both are the same), as .jpg or .tga by the slot's name.
-inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t h, Rgb8 a, Rgb8 b) {
+// A tile texture of w x h: a checkerboard of squares of `square` texels in
+// two colours (one colour when both are the same), as .jpg or .tga by the
+// slot's name.
+inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t h, Rgb8 a, Rgb8 b,
+                          std::uint32_t square = 8) {
   std::string ext(file.substr(file.size() >= 4 ? file.size() - 4 : 0));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool tga = ext == ".tga";
   std::vector<std::uint8_t> rgb, stored;
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
-      const Rgb8& c = ((x / 8 + y / 8) % 2 == 0) ? a : b;
+      const Rgb8& c = ((x / square + y / square) % 2 == 0) ? a : b;
       rgb.insert(rgb.end(), c.begin(), c.end());
     }
   }
@@ -210,8 +239,8 @@ inline Bytes tile_texture(std::string_view file, std::uint32_t w, std::uint32_t 
 }
 
 inline std::pair<std::string, Bytes> tile_texture_entry(std::uint8_t map, std::size_t slot, std::uint32_t w,
-                                                        std::uint32_t h, Rgb8 a, Rgb8 b) {
-  return {tile_texture_path(map, slot), tile_texture(terrain::tile_texture_file(slot, map), w, h, a, b)};
+                                                        std::uint32_t h, Rgb8 a, Rgb8 b, std::uint32_t square = 8) {
+  return {tile_texture_path(map, slot), tile_texture(terrain::tile_texture_file(slot, map), w, h, a, b, square)};
 }
 
 // Into any source with add(path, bytes): data::MemorySource or the

@@ -7,14 +7,7 @@
 namespace zarn_3d::terrain {
 namespace {
 
-// A quadrilateral around the tiles x0..x1 - 1, y0..y1 - 1 (tile units) in
-// the corner order whose edge values are positive inside; no box test.
-camera::ViewVolume square_volume(float x0, float y0, float x1, float y1) {
-  camera::ViewVolume v;
-  v.quad_x = {x0, x0, x1, x1};
-  v.quad_y = {y0, y1, y1, y0};
-  return v;
-}
+using test::square_volume;
 
 void set(Terrain& t, std::size_t x, std::size_t y, TileAttr a) { t.attrs[index_of(x, y)] = a; }
 

@@ -151,23 +151,16 @@ TEST(TerrainRead, GrassOffsetsComeFromTheirOwnGenerator) {
   EXPECT_TRUE(std::ranges::all_of(o, [](float v) { return v == 0 || v == 0.25f || v == 0.5f || v == 0.75f; }));
 }
 
-TEST(TerrainRead, TheTablesOfMapsAndSlots) {
-  EXPECT_FALSE(grass_on_map(18));
-  EXPECT_FALSE(grass_on_map(23));
-  EXPECT_FALSE(grass_on_map(30));
-  EXPECT_TRUE(grass_on_map(17));
-  EXPECT_TRUE(grass_on_map(24));
-  EXPECT_EQ(tile_texture_file(0, 0), "TileGrass01.jpg");
-  EXPECT_EQ(tile_texture_file(3, 0), "TileGround02.jpg");
-  EXPECT_EQ(tile_texture_file(3, 39), "AlphaTileGround02.Tga");
-  EXPECT_EQ(tile_texture_file(5, 0), "TileWater01.jpg");
-  EXPECT_EQ(tile_texture_file(7, 0), "TileRock01.jpg");
-  EXPECT_EQ(tile_texture_file(13, 0), "TileRock07.jpg");
-  EXPECT_EQ(tile_texture_file(14, 0), "ExtTile01.jpg");
-  EXPECT_EQ(tile_texture_file(29, 0), "ExtTile16.jpg");
-  EXPECT_EQ(tile_texture_file(30, 0), "TileGrass01.tga");
-  EXPECT_EQ(tile_texture_file(32, 0), "TileGrass03.tga");
-  EXPECT_EQ(tile_texture_file(33, 0), "");
+TEST(TerrainRead, GrassAndTileTextureNames) {
+  for (int map : {18, 23, 30}) EXPECT_FALSE(grass_on_map(std::uint8_t(map))) << map;
+  for (int map : {0, 17, 24, 31}) EXPECT_TRUE(grass_on_map(std::uint8_t(map))) << map;
+  const std::vector<std::tuple<std::size_t, std::uint8_t, std::string>> names{
+      {0, 0, "TileGrass01.jpg"}, {3, 0, "TileGround02.jpg"}, {3, 39, "AlphaTileGround02.Tga"},
+      {5, 0, "TileWater01.jpg"}, {7, 0, "TileRock01.jpg"},   {13, 0, "TileRock07.jpg"},
+      {14, 0, "ExtTile01.jpg"},  {29, 0, "ExtTile16.jpg"},   {30, 0, "TileGrass01.tga"},
+      {32, 0, "TileGrass03.tga"}, {33, 0, ""},
+  };
+  for (const auto& [slot, map, name] : names) EXPECT_EQ(tile_texture_file(slot, map), name) << slot;
 }
 
 }  // namespace
