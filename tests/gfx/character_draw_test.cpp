@@ -4,12 +4,16 @@
 
 #include <zarn_3d/character_draw.hpp>
 
-#include "character_fixture.hpp"
+#include <kit/player_models.hpp>
 
 namespace zarn_3d::character {
 namespace {
 
-using namespace testing_kit;
+using test::dressed_models;
+using test::textured;
+using test::vertices_blended;
+using test::vertices_with;
+namespace tex = test::tex;
 
 // Black vertices of the white texture: the ground shadow.
 std::size_t shadow_vertices(const gfx::DrawList& list) {

@@ -122,6 +122,10 @@ inline bmd::Bmd class_part(std::size_t part) {
   }
 }
 
+// The shadow's and the angel's bodies, on the torso.
+inline bmd::Bmd shadow_body() { return boxes_model("Shadow", {{player_bone::torso, {}, {18, 10, 60}, "shadow.jpg"}}); }
+inline bmd::Bmd angel_body() { return boxes_model("Angel", {{player_bone::torso, {}, {26, 16, 70}, "angel.jpg"}}); }
+
 // A sword (0-0) pointing ahead of the hand, a shield (6-0) before it.
 inline bmd::Bmd sword_model() {
   return item_model("Sword01", {{0, {0, -36, 0}, {3, 36, 4}, "sword.jpg"}, {0, {0, 2, 0}, {8, 3, 3}, "sword.jpg"}});
@@ -154,10 +158,8 @@ inline DataFiles dressed_player_files(std::size_t actions = 212, std::uint32_t k
       files[fmt::format("Player\\{}Class{:02}.bmd", parts[p], c)] = bmd::write_bmd(class_part(p));
     }
   }
-  files["Player\\Shadow01.bmd"] =
-      bmd::write_bmd(boxes_model("Shadow", {{player_bone::torso, {}, {18, 10, 60}, "shadow.jpg"}}));
-  files["Player\\Angel.bmd"] =
-      bmd::write_bmd(boxes_model("Angel", {{player_bone::torso, {}, {26, 16, 70}, "angel.jpg"}}));
+  files["Player\\Shadow01.bmd"] = bmd::write_bmd(shadow_body());
+  files["Player\\Angel.bmd"] = bmd::write_bmd(angel_body());
   files["Item\\Sword01.bmd"] = bmd::write_bmd(sword_model());
   files["Item\\Shield01.bmd"] = bmd::write_bmd(shield_model());
   files["Item\\Wing01.bmd"] = bmd::write_bmd(wings_model());

@@ -1,13 +1,18 @@
 #pragma once
 
 // PlayerModels made straight from the kit's models, with a texture id per
-// model instead of loaded textures, so draw lists can be read without GL.
+// model instead of loaded textures, so draw lists are built and read
+// without GL (tests and benchmarks).
 
 #include <zarn_3d/character_draw.hpp>
 
 #include <kit/players.hpp>
+#include <kit/terrain.hpp>
 
-namespace zarn_3d::character::testing_kit {
+namespace zarn_3d::test {
+
+using character::ItemModelEntry;
+using character::PlayerModels;
 
 // Texture ids standing in for each model's textures.
 namespace tex {
@@ -36,44 +41,42 @@ inline void add_item(PlayerModels& m, std::uint8_t group, std::uint8_t index, bm
   m.item_models[{group, index}] = ItemModelEntry{textured(std::move(b), id), {}};
 }
 
-inline PlayerModels dressed_models(std::size_t bones = test::player_bone_count) {
+inline PlayerModels dressed_models(std::size_t bones = player_bone_count) {
   PlayerModels m;
-  m.player = model::Model::from_bmd(test::player_skeleton(212, 2, bones));
-  set_up_player_model(*m.player);
-  for (std::uint8_t c = 0; c < class_count; ++c) {
-    for (std::uint8_t p = 0; p < part_kinds; ++p) m.body_parts.emplace(std::pair{p, c}, textured(test::class_part(p), tex::part + p));
+  m.player = model::Model::from_bmd(player_skeleton(212, 2, bones));
+  character::set_up_player_model(*m.player);
+  for (std::uint8_t c = 0; c < character::class_count; ++c) {
+    for (std::uint8_t p = 0; p < character::part_kinds; ++p) {
+      m.body_parts.emplace(std::pair{p, c}, textured(class_part(p), tex::part + p));
+    }
   }
-  m.shadow = textured(test::boxes_model("Shadow", {{test::player_bone::torso, {}, {18, 10, 60}, "shadow.jpg"}}), tex::shadow);
-  m.angel = textured(test::boxes_model("Angel", {{test::player_bone::torso, {}, {26, 16, 70}, "angel.jpg"}}), tex::angel);
+  m.shadow = textured(shadow_body(), tex::shadow);
+  m.angel = textured(angel_body(), tex::angel);
   for (std::size_t k = 0; k < 9; ++k) {
     if (k != 7) m.skin_textures[k] = tex::skin + static_cast<gfx::TextureId>(k);
   }
   for (std::size_t k = 0; k < 4; ++k) m.chrome[k] = tex::chrome + static_cast<gfx::TextureId>(k);
-  add_item(m, 0, 0, test::sword_model(), tex::sword);
-  add_item(m, 6, 0, test::shield_model(), tex::shield);
-  add_item(m, 12, 0, test::wings_model(), tex::wings);
-  add_item(m, 13, 1, test::pet_model(), tex::pet);
+  add_item(m, 0, 0, sword_model(), tex::sword);
+  add_item(m, 6, 0, shield_model(), tex::shield);
+  add_item(m, 12, 0, wings_model(), tex::wings);
+  add_item(m, 13, 1, pet_model(), tex::pet);
   return m;
 }
 
 // Vertices drawn with a texture.
 inline std::size_t vertices_with(const gfx::DrawList& list, gfx::TextureId texture) {
   std::size_t n = 0;
-  for (const auto& c : list.commands) {
-    if (const auto* b = std::get_if<gfx::Batch>(&c); b && b->texture == texture) n += b->end - b->first;
-  }
+  for (const gfx::Batch& b : batches(list)) n += b.texture == texture ? b.end - b.first : 0;
   return n;
 }
 
 // Vertices drawn with a blend mode.
 inline std::size_t vertices_blended(const gfx::DrawList& list, gfx::BlendMode mode) {
   std::size_t n = 0;
-  for (const auto& c : list.commands) {
-    if (const auto* b = std::get_if<gfx::Batch>(&c); b && b->state.blend == static_cast<std::uint8_t>(mode)) {
-      n += b->end - b->first;
-    }
+  for (const gfx::Batch& b : batches(list)) {
+    if (b.state.blend == static_cast<std::uint8_t>(mode)) n += b.end - b.first;
   }
   return n;
 }
 
-}  // namespace zarn_3d::character::testing_kit
+}  // namespace zarn_3d::test
