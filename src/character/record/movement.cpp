@@ -8,6 +8,8 @@
 
 #include <zarn_3d/terrain/truncate.hpp>
 
+#include "character/record/angles.hpp"
+
 namespace zarn_3d::character {
 namespace {
 
@@ -40,19 +42,6 @@ float flight_height(std::uint8_t map) { return (map == 8 || map == 10) ? 90.0f :
 
 // Degrees into 0..360 by one turn when negative.
 float positive(float a) { return a < 0 ? a + 360 : a; }
-
-float wrap360(float a) {
-  a = std::fmod(a, 360.0f);
-  return a < 0 ? a + 360 : a;
-}
-
-// The shorter signed difference from a to b.
-float short_difference(float a, float b) {
-  float d = std::fmod(b - a, 360.0f);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return d;
-}
 
 constexpr std::array<std::array<float, 4>, 3> catmull_rom{{
     {-0.0703125f, 0.8671875f, 0.2265625f, -0.0234375f},
@@ -107,8 +96,8 @@ bool PathWalker::path_step() {
 
   const float t = positive(heading_to(dx, dy));
   const float h = positive(heading);
-  const float d = short_difference(h, t);
-  heading = std::abs(d) >= 45 ? t : wrap360(h + d / 2);
+  const float d = angles::short_difference(h, t);
+  heading = std::abs(d) >= 45 ? t : angles::wrap360(h + d / 2);
   return false;
 }
 

@@ -4,7 +4,10 @@
 
 #include <zarn_3d/character.hpp>
 
+#include <algorithm>
 #include <cmath>
+
+#include "character/record/angles.hpp"
 
 namespace zarn_3d::character {
 namespace {
@@ -14,18 +17,8 @@ bool random_bit(SceneRandom& r) {
   return ((r.state >> 16) & 1) != 0;
 }
 
-float wrap360(float a) {
-  a = std::fmod(a, 360.0f);
-  return a < 0 ? a + 360 : a;
-}
-
 // Toward the target by a fifth of the shorter way round.
-float ease_angle(float from, float to) {
-  float d = std::fmod(to - from, 360.0f);
-  if (d > 180) d -= 360;
-  if (d < -180) d += 360;
-  return wrap360(from + d / 5);
-}
+float ease_angle(float from, float to) { return angles::wrap360(from + angles::short_difference(from, to) / 5); }
 
 // One step of an animation at `speed`; true when a cycle ended. A looping
 // action of a showcase character ends two frames early.
