@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <zarn_3d/data/folder.hpp>
 #include <zarn_3d/terrain.hpp>
 #include <zarn_client/log.hpp>
 
 #include <kit/terrain.hpp>
+
+#include "../temp_dir.hpp"
 
 namespace zarn_3d::terrain {
 namespace {
@@ -113,6 +116,21 @@ TEST(TerrainRead, TheWholeReadThroughTheScrambledFiles) {
   EXPECT_FLOAT_EQ(t->heights[index_of(3, 3)], 30);
   EXPECT_EQ(t->light[0], (Rgb{0, 0, 0}));
   EXPECT_FALSE(t->tile_textures[0]);
+}
+
+TEST(TerrainRead, AWrittenDataFolderReadsBack) {
+  testing::TempDir dir;
+  test::TerrainGrids g;
+  g.fill_attrs(7, 7, 9, 9, 0x01).fill_heights(8, 8, 8, 8, 40);
+  test::write_terrain_folder(dir.path(), 12, g);
+  test::write_files(dir.path(), {test::tile_texture_entry(12, 0, 16, 16, {1, 2, 3}, {4, 5, 6})});
+  const data::FolderSource folder(dir.path());
+  auto t = read_terrain(folder, 12);
+  ASSERT_TRUE(t) << t.error();
+  EXPECT_EQ(t->attrs[index_of(9, 9)], 0x01);
+  EXPECT_FLOAT_EQ(t->heights[index_of(8, 8)], 60);
+  EXPECT_TRUE(folder.exists("World12\\TileGrass01.jpg"));
+  EXPECT_TRUE(folder.exists("World12\\TerrainLight.jpg"));
 }
 
 TEST(TerrainRead, Map42IsRefusedBeforeAnyRead) {
