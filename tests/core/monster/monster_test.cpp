@@ -401,13 +401,17 @@ TEST(MonsterTick, SkeletonsAndTwoTypesBurstInsteadOfFading) {
     std::uint16_t class_number;
     const std::vector<std::uint16_t>& kinds;
   };
-  for (const Case& c : {Case{41, bones}, Case{32, stones}, Case{14, bones}}) {
+  const PlayerModels players = skeleton_models();
+  // The summons 14 to 16 have seen their death already: they burst and
+  // never report one.
+  for (const Case& c : {Case{41, bones}, Case{32, stones}, Case{14, bones}, Case{15, bones}, Case{16, bones}}) {
     Monster m = make(c.class_number);
     m.dying = 1;
     std::optional<death::Burst> burst;
     int at = 0;
     for (int k = 1; k <= 20 && !burst; ++k) {
-      const MonsterTick t = tick(m);
+      const MonsterTick t = tick(m, no_models, players);
+      EXPECT_FALSE(std::holds_alternative<death::Completed>(t.death)) << c.class_number;
       if (const auto* b = std::get_if<death::Burst>(&t.death)) burst = *b, at = k;
     }
     ASSERT_TRUE(burst) << c.class_number;
