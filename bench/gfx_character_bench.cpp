@@ -7,30 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <zarn_3d/character_draw.hpp>
 
 #include <kit/player_models.hpp>
 
-namespace {
-std::uint64_t allocations = 0;
-
-void* counted(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "allocations.hpp"
 
 namespace {
 
@@ -66,11 +49,7 @@ void update_100_walking(benchmark::State& state) {
       benchmark::DoNotOptimize(c.update(models, nullptr, k == 0, 0, random));
     }
   };
-  for (int warm = 0; warm < 300; ++warm) tick();
-  const std::uint64_t before = allocations;
-  for (auto _ : state) tick();
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+  zarn_bench::run_warm(state, 300, tick);
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(update_100_walking);
@@ -94,15 +73,9 @@ void draw_dressed(benchmark::State& state) {
     list.commands.clear();
     Character::draw(models, scratch, list, nullptr, 11, true, character::draw_args(c, time, 7, false, true), &with);
     time += 16;
-  };
-  for (int warm = 0; warm < 10; ++warm) draw();
-  const std::uint64_t before = allocations;
-  for (auto _ : state) {
-    draw();
     benchmark::DoNotOptimize(list.vertices.data());
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+  };
+  zarn_bench::run_warm(state, 10, draw);
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(draw_dressed);

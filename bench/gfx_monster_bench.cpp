@@ -8,8 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -20,26 +18,12 @@
 
 #include <kit/monster_models.hpp>
 
-namespace {
-std::uint64_t allocations = 0;
-
-void* counted(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "allocations.hpp"
 
 namespace {
 
 using namespace zarn_3d;
+using zarn_bench::allocations;
 using monster::Monster;
 
 constexpr std::size_t monster_count = 300;
@@ -85,11 +69,7 @@ void monster_update_300(benchmark::State& state) {
       m.sounds.clear();  // the world plays and empties them every tick
     }
   };
-  for (int warm = 0; warm < 300; ++warm) tick();
-  const std::uint64_t before = allocations;
-  for (auto _ : state) tick();
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+  zarn_bench::run_warm(state, 300, tick);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(monster_count));
 }
 BENCHMARK(monster_update_300);
@@ -110,19 +90,38 @@ void monster_draw_300(benchmark::State& state) {
       herd.monsters[k].draw(herd.models, herd.players, scratch, list, nullptr, 0, k == 0, time, nullptr);
     }
     time += 16;
-  };
-  for (int warm = 0; warm < 5; ++warm) draw();
-  const std::uint64_t before = allocations;
-  for (auto _ : state) {
-    draw();
     benchmark::DoNotOptimize(list.vertices.data());
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+  };
+  zarn_bench::run_warm(state, 5, draw);
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(monster_count));
 }
 BENCHMARK(monster_draw_300);
+
+// Runs `tick` as the measured operation, each time on an empty effects
+// pool (the stand-in pool never frees a sprite), and reports what the ticks
+// themselves allocate.
+template <class Tick>
+void ticks_with_fresh_effects(benchmark::State& state, std::optional<effects::Effects>& fx, Tick&& tick) {
+  auto counted = [&] {
+    const std::uint64_t before = allocations;
+    tick();
+    return allocations - before;
+  };
+  for (int warm = 0; warm < 300; ++warm) {
+    counted();
+    fx.emplace();
+  }
+  std::uint64_t total = 0;
+  for (auto _ : state) {
+    total += counted();
+    state.PauseTiming();
+    fx.emplace();
+    state.ResumeTiming();
+  }
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(total) / static_cast<double>(state.iterations()));
+}
 
 // Ten owners walking about: pets, both mounts and dark horses by turns.
 std::vector<companions::CompanionOwner> walkers(std::uint32_t tick) {
@@ -151,28 +150,11 @@ void companions_update_10(benchmark::State& state) {
   std::optional<effects::Effects> fx(std::in_place);
   SceneRandom random;
   std::uint32_t t = 0;
-  std::uint64_t counted_allocations = 0;
-  auto tick = [&] {
+  ticks_with_fresh_effects(state, fx, [&] {
     const auto& owners = frames[t++ % frames.size()];
-    const std::uint64_t before = allocations;
     pool.sync(owners, 0, random);
     pool.update(players, owners, 0, *fx, random, static_cast<float>(t) * 40);
-    counted_allocations += allocations - before;
-  };
-  for (int warm = 0; warm < 300; ++warm) {
-    tick();
-    fx.emplace();
-  }
-  counted_allocations = 0;
-  for (auto _ : state) {
-    tick();
-    // The stand-in pool never frees its sprites: start each tick empty.
-    state.PauseTiming();
-    fx.emplace();
-    state.ResumeTiming();
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(counted_allocations) / static_cast<double>(state.iterations()));
+  });
 }
 BENCHMARK(companions_update_10);
 
@@ -207,29 +189,13 @@ void ravens_update_10(benchmark::State& state) {
   std::optional<effects::Effects> fx(std::in_place);
   SceneRandom random;
   std::uint32_t ticks = 0;
-  std::uint64_t counted_allocations = 0;
-  auto tick = [&] {
+  ticks_with_fresh_effects(state, fx, [&] {
     // Now and then an owner's raven swoops or casts at the target.
     if (ticks % 40 == 0) ravens.attack(1, static_cast<std::uint16_t>(1 + ticks / 40 % 9), 500, (ticks / 40) % 2, random);
-    const std::uint64_t before = allocations;
     ravens.update(owners, 0, lookup, *fx, random, static_cast<float>(ticks) * 40, ticks);
-    counted_allocations += allocations - before;
     ++ticks;
-    ravens.sounds.clear();
-  };
-  for (int warm = 0; warm < 300; ++warm) {
-    tick();
-    fx.emplace();
-  }
-  counted_allocations = 0;
-  for (auto _ : state) {
-    tick();
-    state.PauseTiming();
-    fx.emplace();
-    state.ResumeTiming();
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(counted_allocations) / static_cast<double>(state.iterations()));
+    ravens.sounds.clear();  // the world moves them to its queue every tick
+  });
 }
 BENCHMARK(ravens_update_10);
 

@@ -75,6 +75,11 @@ struct PathWalker {
   // Steers toward the next point of the curve through the path's tile
   // centres; true when the path is finished.
   bool path_step();
+  // Takes the first 15 tiles and starts at the first; false, taking
+  // nothing, for fewer than 2.
+  bool take_path(std::span<const Tile> tiles);
+  // On the tile's centre with no path; the height is the caller's.
+  void put_on(Tile t);
 };
 
 // What a pose order gives back.

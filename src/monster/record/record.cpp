@@ -18,8 +18,6 @@ constexpr std::size_t max_path = 15;
 // Farther moves are not walked: the monster is put there.
 constexpr int walk_reach = 14;
 
-Vec3 centre(Tile t) { return {(t.x + 0.5f) * 100, (t.y + 0.5f) * 100, 0}; }
-
 struct HandBones {
   std::uint16_t type;
   std::size_t right, left;
@@ -64,11 +62,8 @@ Monster Monster::create(const MonsterClass& row, std::uint8_t tile_x, std::uint8
                         const terrain::Terrain* terrain) {
   Monster m;
   m.class_row = row;
-  m.tile = {tile_x, tile_y};
+  m.put_on({tile_x, tile_y});
   m.target_tile = m.tile;
-  const Vec3 at = centre(m.tile);
-  m.x = at[0];
-  m.y = at[1];
   m.z = (terrain ? terrain->height_at(m.x, m.y) : 0) + row.height;
   m.path.reserve(max_path);
   const bool player_model = row.kind == 1 || row.kind == 2;
@@ -125,11 +120,7 @@ Gear Monster::gear() const {
 }
 
 void Monster::set_path(std::span<const Tile> tiles) {
-  if (dying != 0 || tiles.size() < 2) return;
-  path.assign(tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(std::min(tiles.size(), max_path)));
-  path_index = 0;
-  sub_step = 0;
-  moving = true;
+  if (dying == 0 && take_path(tiles)) moving = true;
 }
 
 void Monster::set_target_tile(std::uint8_t tx, std::uint8_t ty, const terrain::Terrain* terrain,
@@ -138,15 +129,9 @@ void Monster::set_target_tile(std::uint8_t tx, std::uint8_t ty, const terrain::T
   target_tile = {tx, ty};
   const int reach = std::max(std::abs(int{tx} - int{tile.x}), std::abs(int{ty} - int{tile.y}));
   if (reach <= walk_reach) return;
-  tile = target_tile;
-  const Vec3 at = centre(tile);
-  x = at[0];
-  y = at[1];
+  put_on(target_tile);
   z = terrain ? terrain->height_at(x, y) : 0;
   moving = false;
-  path.clear();
-  path_index = 0;
-  sub_step = 0;
   stand(random);
 }
 

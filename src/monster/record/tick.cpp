@@ -120,7 +120,7 @@ MonsterTick Monster::update(const MonsterModelMap& models, const PlayerModels& p
               death_seen = true;
               out.death = death::Completed{};
             }
-          } else if (any_of(static_cast<std::uint16_t>(done), {1, 3, 4, 5, 8, 9, 11})) {
+          } else if (done <= 11 && any_of(static_cast<std::uint16_t>(done), {1, 3, 4, 5, 8, 9, 11})) {
             action.set(0);
           }
         } else {
