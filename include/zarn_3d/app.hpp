@@ -40,7 +40,7 @@
 #include <zarn_3d/text_table.hpp>
 
 namespace zarn_3d::ui {
-class LoginWindow;
+struct LoginWindow;
 }
 
 namespace zarn_3d::app {

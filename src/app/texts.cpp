@@ -68,9 +68,8 @@ std::string_view pserver_message(std::size_t kind) {
 }
 
 std::string server_label(const text_table::TextTable& texts, std::optional<std::string_view> pserver) {
-  if (texts.size() < 462) return {};
-  auto label = replace_first(texts.get(461), "%s", pserver.value_or(official_server_name));
-  return replace_first(label, "%d", "1");
+  if (texts.size() <= ui::login_text::chosen_server) return {};
+  return ui::chosen_server_label(texts, pserver.value_or(official_server_name));
 }
 
 std::vector<std::string> server_names(Lookups& lookups) {
