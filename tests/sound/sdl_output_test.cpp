@@ -89,5 +89,26 @@ TEST_F(SdlOutputTest, SecondDeviceAtOnceRunsSilent) {
   EXPECT_TRUE(third.has_output()) << "the device is free again once its manager is gone";
 }
 
+TEST_F(SdlOutputTest, WithoutADeviceTheRunIsSilentButStillTimesEffects) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  Capture logs;
+  Sound s = Sound::open(files);
+  EXPECT_FALSE(s.has_output());
+  const auto lines = logs.messages(target);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("no sound output: ") && lines[0].size() > 17) << lines[0];
+  EXPECT_TRUE(logs.contains(Level::warn, target, lines[0]));
+
+  s.play_effect(25, false);
+  s.play_effect(25, false);
+  s.update(99);
+  EXPECT_TRUE(s.is_playing(25));
+  s.update(100);
+  EXPECT_FALSE(s.is_playing(25));
+  s.play_music("data\\music\\track.wav");
+  EXPECT_EQ(s.music_state(), MusicState::Silent);
+  EXPECT_EQ(s.heard_text(), "iButtonClick \u00d71, track.wav \u00d71");
+}
+
 }  // namespace
 }  // namespace zarn_3d::test
