@@ -39,9 +39,7 @@
 #include <zarn_3d/text.hpp>
 #include <zarn_3d/text_table.hpp>
 
-namespace zarn_3d::ui {
-struct LoginWindow;
-}
+#include <zarn_3d/ui/login_window.hpp>
 
 namespace zarn_3d::app {
 
@@ -91,6 +89,9 @@ class App {
   // Back to the login scene, with a one-line message or none.
   void back_to_login(std::optional<std::string> message);
   void menu_action(MenuAction action);
+  // Carries out what the login window asked for; the frame does this with
+  // the window's own action each frame.
+  void login_action(const ui::LoginAction& action);
   // Hands this frame to a running video recording (none can run yet).
   void record_frame(const gfx::DrawList& list);
 

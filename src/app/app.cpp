@@ -51,7 +51,8 @@ App App::create(Ctx& ctx, start::StartOptions options, AppServices services) {
   if (a.options.look_up_address) a.address_rx = a.lookups->spawn_address_lookup();
   a.official_address = a.options.server;
   if (!a.options.offline) a.kept = kept::load_kept_state(a.env);
-  a.config_dir = paths::config_dir(a.env).value_or(fs::path{});
+  // Without a configuration folder screenshots go to the working folder.
+  a.config_dir = paths::config_dir(a.env).value_or(a.env.working_dir);
   // Logging in by itself needs the login scene to log in from.
   a.auto_login = a.options.username && a.options.password && a.in_login();
   return App(std::move(impl));
@@ -68,6 +69,7 @@ void App::wait_server_address(std::string account, std::string password) {
 }
 void App::back_to_login(std::optional<std::string> message) { impl_->back_to_login(std::move(message)); }
 void App::menu_action(MenuAction action) { impl_->menu_action(action); }
+void App::login_action(const ui::LoginAction& action) { impl_->login_action(action); }
 // Video recording is not built yet: there is never a recording to feed.
 void App::record_frame(const gfx::DrawList&) {}
 

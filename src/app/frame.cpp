@@ -43,9 +43,6 @@ void log_written(const std::expected<fs::path, std::string>& written) {
 
 void App::frame(const FrameInput& input, gfx::DrawList& list, float dt_ms) {
   auto& a = *impl_;
-  // A broken time step (negative, not a number) counts as none rather than
-  // stopping the steps for good.
-  if (!(dt_ms >= 0) || !std::isfinite(dt_ms)) dt_ms = 0;
   a.clock_ms += dt_ms;
   a.tick_acc_ms += std::min(dt_ms, most_ticked_ms);
   int ticks = 0;
@@ -353,8 +350,12 @@ void App::Impl::login_frame(const FrameInput& input, gfx::DrawList& list, int ti
   SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, nullptr, {}, std::nullopt};
   SceneRequests requests;
   scene->frame(f, requests);
-  const auto action = login->frame(fonts, texts, input, list, ctx.sound, clock_ms);
+  login_action(login->frame(fonts, texts, input, list, ctx.sound, clock_ms));
+  scene_requests(requests);
+}
 
+void App::Impl::login_action(const ui::LoginAction& action) {
+  if (!in_login()) return;
   namespace la = ui::login_action;
   if (const auto* login_to = std::get_if<la::Login>(&action)) {
     wait_server_address(login_to->account, login_to->password);
@@ -387,7 +388,6 @@ void App::Impl::login_frame(const FrameInput& input, gfx::DrawList& list, int ti
   } else if (std::holds_alternative<la::Quit>(action)) {
     quit = true;
   }
-  scene_requests(requests);
 }
 
 // ---- what a scene asked for

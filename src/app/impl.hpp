@@ -128,6 +128,7 @@ struct App::Impl {
   void character_frame(const FrameInput& input, gfx::DrawList& list, int ticks,
                        const std::optional<client::WorldView>& view);
   void login_frame(const FrameInput& input, gfx::DrawList& list, int ticks);
+  void login_action(const ui::LoginAction& action);
   void scene_requests(SceneRequests& requests);
 };
 

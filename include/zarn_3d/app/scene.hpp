@@ -87,11 +87,11 @@ struct SoundOptions {
 // What a frame leaves for the application; each is read and reset after the
 // frame, the menu action first.
 struct SceneRequests {
-  std::optional<MenuAction> menu;
-  std::optional<ViewOptions> view;
-  std::optional<SoundOptions> sound;
-  std::optional<bool> auto_attack;
-  CharacterAction character;  // the character scene's action; monostate for none
+  std::optional<MenuAction> menu{};
+  std::optional<ViewOptions> view{};
+  std::optional<SoundOptions> sound{};
+  std::optional<bool> auto_attack{};
+  CharacterAction character{};  // the character scene's action; monostate for none
 
   bool empty() const {
     return !menu && !view && !sound && !auto_attack && std::holds_alternative<std::monostate>(character);
