@@ -67,6 +67,15 @@ class Script {
   float release_at_ = 0;
 };
 
+// The game time of a frame in fixed steps, seconds (in float arithmetic, so
+// --after 10 runs 501 frames).
+inline float fixed_step_time(std::uint32_t frames) { return static_cast<float>(frames) * step_seconds; }
+// Whether the frame at t writes the next numbered copy: its time has come
+// and the picture is not yet due.
+inline bool copy_due(std::uint32_t copies, float every, float t, float after) {
+  return static_cast<float>(copies + 1) * every <= t && t < after;
+}
+
 // "{stem}-{number:03}.{extension}" beside the path; "png" without one.
 std::filesystem::path copy_path(const std::filesystem::path& path, std::uint32_t number);
 

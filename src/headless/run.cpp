@@ -72,7 +72,7 @@ std::expected<void, std::string> run_headless(data::SharedSource data, start::St
       dt_ms = static_cast<float>(seconds(now - previous) * 1000);
       previous = now;
     } else {
-      t = static_cast<float>(frames) * step_seconds;
+      t = fixed_step_time(frames);
     }
 
     script.prepare(input, t);
@@ -83,7 +83,7 @@ std::expected<void, std::string> run_headless(data::SharedSource data, start::St
     app.record_frame(list);
     ++frames;
 
-    if (headless.every && static_cast<float>(copies + 1) * *headless.every <= t && t < headless.after) {
+    if (headless.every && copy_due(copies, *headless.every, t, headless.after)) {
       const auto pixels = ctx.gfx.render_offscreen(list);
       const auto path = copy_path(headless.path, copies + 1);
       if (auto written = screenshot::write_picture(path, pw, ph, pixels); !written) {

@@ -102,7 +102,7 @@ TEST_F(AppFrame, AnAutomaticLoginConnectsInTheFrameTheAddressArrives) {
   EXPECT_TRUE(app->session().connected());
   EXPECT_EQ(app->options().server, "10.0.0.7:9999");
   EXPECT_TRUE(capture.contains(Level::info, app_target, "server at 10.0.0.7:9999"));
-  EXPECT_EQ(message(), (std::vector<std::string>{"正在连接", "请稍候"}));
+  EXPECT_EQ(message(), (std::vector<std::string>{"Connecting", "Please wait"}));
   EXPECT_EQ(login().message.kind, ui::LoginMessage::Kind::Waiting);
 }
 
@@ -426,7 +426,7 @@ TEST_F(AppSession, APrintScreenNamesItsPictureInANoticeShiftShowsItAFrameLater) 
     }
     return std::nullopt;
   };
-  EXPECT_EQ(notice_in(scenes->world_events.back()), "截图已保存：" + path->string() + " [alice]");
+  EXPECT_EQ(notice_in(scenes->world_events.back()), "Screenshot " + path->string() + " [alice]");
 
   in = keys_input({UiKey::of(UiKeyKind::F2)});
   in.shift = true;
@@ -436,7 +436,7 @@ TEST_F(AppSession, APrintScreenNamesItsPictureInANoticeShiftShowsItAFrameLater) 
   EXPECT_NE(*second, *path);
   EXPECT_FALSE(notice_in(scenes->world_events.back()));
   frame(20);
-  EXPECT_EQ(notice_in(scenes->world_events.back()), "截图已保存：" + second->string() + " [alice]");
+  EXPECT_EQ(notice_in(scenes->world_events.back()), "Screenshot " + second->string() + " [alice]");
 }
 
 }  // namespace

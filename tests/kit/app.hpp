@@ -42,6 +42,7 @@
 #include <support/manual_clock.hpp>
 
 #include <kit/gl.hpp>
+#include <kit/login_assets.hpp>
 #include <kit/server_bodies.hpp>
 #include <kit/textures.hpp>
 
@@ -50,55 +51,16 @@ namespace zarn_3d::test {
 namespace client = zarn_client::client;
 namespace body = session_test::body;
 
-using Rgba = std::array<std::uint8_t, 4>;
-
 // ---- game data
-
-// A TGA texture of w x h texels: the fill inside a one-texel border.
-inline Bytes framed_ozt(std::uint16_t w, std::uint16_t h, Rgba fill, Rgba border) {
-  std::vector<std::uint8_t> stored;
-  stored.reserve(static_cast<std::size_t>(w) * h * 4);
-  // Stored bottom row first, blue, green, red, alpha.
-  for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; ++x) {
-      const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
-      const Rgba& c = edge ? border : fill;
-      stored.insert(stored.end(), {c[2], c[1], c[0], c[3]});
-    }
-  }
-  return write_ozt(w, h, stored);
-}
-
-// A button's strip of four frames of w x h (normal, hovered, pressed,
-// disabled), each a lighter shade of the colour.
-inline Bytes button_strip_ozt(std::uint16_t w, std::uint16_t h, Rgba colour) {
-  std::vector<std::uint8_t> stored;
-  const auto total = static_cast<std::uint16_t>(h * 4);
-  for (int y = total - 1; y >= 0; --y) {
-    const int frame = y / h;
-    for (int x = 0; x < w; ++x) {
-      auto shade = [&](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255, c + 40 * frame)); };
-      const bool edge = x == 0 || x == w - 1 || y % h == 0 || y % h == h - 1;
-      const Rgba c = edge ? Rgba{255, 255, 255, 255} : Rgba{shade(colour[0]), shade(colour[1]), shade(colour[2]), 255};
-      stored.insert(stored.end(), {c[2], c[1], c[0], c[3]});
-    }
-  }
-  return write_ozt(w, total, stored);
-}
 
 // The numbered texts the application and the login window read, in our own
 // words; the rest of the table is empty.
 inline std::vector<std::string> app_texts() {
-  std::vector<std::string> texts(472);
-  texts[450] = "账号";
-  texts[451] = "密码";
-  texts[454] = "Zarn Online";
-  texts[455] = " 测试服务器";
-  texts[456] = "版本 %s";
-  texts[459] = "截图已保存：%s";
-  texts[461] = "%s %d 区";
-  texts[470] = "正在连接";
-  texts[471] = "请稍候";
+  auto texts = login_window_texts();
+  texts.resize(472);
+  texts[459] = "Screenshot %s";
+  texts[470] = "Connecting";
+  texts[471] = "Please wait";
   return texts;
 }
 
@@ -106,21 +68,12 @@ inline std::vector<std::string> app_texts() {
 // picture a framed block of its own colour, so a picture test sees where
 // each went.
 inline std::shared_ptr<data::MemorySource> app_data() {
-  namespace lp = ui::login_paths;
   auto d = std::make_shared<data::MemorySource>();
   d->add(text_table::text_file, text_table::write_text_table(app_texts()));
-  d->add(lp::server_box, solid_ozj(128, 32, 70, 60, 50));
-  d->add(lp::box, framed_ozt(329, 245, {40, 50, 90, 230}, {200, 180, 120, 255}));
-  d->add(lp::field, framed_ozt(156, 23, {20, 20, 30, 255}, {150, 150, 170, 255}));
-  d->add(lp::deco, framed_ozt(189, 103, {90, 40, 40, 160}, {220, 120, 80, 255}));
-  d->add(lp::message, framed_ozt(352, 113, {30, 60, 40, 240}, {120, 220, 140, 255}));
-  d->add(lp::ok_button, button_strip_ozt(54, 30, {40, 120, 40, 255}));
-  d->add(lp::cancel_button, button_strip_ozt(54, 30, {120, 40, 40, 255}));
-  d->add(lp::menu_button, button_strip_ozt(54, 30, {40, 40, 120, 255}));
-  d->add(lp::credit_button, button_strip_ozt(54, 30, {120, 120, 40, 255}));
+  add_login_window_pictures(*d);
   for (std::size_t i = 0; i < texture::cursor_paths.size(); ++i) {
     const auto v = static_cast<std::uint8_t>(100 + 15 * i);
-    d->add(texture::cursor_paths[i], framed_ozt(32, 32, {v, 255, v, 255}, {0, 0, 0, 255}));
+    d->add(texture::cursor_paths[i], framed_tga(32, 32, {v, 255, v, 255}, {0, 0, 0, 255}));
   }
   return d;
 }
