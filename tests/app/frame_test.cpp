@@ -377,6 +377,41 @@ TEST_F(AppSession, TheCommandLineCreatesThenEntersItsCharacter) {
   EXPECT_EQ(frames_of(0, 0xF3), 3u);
 }
 
+TEST_F(AppSession, TheSkillInHandAndTheNamesSwitchAreKeptForTheNextWorld) {
+  to_character_list();
+  enter_world(0);
+  // Two skills: 17 and 40.
+  server->send(0, server->codec().c1(zarn_client::Bytes{0xF3, 0x11, 2, 0, 0, 17, 0, 1, 40, 0}));
+  ASSERT_TRUE(run_until([&] {
+    auto v = app->session().world_view();
+    return v && v->hero && v->hero->skills.size() == 2;
+  }));
+  auto* world = app->scene().world();
+  ASSERT_NE(world, nullptr);
+  world->skill_in_hand = 1;
+  world->show_names = true;
+  frame(20);
+  const auto state = read(home.path() / "client-state.toml");
+  EXPECT_NE(state.find("show_names = true"), std::string::npos) << state;
+  EXPECT_NE(state.find("40"), std::string::npos) << state;
+
+  // Out to the character list and in again: the new world gets both back.
+  request({.menu = MenuAction::BackToCharacterList});
+  ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF1) >= 2; }));
+  server->send(0, server->codec().c3(zarn_client::Bytes{0x00, 0xF1, 0x02, 0x01}));
+  ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF3) >= 3; }));
+  server->send(0, server->codec().c1(body::character_list("alice", 10, 0x20)));
+  ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::Character; }));
+  scenes->next_requests = app::SceneRequests{.character = app::character_action::Enter{"alice"}};
+  ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF3) >= 4; }));
+  server->send(0, server->codec().c3(body::world_entered(0, 100, 100, 3)));
+  ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::World; }));
+  world = app->scene().world();
+  ASSERT_NE(world, nullptr);
+  EXPECT_TRUE(world->show_names);
+  EXPECT_EQ(world->restore_skill, std::optional<std::uint8_t>(40));
+}
+
 // ---- what a world scene asks for
 
 TEST_F(AppSession, OptionsAreAppliedKeptAndWritten) {
@@ -441,3 +476,4 @@ TEST_F(AppSession, APrintScreenNamesItsPictureInANoticeShiftShowsItAFrameLater) 
 
 }  // namespace
 }  // namespace zarn_3d::test
+
