@@ -153,13 +153,15 @@ TEST_P(AppRetry, ALookedUpServerThatRefusesIsFetchedOnceMore) {
   frame(20);
   if (c.reconnects) {
     EXPECT_TRUE(capture.contains(Level::info, app_target, "server moved to " + *c.answer));
-    EXPECT_TRUE(app->session().connected());
     EXPECT_EQ(app->options().server, *c.answer);
+    ASSERT_TRUE(run_until([&] { return connector->attempts() == 2; }));
+    EXPECT_EQ(connector->servers_asked().back(), *c.answer);
     // The second refusal is not fetched again: one re-fetch a login.
     ASSERT_TRUE(run_until([&] { return login().message.kind == ui::LoginMessage::Kind::Notice; }));
     EXPECT_EQ(lookups->retries.size(), 1u);
   } else {
     EXPECT_FALSE(app->session().connected());
+    EXPECT_EQ(connector->attempts(), 1u);
   }
   EXPECT_EQ(message(), (std::vector<std::string>{"无法连接服务器"}));
 }
@@ -334,7 +336,7 @@ TEST_F(AppSession, TheCharacterListArrivingOnTheWayOutDoesNotCancelTheExit) {
   ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF1) >= 2; }));  // the leave
   // The server lets the hero go back to the list before the application
   // has seen it, and the exit is chosen meanwhile.
-  server->send(0, server->codec().c3(zarn_client::Bytes{0x00, 0xF1, 0x02, 0x01}));
+  server->send(0, server->codec().c3(body::back_to_list()));
   ASSERT_TRUE(support::run_until(io, [&] { return frames_of(0, 0xF3) >= 3; }));  // the list asked again
   server->send(0, server->codec().c1(body::character_list("alice", 10, 0x20)));
   ASSERT_TRUE(support::run_until(io, [&] { return status() == Status::ChoosingCharacter; }));
@@ -398,7 +400,7 @@ TEST_F(AppSession, TheSkillInHandAndTheNamesSwitchAreKeptForTheNextWorld) {
   // Out to the character list and in again: the new world gets both back.
   request({.menu = MenuAction::BackToCharacterList});
   ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF1) >= 2; }));
-  server->send(0, server->codec().c3(zarn_client::Bytes{0x00, 0xF1, 0x02, 0x01}));
+  server->send(0, server->codec().c3(body::back_to_list()));
   ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF3) >= 3; }));
   server->send(0, server->codec().c1(body::character_list("alice", 10, 0x20)));
   ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::Character; }));

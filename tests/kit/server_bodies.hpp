@@ -46,6 +46,9 @@ inline Bytes character_list(std::string_view name, std::uint16_t level, std::uin
   return out;
 }
 
+// C3: the hero has left the world for the character list.
+inline Bytes back_to_list() { return {0x00, 0xF1, 0x02, 0x01}; }
+
 // A created character's entry.
 inline Bytes created(std::string_view name, std::uint8_t slot, std::uint16_t level, std::uint8_t class_code) {
   Bytes out{0xF3, 0x01, 0x01};
