@@ -106,6 +106,33 @@ TEST_F(AppFrame, AnAutomaticLoginConnectsInTheFrameTheAddressArrives) {
   EXPECT_EQ(login().message.kind, ui::LoginMessage::Kind::Waiting);
 }
 
+TEST_F(AppFrame, AnOfflineStartOpensItsWorldWithoutKeptStateOrLogin) {
+  auto o = login_options();
+  o.offline = args::OfflineSpot{2, 130, 125};
+  o.username = "acc";
+  o.password = "pw";
+  start(o);
+  ASSERT_EQ(scene_kind(), Kind::World);
+  EXPECT_EQ(app->scene().world()->map, 2);
+  EXPECT_EQ(app->login_window(), nullptr);
+  frame(20);
+  frame(20);
+  EXPECT_FALSE(app->session().connected());
+  EXPECT_EQ(connector->attempts(), 0u);
+}
+
+TEST_F(AppFrame, TheCursorsAreKeptAcrossSceneChanges) {
+  start(login_options());
+  texture::free_scene_textures(ctx->textures, ctx->gfx);
+  for (auto path : texture::cursor_paths) {
+    const auto* entry = ctx->textures.find(path);
+    ASSERT_NE(entry, nullptr) << path;
+    EXPECT_TRUE(entry->loaded && entry->keep) << path;
+  }
+  // The login window's pictures are the scene's own.
+  EXPECT_EQ(ctx->textures.find(ui::login_paths::box), nullptr);
+}
+
 // ---- statuses 4 and 5 without a game server
 
 TEST_F(AppFrame, AConnectThatFailsGoesBackToTheLoginWithItsMessage) {

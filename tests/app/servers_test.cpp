@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AppPserverFailures,
                                          FailureCase{2, "UUID不对 或这个服已经不存在"},
                                          FailureCase{3, "这个服当前没有运行 请到服务器页面先开机"},
                                          FailureCase{4, "和服务器的连接中断了"},
-                                         FailureCase{77, "和服务器的连接中断了"}));
+                                         FailureCase{77, "和服务器的连接中断了"}),
+                         [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 TEST_F(AppServers, RowsAndEntriesPastTheListAreNoRowAndStartNoLookup) {
   for (std::uint64_t index : {3u, 10u, 1000u}) {

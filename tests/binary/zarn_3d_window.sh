@@ -21,6 +21,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/xdg"
 mkdir -p "$HOME" "$work/run/data/Logo"
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# A sanitizer build reports what the X, D-Bus and GL driver libraries keep
+# at exit; our own code's leaks are the unit tests' to find.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # Inside the virtual display: start, wait for the first picture, close.

@@ -235,6 +235,9 @@ class AppFixture : public testing::Test {
     app->session().disconnect();
     while (clock->sleepers() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     EXPECT_EQ(clock->sleepers(), 0u);
+    // The connections the connector made live on the session's runtime:
+    // they go with the session, before its runtime.
+    connector.reset();
     app.reset();
   }
 
