@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <png.h>
 
 namespace zarn_3d::test {
@@ -62,14 +64,10 @@ inline Difference compare_pictures(const Picture& expected, const Picture& actua
   Difference d;
   if (expected.width != actual.width || expected.height != actual.height) {
     d.size = true;
-    d.first = "golden is " + std::to_string(expected.width) + " x " + std::to_string(expected.height) + ", actual " +
-              std::to_string(actual.width) + " x " + std::to_string(actual.height);
+    d.first = fmt::format("golden is {} x {}, actual {} x {}", expected.width, expected.height, actual.width,
+                          actual.height);
     return d;
   }
-  const auto text = [](const std::array<int, 4>& c) {
-    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
-           std::to_string(c[3]) + ")";
-  };
   for (std::uint32_t y = 0; y < actual.height; ++y) {
     for (std::uint32_t x = 0; x < actual.width; ++x) {
       const auto a = actual.at(x, y);
@@ -77,7 +75,7 @@ inline Difference compare_pictures(const Picture& expected, const Picture& actua
       for (std::size_t c = 0; c < 4; ++c) {
         if (std::abs(a[c] - e[c]) > tolerance) {
           if (d.pixels++ == 0) {
-            d.first = text(a) + " at (" + std::to_string(x) + ", " + std::to_string(y) + "), golden " + text(e);
+            d.first = fmt::format("({}) at ({}, {}), golden ({})", fmt::join(a, ", "), x, y, fmt::join(e, ", "));
           }
           break;
         }

@@ -1,6 +1,7 @@
 #include "bodies.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <zarn_client/proto/msg/text.hpp>
 
@@ -28,6 +29,14 @@ void put_u32_le(Bytes& out, std::size_t at, std::uint32_t v) {
   put_u16_le(out, at, static_cast<std::uint16_t>(v));
   put_u16_le(out, at + 2, static_cast<std::uint16_t>(v >> 16));
 }
+// A body that grows past its first bytes: room first, so the appends do not
+// reallocate (and g++ 12 sees no overlap in them).
+Bytes head(std::initializer_list<std::uint8_t> bytes) {
+  Bytes out;
+  out.reserve(64);
+  out.insert(out.end(), bytes);
+  return out;
+}
 void name(Bytes& out, std::string_view n) { zarn_client::proto::msg::put_name(out, n); }
 void text_line(Bytes& out, std::string_view text) {
   auto gbk = zarn_client::proto::msg::encode_gbk(text).value_or(Bytes{});
@@ -48,7 +57,7 @@ Bytes greeting(std::uint16_t hero_id) { return {0xF1, 0x00, 0x01, byte(hero_id >
 Bytes login_result(std::uint8_t code) { return {0xF1, 0x01, code}; }
 
 Bytes character_list(std::span<const Listed> characters) {
-  Bytes out{0xF3, 0x00, 0x00, 0x00, byte(characters.size())};
+  Bytes out = head({0xF3, 0x00, 0x00, 0x00, byte(characters.size())});
   std::uint8_t slot = 0;
   for (const auto& c : characters) {
     out.push_back(slot++);
@@ -63,7 +72,7 @@ Bytes character_list(std::span<const Listed> characters) {
 }
 
 Bytes created(const Listed& character, std::uint8_t slot) {
-  Bytes out{0xF3, 0x01, 0x01};
+  Bytes out = head({0xF3, 0x01, 0x01});
   name(out, character.name);
   out.push_back(slot);
   u16_le(out, character.level);
@@ -74,8 +83,9 @@ Bytes create_refused() { return {0xF3, 0x01, 0x00, 0x00}; }
 Bytes delete_result(bool deleted) { return {0xF3, 0x02, byte(deleted ? 1 : 0)}; }
 
 Bytes world_entered(const Hero& h) {
-  Bytes out{0x00, 0xF3, 0x03, h.x, h.y, h.map, h.direction};
-  out.resize(56, 0);
+  Bytes out(56, 0);
+  const std::uint8_t head[] = {0x00, 0xF3, 0x03, h.x, h.y, h.map, h.direction};
+  std::copy(std::begin(head), std::end(head), out.begin());
   put_u32_le(out, 7, h.experience);
   const std::uint16_t block[8] = {h.points, h.strength, h.agility, h.vitality, h.energy, h.life, h.max_life, h.mana};
   for (std::size_t i = 0; i < 8; ++i) put_u16_le(out, 15 + 2 * i, block[i]);
@@ -87,13 +97,13 @@ Bytes world_entered(const Hero& h) {
 Bytes back_to_character_list() { return {0x00, 0xF1, 0x02, 0x01}; }
 
 Bytes inventory(std::span<const Slotted> items) {
-  Bytes out{0x00, 0xF3, 0x10};
+  Bytes out = head({0x00, 0xF3, 0x10});
   slotted(out, items);
   return out;
 }
 
 Bytes players(std::span<const SeenPlayer> seen) {
-  Bytes out{0x12, byte(seen.size())};
+  Bytes out = head({0x12, byte(seen.size())});
   for (const auto& p : seen) {
     Bytes entry;
     u16_be(entry, static_cast<std::uint16_t>(p.id | 0x8000));  // the top bit: new in view
@@ -112,7 +122,7 @@ Bytes players(std::span<const SeenPlayer> seen) {
 }
 
 Bytes monsters(std::span<const SeenMonster> seen) {
-  Bytes out{0x13, byte(seen.size())};
+  Bytes out = head({0x13, byte(seen.size())});
   for (const auto& m : seen) {
     Bytes entry;
     u16_be(entry, m.id);
@@ -131,7 +141,7 @@ Bytes walked(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::uint8_t dire
 }
 
 Bytes hit(std::uint16_t target, std::uint16_t damage) {
-  Bytes out{0xD9};
+  Bytes out = head({0xD9});
   u16_be(out, target);
   u16_be(out, damage);
   out.push_back(0);
@@ -139,19 +149,19 @@ Bytes hit(std::uint16_t target, std::uint16_t damage) {
 }
 
 Bytes chat(std::string_view who, std::string_view text) {
-  Bytes out{0x00};
+  Bytes out = head({0x00});
   name(out, who);
   text_line(out, text);
   return out;
 }
 Bytes whisper(std::string_view who, std::string_view text) {
-  Bytes out{0x02};
+  Bytes out = head({0x02});
   name(out, who);
   text_line(out, text);
   return out;
 }
 Bytes notice(std::string_view text, std::uint8_t kind) {
-  Bytes out{0x0D, kind};
+  Bytes out = head({0x0D, kind});
   out.resize(11, 0);
   text_line(out, text);
   return out;
@@ -159,19 +169,19 @@ Bytes notice(std::string_view text, std::uint8_t kind) {
 
 Bytes npc_window(std::uint8_t kind) { return {0x00, 0x30, kind}; }
 Bytes npc_items(std::span<const Slotted> items) {
-  Bytes out{0x31, 0x00};
+  Bytes out = head({0x31, 0x00});
   slotted(out, items);
   return out;
 }
 Bytes bought(const Slotted& s) {
-  Bytes out{0x32, s.slot};
+  Bytes out = head({0x32, s.slot});
   out.insert(out.end(), s.item.begin(), s.item.end());
   return out;
 }
 Bytes purchase_refused() { return {0x32, 0xFF}; }
 
 Bytes ping_echo(std::uint32_t tick) {
-  Bytes out{0x0E};
+  Bytes out = head({0x0E});
   u32_le(out, tick);
   return out;
 }

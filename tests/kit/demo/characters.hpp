@@ -56,6 +56,27 @@ inline bmd::BmdMesh boxes(const std::vector<Box>& parts, std::string texture) {
   return all;
 }
 
+// A flat picture in the x-z plane, readable from -y and from +y.
+inline bmd::BmdMesh plate(Vec3 centre, float half_x, float half_z, std::string texture) {
+  bmd::BmdMesh m;
+  const float x0 = centre[0] - half_x, x1 = centre[0] + half_x, z0 = centre[2] - half_z, z1 = centre[2] + half_z;
+  m.vertices = {{{x0, centre[1], z0}, 0}, {{x1, centre[1], z0}, 0}, {{x1, centre[1], z1}, 0}, {{x0, centre[1], z1}, 0}};
+  m.normals = {{{0, -1, 0}, 0, 0}, {{0, 1, 0}, 0, 0}};
+  m.texcoords = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  bmd::BmdTriangle front;
+  front.corners = 4;
+  front.vertex = {0, 1, 2, 3};
+  front.normal = {0, 0, 0, 0};
+  front.texcoord = {0, 1, 2, 3};
+  bmd::BmdTriangle back = front;
+  back.vertex = {1, 0, 3, 2};
+  back.normal = {1, 1, 1, 1};
+  m.triangles = {front, back};
+  m.texture_name = std::move(texture);
+  m.texture_flags = bmd::texture_flags(m.texture_name);
+  return m;
+}
+
 // A plain texture with a letter in the middle and a darker rim.
 inline Bytes lettered(Rgba colour, char letter, int size = 64) {
   Canvas c(size, size, colour);
@@ -324,7 +345,7 @@ inline void add_monster_models(DemoFiles& files) {
 }
 
 inline void add_logo_model(DemoFiles& files) {
-  files.add("Logo\\Logo03.bmd", bmd::write_bmd(own_bone_model("Logo03", {boxes({{{0, 0, 0}, {110, 4, 28}, 0}}, "logo03.tga")})));
+  files.add("Logo\\Logo03.bmd", bmd::write_bmd(own_bone_model("Logo03", {plate({0, 0, 0}, 110, 28, "logo03.tga")})));
   Canvas logo(256, 64, colour::clear);
   logo.fill_rect(4, 4, 248, 56, Rgba{20, 16, 12, 160});
   logo.frame(4, 4, 248, 56, 2, colour::gold);
