@@ -165,14 +165,16 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     })) << log.output();
     EXPECT_EQ(client.hero()->pos, (Pos{0, 130, 125}));
 
-    // A walk: the server echoes it and the scripted players take a step.
+    // A walk: the server echoes it, and the scripted players and monsters
+    // take a step.
     std::vector<zarn_client::Direction> east_twice{3, 3};
     auto walked = player.ask(client.walk({130, 125}, east_twice, 50));
     ASSERT_TRUE(walked && *walked) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: walk from (130,125), 2 steps to (132,125)")) << log.output();
     EXPECT_TRUE(player.until([](const zc::WorldView& v) {
-      return v.hero && v.hero->pos == Pos{0, 132, 125} && !v.players.empty() &&
-             std::ranges::any_of(v.players, [](const auto& p) { return p.name == "Ash" && p.pos == Pos{0, 133, 122}; });
+      return v.hero && v.hero->pos == Pos{0, 132, 125} &&
+             std::ranges::any_of(v.players, [](const auto& p) { return p.name == "Ash" && p.pos == Pos{0, 133, 122}; }) &&
+             std::ranges::any_of(v.monsters, [](const auto& m) { return m.id == 0x3001 && m.pos == Pos{0, 135, 128}; });
     }));
 
     auto events = client.subscribe();

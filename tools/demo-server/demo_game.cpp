@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <zarn_client/client/selection.hpp>
 #include <zarn_client/proto/msg/reader.hpp>
 #include <zarn_client/proto/msg/text.hpp>
 #include <zarn_client/rules.hpp>
@@ -118,7 +119,11 @@ DemoGame::Connection& DemoGame::conn(std::size_t n) {
   return conns_[n];
 }
 
-void DemoGame::line(std::size_t n, std::string_view text) { print_(fmt::format("client {}: {}", n + 1, text)); }
+// Names and chat come from the client: escaped, so no text can end a line of
+// the log or forge the next one.
+void DemoGame::line(std::size_t n, std::string_view text) {
+  print_(fmt::format("client {}: {}", n + 1, zarn_client::client::session::printable(text)));
+}
 
 void DemoGame::send_c1(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c1(b)); }
 void DemoGame::send_c2(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c2(b)); }
