@@ -1,0 +1,94 @@
+#pragma once
+
+// The login window's pictures as small generated textures and a text table
+// with neutral wording for its numbers, so the window can be drawn whole
+// without the game's files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/ui/login_window.hpp>
+
+#include <kit/textures.hpp>
+
+namespace zarn_3d::test {
+
+struct Rgba {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+
+// A TGA of w x h: `fill` inside a 2-pixel frame of `frame`.
+inline Bytes framed_tga(std::uint16_t w, std::uint16_t h, Rgba fill, Rgba frame) {
+  std::vector<std::uint8_t> stored;
+  stored.reserve(static_cast<std::size_t>(w) * h * 4);
+  for (std::uint32_t row = 0; row < h; ++row) {  // bottom row first
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const bool edge = x < 2 || x + 2 >= w || row < 2 || row + 2 >= h;
+      const Rgba c = edge ? frame : fill;
+      stored.insert(stored.end(), {c.b, c.g, c.r, c.a});
+    }
+  }
+  return write_ozt(w, h, stored);
+}
+
+// A button strip of four frames of w x h stacked downwards (normal, hovered,
+// pressed, disabled), each a frame of its own colour around a dark middle.
+inline Bytes button_strip_tga(std::uint16_t w, std::uint16_t h, Rgba normal) {
+  const Rgba frames[4] = {normal,
+                          {static_cast<std::uint8_t>(normal.r / 2 + 128), static_cast<std::uint8_t>(normal.g / 2 + 128),
+                           static_cast<std::uint8_t>(normal.b / 2 + 128), 255},
+                          {static_cast<std::uint8_t>(normal.r / 2), static_cast<std::uint8_t>(normal.g / 2),
+                           static_cast<std::uint8_t>(normal.b / 2), 255},
+                          {96, 96, 96, 255}};
+  std::vector<std::uint8_t> stored;
+  const std::uint32_t height = 4u * h;
+  for (std::uint32_t row = 0; row < height; ++row) {
+    const std::uint32_t top_row = height - 1 - row;  // stored bottom row first
+    const Rgba edge = frames[top_row / h];
+    const std::uint32_t y = top_row % h;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const bool inside = x >= 4 && x + 4 < w && y >= 4 && y + 4 < h;
+      const Rgba c = inside ? Rgba{20, 20, 30, 255} : edge;
+      stored.insert(stored.end(), {c.b, c.g, c.r, c.a});
+    }
+  }
+  return write_ozt(w, static_cast<std::uint16_t>(height), stored);
+}
+
+// Every picture the login window loads, under its own path.
+inline void add_login_window_pictures(data::MemorySource& source) {
+  namespace p = ui::login_paths;
+  source.add(p::server_box, solid_ozj(213, 32, 40, 60, 110));
+  source.add(p::box, framed_tga(329, 245, {30, 40, 70, 230}, {200, 170, 90, 255}));
+  source.add(p::field, framed_tga(156, 23, {10, 10, 20, 255}, {120, 120, 140, 255}));
+  source.add(p::deco, framed_tga(189, 103, {90, 30, 30, 128}, {230, 90, 40, 255}));
+  source.add(p::message, framed_tga(352, 113, {20, 50, 40, 240}, {150, 200, 160, 255}));
+  source.add(p::ok_button, button_strip_tga(54, 30, {60, 160, 60, 255}));
+  source.add(p::cancel_button, button_strip_tga(54, 30, {170, 60, 60, 255}));
+  source.add(p::menu_button, button_strip_tga(54, 30, {60, 90, 180, 255}));
+  source.add(p::credit_button, button_strip_tga(54, 30, {170, 140, 40, 255}));
+}
+
+// The text table's texts with neutral wording at the window's numbers.
+inline std::vector<std::string> login_window_texts() {
+  std::vector<std::string> texts(ui::login_text::chosen_server + 1);
+  texts[ui::login_text::account] = "Account";
+  texts[ui::login_text::password] = "Password";
+  texts[ui::login_text::footer_left] = "Left footer ";
+  texts[ui::login_text::footer_right] = " right footer";
+  texts[ui::login_text::version] = "Server %s";
+  texts[ui::login_text::chosen_server] = "%s entry %d";
+  return texts;
+}
+
+// Through the game's file form, as the application reads it.
+inline text_table::TextTable login_window_text_table() {
+  data::MemorySource files;
+  files.add(text_table::text_file, text_table::write_text_table(login_window_texts()));
+  return text_table::load_text_table(files);
+}
+
+}  // namespace zarn_3d::test
