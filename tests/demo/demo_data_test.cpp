@@ -22,6 +22,9 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/headless.hpp>
+#include <zarn_3d/app.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/terrain.hpp>
 
@@ -111,11 +114,11 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     std::string_view path;
     std::uint32_t w, h;
   };
+  namespace path = ui::login_paths;
   const Sized login[] = {
-      {"Interface\\login_back.tga", 329, 245},         {"Interface\\login_me.tga", 156, 23},
-      {"Interface\\deco.tga", 189, 103},               {"Interface\\message_back.tga", 352, 113},
-      {"Interface\\message_ok_b_all.tga", 54, 120},    {"Interface\\loding_cancel_b_all.tga", 54, 120},
-      {"Interface\\server_menu_b_all.tga", 54, 120},   {"Interface\\server_credit_b_all.tga", 54, 120},
+      {path::box, 329, 245},          {path::field, 156, 23},          {path::deco, 189, 103},
+      {path::message, 352, 113},      {path::ok_button, 54, 120},      {path::cancel_button, 54, 120},
+      {path::menu_button, 54, 120},   {path::credit_button, 54, 120},
   };
   for (const auto& s : login) {
     const auto info = texture::load_texture_info(ctx(), s.path);
@@ -191,6 +194,31 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     if (GetParam() == Form::Pack && path.starts_with("maps\\")) continue;
     EXPECT_TRUE(read.contains(data::data_key(path))) << path << " is in the demo folder but no loader read it";
   }
+}
+
+// The application itself on the demo data: the login start the demo's
+// fixed-step picture shows, without a warning from any of its loaders.
+TEST_P(DemoData, TheApplicationStartsOnItWithoutAWarning) {
+  zarn_client::log::Capture capture("info");
+  paths::Env env;
+  env.working_dir = dir.path();
+  start::StartOptions options;
+  options.server = "127.0.0.1:1";  // not logged in: nothing connects
+  options.save_settings = false;
+  start::HeadlessOptions picture;
+  picture.path = dir.path() / "login.png";
+  picture.after = 0.2f;
+  picture.screen_size = {1024, 768};
+  const auto done = headless::run_headless(source, options, picture,
+                                           headless::HeadlessServices{app::AppServices::system(env), nullptr,
+                                                                      [](std::string_view) {}});
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_TRUE(fs::exists(picture.path));
+  for (const auto& r : capture.records()) {
+    EXPECT_LT(r.level, zarn_client::log::Level::warn) << r.target << ": " << r.message;
+  }
+  // What the login start reads is in the demo folder.
+  for (const auto& key : source->read_keys()) EXPECT_TRUE(files.contains(key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DemoData, testing::Values(Form::Folder, Form::Pack),

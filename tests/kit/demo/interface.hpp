@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <zarn_3d/ui/login_window.hpp>
+
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>
 
@@ -93,25 +95,29 @@ inline void add_logo_folder(DemoFiles& files) {
 }
 
 inline void add_login_window(DemoFiles& files) {
-  files.add("Interface\\login_back.tga", panel(329, 245, "ZARN 3D DEMO").tga_file());
+  namespace path = ui::login_paths;
+  files.add(std::string(path::box), panel(329, 245, "ZARN 3D DEMO").tga_file());
   Canvas field(156, 23, Rgba{8, 8, 10, 240});
   field.frame(0, 0, 156, 23, 1, Rgba{150, 122, 72});
-  files.add("Interface\\login_me.tga", field.tga_file());
+  files.add(std::string(path::field), field.tga_file());
+  // The credit button covers the ornament's lower right corner.
   Canvas deco(189, 103, colour::clear);
-  for (int i = 0; i < 6; ++i) deco.disc(150.0f - 18.0f * static_cast<float>(i), 60.0f, 30.0f - 4.0f * static_cast<float>(i),
-                                        Rgba{214, 176, 96, static_cast<std::uint8_t>(60 + 30 * i)});
-  deco.text(20, 80, 2, "DEMO", colour::gold);
-  files.add("Interface\\deco.tga", deco.tga_file());
-  files.add("Interface\\message_back.tga", panel(352, 113).tga_file());
+  for (int i = 0; i < 6; ++i) {
+    deco.disc(30.0f + 16.0f * static_cast<float>(i), 62.0f, 12.0f + 4.0f * static_cast<float>(i),
+              Rgba{214, 176, 96, static_cast<std::uint8_t>(40 + 25 * i)});
+  }
+  deco.text(8, 8, 2, "DEMO", colour::gold);
+  files.add(std::string(path::deco), deco.tga_file());
+  files.add(std::string(path::message), panel(352, 113).tga_file());
   // The server list's boxes use the left 213 of its 256 columns.
   Canvas box(213, 32);
   box.vertical_gradient(0, 0, 213, 32, Rgba{110, 80, 44}, Rgba{50, 34, 20});
   box.frame(0, 0, 213, 32, 2, colour::gold);
-  files.add("Interface\\Message_box.jpg", box.jpg_file());
-  files.add("Interface\\message_ok_b_all.tga", button_strip("OK").tga_file());
-  files.add("Interface\\loding_cancel_b_all.tga", button_strip("CANCEL").tga_file());
-  files.add("Interface\\server_menu_b_all.tga", button_strip("MENU").tga_file());
-  files.add("Interface\\server_credit_b_all.tga", button_strip("INFO").tga_file());
+  files.add(std::string(path::server_box), box.jpg_file());
+  files.add(std::string(path::ok_button), button_strip("OK").tga_file());
+  files.add(std::string(path::cancel_button), button_strip("CANCEL").tga_file());
+  files.add(std::string(path::menu_button), button_strip("MENU").tga_file());
+  files.add(std::string(path::credit_button), button_strip("INFO").tga_file());
 }
 
 inline void add_cursors(DemoFiles& files) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <zarn_3d/text_table.hpp>
+#include <zarn_3d/ui/login_window.hpp>
 
 #include <kit/demo/files.hpp>
 
@@ -16,12 +17,12 @@ namespace zarn_3d::test::demo {
 inline std::map<std::size_t, std::string> demo_texts() {
   return {
       // The login window: the field labels, the footer and the server label.
-      {450, "账号"},
-      {451, "密码"},
-      {454, "演示数据"},
-      {455, "　由程序生成"},
-      {456, "版本 %s"},
-      {461, "%s 服务器 %d"},
+      {ui::login_text::account, "账号"},
+      {ui::login_text::password, "密码"},
+      {ui::login_text::footer_left, "演示数据"},
+      {ui::login_text::footer_right, "　由程序生成"},
+      {ui::login_text::version, "版本 %s"},
+      {ui::login_text::chosen_server, "%s 服务器 %d"},
   };
 }
 
