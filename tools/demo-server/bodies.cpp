@@ -5,19 +5,17 @@
 
 #include <zarn_client/proto/msg/text.hpp>
 
+#include <kit/server_bodies.hpp>
+
 namespace demo::body {
 namespace {
 
+namespace kit = session_test::body;
+
 std::uint8_t byte(unsigned v) { return static_cast<std::uint8_t>(v); }
 
-void u16_be(Bytes& out, std::uint16_t v) {
-  out.push_back(byte(v >> 8));
-  out.push_back(byte(v));
-}
-void u16_le(Bytes& out, std::uint16_t v) {
-  out.push_back(byte(v));
-  out.push_back(byte(v >> 8));
-}
+using kit::u16_be;
+using kit::u16_le;
 void u32_le(Bytes& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(byte(v >> shift));
 }
@@ -53,8 +51,9 @@ void slotted(Bytes& out, std::span<const Slotted> items) {
 
 }  // namespace
 
-Bytes greeting(std::uint16_t hero_id) { return {0xF1, 0x00, 0x01, byte(hero_id >> 8), byte(hero_id)}; }
-Bytes login_result(std::uint8_t code) { return {0xF1, 0x01, code}; }
+// The test kit writes the bodies its tests share.
+Bytes greeting(std::uint16_t hero_id) { return kit::greeting(hero_id); }
+Bytes login_result(std::uint8_t code) { return kit::login_result(code); }
 
 Bytes character_list(std::span<const Listed> characters) {
   Bytes out = head({0xF3, 0x00, 0x00, 0x00, byte(characters.size())});
@@ -72,12 +71,7 @@ Bytes character_list(std::span<const Listed> characters) {
 }
 
 Bytes created(const Listed& character, std::uint8_t slot) {
-  Bytes out = head({0xF3, 0x01, 0x01});
-  name(out, character.name);
-  out.push_back(slot);
-  u16_le(out, character.level);
-  out.push_back(character.class_byte);
-  return out;
+  return kit::created(character.name, slot, character.level, character.class_byte);
 }
 Bytes create_refused() { return {0xF3, 0x01, 0x00, 0x00}; }
 Bytes delete_result(bool deleted) { return {0xF3, 0x02, byte(deleted ? 1 : 0)}; }
@@ -94,7 +88,7 @@ Bytes world_entered(const Hero& h) {
   put_u16_le(out, 53, h.command);
   return out;
 }
-Bytes back_to_character_list() { return {0x00, 0xF1, 0x02, 0x01}; }
+Bytes back_to_character_list() { return kit::back_to_list(); }
 
 Bytes inventory(std::span<const Slotted> items) {
   Bytes out = head({0x00, 0xF3, 0x10});
@@ -122,31 +116,16 @@ Bytes players(std::span<const SeenPlayer> seen) {
 }
 
 Bytes monsters(std::span<const SeenMonster> seen) {
-  Bytes out = head({0x13, byte(seen.size())});
-  for (const auto& m : seen) {
-    Bytes entry;
-    u16_be(entry, m.id);
-    u16_be(entry, m.monster_class);
-    entry.resize(10, 0);
-    entry.push_back(m.x);
-    entry.push_back(m.y);
-    entry.resize(16, 0);
-    out.insert(out.end(), entry.begin(), entry.end());
-  }
-  return out;
+  std::vector<kit::Seen> entries;
+  for (const auto& m : seen) entries.push_back({m.id, m.monster_class, m.x, m.y});
+  return kit::monsters(entries);
 }
 
 Bytes walked(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::uint8_t direction) {
   return {0xD7, byte(id >> 8), byte(id), x, y, byte((direction & 7) << 4)};
 }
 
-Bytes hit(std::uint16_t target, std::uint16_t damage) {
-  Bytes out = head({0xD9});
-  u16_be(out, target);
-  u16_be(out, damage);
-  out.push_back(0);
-  return out;
-}
+Bytes hit(std::uint16_t target, std::uint16_t damage) { return kit::hit(target, damage); }
 
 Bytes chat(std::string_view who, std::string_view text) {
   Bytes out = head({0x00});
