@@ -4,7 +4,8 @@
 // own fixture writers, so a newcomer can run the client without the game's
 // data. It grows with the client: each reader that lands adds its files as
 // one add_* call below (and its loader to tests/demo/demo_data_test.cpp,
-// which fails on any warning and on any file no loader read).
+// which fails on any warning and on any file no loader read, and runs the
+// application's own start over the folder).
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>
