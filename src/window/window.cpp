@@ -253,7 +253,7 @@ std::expected<void, std::string> run_window(start::WindowStart start, app::AppSe
   if (SDL_GL_SetSwapInterval(1) != 0) logger().debug("no swap interval: {}", sdl_error());
 
   auto gfx = gfx::Gfx::create(gfx::SurfaceFormat::Rgba8Unorm);
-  if (!gfx) return fail(debug_form(gfx.error()));
+  if (!gfx) return fail(fmt::format("{}: {}", to_string(gfx.error()), gfx.error().detail));
   auto source = start.source;
   auto ctx = Ctx::create(source, std::move(*gfx));
   ctx.sound = sound::Sound::open(source);

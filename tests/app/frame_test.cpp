@@ -331,7 +331,7 @@ TEST_F(AppSession, ExitGameFromTheWorldEndsTheGameOnceTheClientStopped) {
   EXPECT_TRUE(capture.contains(Level::info, app_target, "menu: exit game"));
   EXPECT_EQ(app->pending_menu(), MenuAction::ExitGame);
   // The client says goodbye and waits for the server to close.
-  ASSERT_TRUE(run_until([&] { return frames_of(0, 0xF1) >= 2; }));
+  ASSERT_TRUE(run_until([&] { return sent_quit(0); }));
   frame(20);
   EXPECT_FALSE(app->quit());
   server->close(0);
@@ -353,7 +353,8 @@ TEST_F(AppSession, BackToTheCharacterListThenExitStillExits) {
 
   request({.menu = MenuAction::ExitGame});
   EXPECT_EQ(app->pending_menu(), MenuAction::ExitGame);
-  ASSERT_TRUE(run_until([&] { return app->quit(); }));
+  // Whichever of the two reaches the client first, the game ends.
+  ASSERT_TRUE(run_until_closing_on_quit(0, [&] { return app->quit(); }));
 }
 
 TEST_F(AppSession, TheCharacterListArrivingOnTheWayOutDoesNotCancelTheExit) {

@@ -43,7 +43,24 @@ struct JpegInfo {
   bool full_resolution_chroma = false;  // every component 1 x 1
   bool quality_100 = false;             // every quantisation value 1
   std::vector<std::uint8_t> rgb;
+
+  std::array<int, 3> at(std::uint32_t x, std::uint32_t y) const {
+    const std::uint8_t* p = &rgb.at((static_cast<std::size_t>(y) * width + x) * 3);
+    return {p[0], p[1], p[2]};
+  }
 };
+
+// The decoded colour at (x, y) is within tolerance of the expected one.
+::testing::AssertionResult color_near(const JpegInfo& picture, std::uint32_t x, std::uint32_t y,
+                                      std::array<int, 3> expected, int tolerance) {
+  const auto got = picture.at(x, y);
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(got[i] - expected[i]) > tolerance) {
+      return ::testing::AssertionFailure() << ::testing::PrintToString(got) << " at (" << x << ", " << y << ")";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 struct JpegFailure {
   jpeg_error_mgr mgr;
@@ -193,19 +210,9 @@ TEST(ScreenshotJpeg, FullQualityWithoutSubsamplingOrExif) {
   EXPECT_TRUE(info->full_resolution_chroma);
   EXPECT_TRUE(info->quality_100);
 
-  const auto rgb_at = [&](int x, int y) {
-    const std::uint8_t* p = &info->rgb[(static_cast<std::size_t>(y) * 8 + x) * 3];
-    return std::array<int, 3>{p[0], p[1], p[2]};
-  };
-  const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
-    for (int i = 0; i < 3; ++i) {
-      if (std::abs(a[i] - b[i]) > 8) return false;
-    }
-    return true;
-  };
-  EXPECT_TRUE(near(rgb_at(0, 0), {255, 0, 0})) << ::testing::PrintToString(rgb_at(0, 0));
-  EXPECT_TRUE(near(rgb_at(7, 1), {0, 0, 255})) << ::testing::PrintToString(rgb_at(7, 1));
-  EXPECT_TRUE(near(rgb_at(3, 3), {0, 255, 0})) << ::testing::PrintToString(rgb_at(3, 3));
+  EXPECT_TRUE(color_near(*info, 0, 0, {255, 0, 0}, 8));
+  EXPECT_TRUE(color_near(*info, 7, 1, {0, 0, 255}, 8));
+  EXPECT_TRUE(color_near(*info, 3, 3, {0, 255, 0}, 8));
 }
 
 TEST(ScreenshotJpeg, ErrorsNameThePath) {
@@ -261,21 +268,11 @@ TEST_F(ScreenshotRender, SavedFileIsTheLetterbox) {
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 400u);
   EXPECT_EQ(shot->height, 300u);
-  const auto at = [&](std::uint32_t x, std::uint32_t y) {
-    const std::uint8_t* p = &shot->rgb[(static_cast<std::size_t>(y) * shot->width + x) * 3];
-    return std::array<int, 3>{p[0], p[1], p[2]};
-  };
-  const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
-    for (int i = 0; i < 3; ++i) {
-      if (std::abs(a[i] - b[i]) > 6) return false;
-    }
-    return true;
-  };
   // No black bar of the window's sides is in the picture.
-  EXPECT_TRUE(near(at(0, 150), {255, 0, 0})) << ::testing::PrintToString(at(0, 150));
-  EXPECT_TRUE(near(at(190, 10), {255, 0, 0})) << ::testing::PrintToString(at(190, 10));
-  EXPECT_TRUE(near(at(210, 290), {0, 255, 0})) << ::testing::PrintToString(at(210, 290));
-  EXPECT_TRUE(near(at(399, 150), {0, 255, 0})) << ::testing::PrintToString(at(399, 150));
+  EXPECT_TRUE(color_near(*shot, 0, 150, {255, 0, 0}, 6));
+  EXPECT_TRUE(color_near(*shot, 190, 10, {255, 0, 0}, 6));
+  EXPECT_TRUE(color_near(*shot, 210, 290, {0, 255, 0}, 6));
+  EXPECT_TRUE(color_near(*shot, 399, 150, {0, 255, 0}, 6));
 }
 
 TEST_F(ScreenshotRender, FileThatCannotBeWrittenIsOneWarning) {

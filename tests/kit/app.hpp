@@ -312,6 +312,26 @@ class AppFixture : public testing::Test {
     return n;
   }
   bool has_frame(std::size_t conn, std::uint8_t opcode) { return frames_of(conn, opcode) > 0; }
+  // The client said goodbye on `conn` (the quit body, C3 F1 02 00).
+  bool sent_quit(std::size_t conn) {
+    if (!server || server->connections() <= conn) return false;
+    return std::ranges::any_of(server->received(conn), [](const support::ClientFrame& f) {
+      return f.kind == zarn_client::proto::frame::FrameKind::C3 && f.body.size() >= 4 && f.body[1] == 0xF1 &&
+             f.body[2] == 0x02 && f.body[3] == 0x00;
+    });
+  }
+  // Runs frames until `done`, closing `conn` once the client has said
+  // goodbye on it, as a server does.
+  bool run_until_closing_on_quit(std::size_t conn, const std::function<bool()>& done) {
+    bool closed = false;
+    return run_until([&] {
+      if (!closed && sent_quit(conn)) {
+        server->close(conn);
+        closed = true;
+      }
+      return done();
+    });
+  }
 
   std::shared_ptr<data::MemorySource> data = app_data();
   std::optional<Ctx> ctx;
