@@ -155,10 +155,10 @@ inline bmd::Bmd coin_model() { return item_model("Gold01", {{0, {0, 0, 2}, {7, 7
 inline std::vector<objects::ObjectPlacement> town_placements() {
   namespace t = map0_type;
   return {
-      {t::house, {12550, 13150, 0}, {0, 0, 0}, 1},       {t::house, {13150, 12550, 0}, {0, 0, 90}, 1},
+      {t::house, {12450, 13150, 0}, {0, 0, 0}, 1},       {t::house, {13150, 13250, 0}, {0, 0, 90}, 1},
       {t::tree, {12650, 12600, 0}, {0, 0, 0}, 1},        {t::tree, {12900, 13050, 0}, {0, 0, 30}, 1.2f},
       {t::tree, {13050, 12900, 0}, {0, 0, 60}, 0.9f},    {t::street_light, {12750, 12950, 0}, {0, 0, 0}, 1},
-      {t::street_light, {12950, 12750, 0}, {0, 0, 0}, 1}, {t::bonfire, {12880, 12880, 0}, {0, 0, 0}, 1},
+      {t::street_light, {12950, 12750, 0}, {0, 0, 0}, 1}, {t::bonfire, {12650, 12650, 0}, {0, 0, 0}, 1},
       {t::fence, {12600, 12850, 0}, {0, 0, 90}, 1},
   };
 }
