@@ -40,6 +40,11 @@ TEST(Refills, ALeafTakesNineDrawsAroundTheReference) {
   EXPECT_GE(leaf.position[2], 350);
   EXPECT_LT(leaf.position[2], 650);
   EXPECT_GT(leaf.velocity[0], 3.2f) << "in front of the camera the leaves drift east";
+  SceneRandom draws{1234};
+  const float x = 1000 + static_cast<float>(draws.next() % 1600) - 800;
+  const float y = 2000 + static_cast<float>(draws.next() % 1400) - 500;
+  const float z = 300 + static_cast<float>(draws.next() % 300) + 50;
+  EXPECT_EQ(leaf.position, (Vec3{x, y, z})) << "x, y and z take the first three draws";
   SceneRandom again{1234};
   Leaf behind;
   spawn_leaf(behind, again, {1000, 2000, 300}, -5000);
