@@ -7,9 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.hpp"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <zarn_3d/ground_items.hpp>
 #include <zarn_3d/leaves_draw.hpp>
@@ -18,23 +18,6 @@
 #include <kit/objects.hpp>
 #include <kit/player_models.hpp>
 #include <kit/terrain.hpp>
-
-namespace {
-std::uint64_t allocations = 0;
-
-void* counted(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,10 +39,24 @@ struct View {
 template <class F>
 void measure(benchmark::State& state, F&& step, int warm = 20) {
   for (int k = 0; k < warm; ++k) step();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) step();
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
+}
+
+// Frames 16 ms apart, each drawn into the cleared list by draw(list, time).
+template <class Draw>
+void measure_frames(benchmark::State& state, gfx::DrawList& list, Draw&& draw) {
+  float time = 0;
+  measure(state, [&] {
+    list.vertices.clear();
+    list.commands.clear();
+    draw(list, time);
+    time += 16;
+    benchmark::DoNotOptimize(list.vertices.data());
+  });
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 
 // 400 objects of map 0's town kinds on a 20 x 20 grid 60 apart around the
@@ -112,15 +109,9 @@ void objects_draw_400(benchmark::State& state) {
   effects::Effects effects;
   terrain::Terrain terrain;
   gfx::DrawList list;
-  float time = 0;
-  measure(state, [&] {
-    list.vertices.clear();
-    list.commands.clear();
-    w.draw(list, &terrain, v.volume, random, effects, nullptr, time, 1);
-    time += 16;
-    benchmark::DoNotOptimize(list.vertices.data());
+  measure_frames(state, list, [&](gfx::DrawList& l, float time) {
+    w.draw(l, &terrain, v.volume, random, effects, nullptr, time, 1);
   });
-  state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(objects_draw_400);
 
@@ -140,15 +131,9 @@ void ground_items_draw_100(benchmark::State& state) {
   const View v;
   item_draw::ItemInstance scratch;
   gfx::DrawList list;
-  float time = 0;
-  measure(state, [&] {
-    list.vertices.clear();
-    list.commands.clear();
-    items.draw(models, scratch, list, nullptr, v.volume, 0, time, {v.camera, {0, 0, 640, 480}, {640, 480}}, {});
-    time += 16;
-    benchmark::DoNotOptimize(list.vertices.data());
+  measure_frames(state, list, [&](gfx::DrawList& l, float time) {
+    items.draw(models, scratch, l, nullptr, v.volume, 0, time, {v.camera, {0, 0, 640, 480}, {640, 480}}, {});
   });
-  state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(ground_items_draw_100);
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <zarn_3d/camera.hpp>
@@ -39,6 +40,26 @@ inline constexpr std::size_t max_debris = 200;
 
 // The model slots of a map.
 constexpr std::size_t slot_count(std::uint8_t map) { return map == 30 ? map30_model_slots : model_slots; }
+
+// Map 0 names its models by kind: slot first + k - 1 holds
+// "{name}{k:02}.bmd" for k from 1 to count; slots of no group stay empty.
+struct ModelGroup {
+  std::string_view name;
+  std::size_t first;
+  std::size_t count;
+};
+inline constexpr std::array<ModelGroup, 39> map0_model_groups{{
+    {"Tree", 0, 13},          {"Grass", 20, 8},          {"Stone", 30, 5},         {"StoneStatue", 40, 3},
+    {"SteelStatue", 43, 1},   {"Tomb", 44, 3},           {"FireLight", 50, 2},     {"Bonfire", 52, 1},
+    {"DoungeonGate", 55, 1},  {"MerchantAnimal", 56, 2}, {"TreasureDrum", 58, 1},  {"TreasureChest", 59, 1},
+    {"Ship", 60, 1},          {"SteelWall", 65, 3},      {"SteelDoor", 68, 1},     {"StoneWall", 69, 6},
+    {"StoneZarnWall", 75, 4}, {"Bridge", 80, 1},         {"Fence", 81, 4},         {"BridgeStone", 85, 1},
+    {"StreetLight", 90, 1},   {"Cannon", 91, 3},         {"Curtain", 95, 1},       {"Sign", 96, 2},
+    {"Carriage", 98, 4},      {"Straw", 102, 2},         {"Waterspout", 105, 1},   {"Well", 106, 4},
+    {"Hanging", 110, 1},      {"Stair", 111, 1},         {"House", 115, 5},        {"Tent", 120, 1},
+    {"HouseWall", 121, 6},    {"HouseEtc", 127, 3},      {"Light", 130, 3},        {"PoseBox", 133, 1},
+    {"Furniture", 140, 7},    {"Candle", 150, 1},        {"Beer", 151, 3},
+}};
 
 // One record of the placement file.
 struct ObjectPlacement {

@@ -38,7 +38,6 @@ struct ItemDraw {
   const model::EffectTextureSet& effect_textures;
   item_draw::ItemEffects& item_effects;
   model_effects::RequestCollector* collector;
-  const ItemDrawContext& context;
 };
 
 void draw_at(const ItemDraw& d, const GroundItem& item, item_draw::ItemInstance& scratch, gfx::DrawList& list,
@@ -51,16 +50,7 @@ void draw_at(const ItemDraw& d, const GroundItem& item, item_draw::ItemInstance&
   }
   item_draw::draw_item_model(d.model, d.kind, list, scratch, d.base, d.level_word, d.effect_textures, d.item_effects,
                              d.collector);
-  if (!d.collector || !d.context.model_effects || !d.context.random) return;
-  for (const model_effects::ModelEffectRequest& r : d.collector->requests) {
-    model_effects::ModelEffectRequest request;
-    request.position = r.position;
-    request.angle = r.angle;
-    request.light = r.light;
-    request.kind = r.kind;
-    request.sub_kind = r.sub_kind;
-    d.context.model_effects->create(*d.context.random, nullptr, d.context.effects, request);
-  }
+  if (d.collector) model_effects::create_collected(*d.collector);
 }
 
 }  // namespace
@@ -159,7 +149,7 @@ void GroundItems::draw(const character::PlayerModels& models, item_draw::ItemIns
     const std::uint32_t level_word =
         item_level(item.shown_item) | (item.shown_item.number >> 16) << 16;
     const ItemDraw d{*m, static_cast<std::uint32_t>(item.model), base, level_word, models.effect_textures,
-                     item_effects, collect ? &collector : nullptr, context};
+                     item_effects, collect ? &collector : nullptr};
 
     const std::uint32_t s = scatter_id(id);
     if (is_money(item.item)) {

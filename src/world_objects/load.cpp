@@ -14,25 +14,6 @@ namespace {
 
 spdlog::logger& objects_log() { return zarn_client::log::get("zarn_3d::objects"); }
 
-struct ModelGroup {
-  std::string_view name;
-  std::size_t first;
-  std::size_t count;
-};
-// Map 0 names its models by kind: slot first + k - 1 holds "{name}{k:02}.bmd".
-constexpr std::array<ModelGroup, 39> map0_groups{{
-    {"Tree", 0, 13},         {"Grass", 20, 8},        {"Stone", 30, 5},         {"StoneStatue", 40, 3},
-    {"SteelStatue", 43, 1},  {"Tomb", 44, 3},         {"FireLight", 50, 2},     {"Bonfire", 52, 1},
-    {"DoungeonGate", 55, 1}, {"MerchantAnimal", 56, 2}, {"TreasureDrum", 58, 1}, {"TreasureChest", 59, 1},
-    {"Ship", 60, 1},         {"SteelWall", 65, 3},    {"SteelDoor", 68, 1},     {"StoneWall", 69, 6},
-    {"StoneZarnWall", 75, 4}, {"Bridge", 80, 1},      {"Fence", 81, 4},         {"BridgeStone", 85, 1},
-    {"StreetLight", 90, 1},  {"Cannon", 91, 3},       {"Curtain", 95, 1},       {"Sign", 96, 2},
-    {"Carriage", 98, 4},     {"Straw", 102, 2},       {"Waterspout", 105, 1},   {"Well", 106, 4},
-    {"Hanging", 110, 1},     {"Stair", 111, 1},       {"House", 115, 5},        {"Tent", 120, 1},
-    {"HouseWall", 121, 6},   {"HouseEtc", 127, 3},    {"Light", 130, 3},        {"PoseBox", 133, 1},
-    {"Furniture", 140, 7},   {"Candle", 150, 1},      {"Beer", 151, 3},
-}};
-
 ObjectTexture load_object_texture(texture::TextureContext ctx, std::string_view path, std::uint8_t filter,
                                   std::uint8_t address) {
   const texture::LoadResult r = texture::load_texture(ctx.cache, ctx.gfx, ctx.data, path, filter, address);
@@ -132,7 +113,7 @@ void load_models(texture::TextureContext ctx, WorldObjects& w) {
     w.models[siege_slot] = model::load_or_warn(model::Model::load(ctx, "Monster\\", "Monster78.bmd", "Monster\\", true, false));
   }
   if (w.map == 0) {
-    for (const ModelGroup& g : map0_groups) {
+    for (const ModelGroup& g : map0_model_groups) {
       for (std::size_t k = 1; k <= g.count; ++k) {
         load_model(ctx, w.models, folder, g.first + k - 1, fmt::format("{}{:02}.bmd", g.name, k));
       }

@@ -98,24 +98,8 @@ inline bmd::Bmd boned_model(std::size_t bones, std::size_t meshes = 1) {
 
 // The names map 0's load reads, slot by slot: (slot, file).
 inline std::vector<std::pair<std::size_t, std::string>> map0_model_names() {
-  struct Group {
-    const char* name;
-    std::size_t first, count;
-  };
-  constexpr std::array<Group, 39> groups{{
-      {"Tree", 0, 13},          {"Grass", 20, 8},         {"Stone", 30, 5},        {"StoneStatue", 40, 3},
-      {"SteelStatue", 43, 1},   {"Tomb", 44, 3},          {"FireLight", 50, 2},    {"Bonfire", 52, 1},
-      {"DoungeonGate", 55, 1},  {"MerchantAnimal", 56, 2}, {"TreasureDrum", 58, 1}, {"TreasureChest", 59, 1},
-      {"Ship", 60, 1},          {"SteelWall", 65, 3},     {"SteelDoor", 68, 1},    {"StoneWall", 69, 6},
-      {"StoneZarnWall", 75, 4}, {"Bridge", 80, 1},        {"Fence", 81, 4},        {"BridgeStone", 85, 1},
-      {"StreetLight", 90, 1},   {"Cannon", 91, 3},        {"Curtain", 95, 1},      {"Sign", 96, 2},
-      {"Carriage", 98, 4},      {"Straw", 102, 2},        {"Waterspout", 105, 1},  {"Well", 106, 4},
-      {"Hanging", 110, 1},      {"Stair", 111, 1},        {"House", 115, 5},       {"Tent", 120, 1},
-      {"HouseWall", 121, 6},    {"HouseEtc", 127, 3},     {"Light", 130, 3},       {"PoseBox", 133, 1},
-      {"Furniture", 140, 7},    {"Candle", 150, 1},       {"Beer", 151, 3},
-  }};
   std::vector<std::pair<std::size_t, std::string>> out;
-  for (const Group& g : groups) {
+  for (const objects::ModelGroup& g : objects::map0_model_groups) {
     for (std::size_t k = 1; k <= g.count; ++k) out.emplace_back(g.first + k - 1, fmt::format("{}{:02}.bmd", g.name, k));
   }
   return out;

@@ -15,6 +15,23 @@ MapObject placed_one(std::uint8_t map, const ObjectPlacement& p) {
   return placed.objects.back();
 }
 
+TEST(ObjectSetup, Map0NamesItsModelsByKind) {
+  std::size_t models = 0;
+  std::vector<bool> used(model_slots);
+  for (const ModelGroup& g : map0_model_groups) {
+    models += g.count;
+    for (std::size_t s = g.first; s < g.first + g.count; ++s) {
+      EXPECT_FALSE(used.at(s)) << "slot " << s << " named twice";
+      used[s] = true;
+    }
+  }
+  EXPECT_EQ(models, 112u);
+  for (std::size_t s = 13; s <= 19; ++s) EXPECT_FALSE(used[s]) << s;
+  EXPECT_EQ(map0_model_groups[8].name, "DoungeonGate");
+  EXPECT_EQ(map0_model_groups[8].first, 55u);
+  EXPECT_EQ(map0_model_groups.back().first, 151u);
+}
+
 TEST(ObjectSetup, AnObjectStartsAtItsLoadValues) {
   const MapObject o = placed_one(5, at(3, {1, 2, 3}, {4, 5, 6}, 2.5f));
   EXPECT_EQ(o.type, 3u);
