@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <random>
@@ -109,6 +111,22 @@ TEST(BlockCipher, FixedBlocksOfEveryKeySet) {
     SCOPED_TRACE(c.set_name);
     EXPECT_EQ(keys::encrypt_blocks(c.plain, c.set), c.ciphered);
   }
+  // A long body takes another way to its remainders; each block is still its
+  // own fixed answer.
+  const auto in_one_call = [](const auto& cases, const KeySet& set, bool enciphering) {
+    Bytes input, expected;
+    for (int twice = 0; twice < 2; ++twice)
+      for (const auto& c : cases) {
+        if (&c.set != &set) continue;
+        const Bytes& from = enciphering ? c.plain : c.ciphered;
+        const Bytes& to = enciphering ? c.ciphered : c.plain;
+        input.insert(input.end(), from.begin(), from.end());
+        expected.insert(expected.end(), to.begin(), to.end());
+      }
+    EXPECT_EQ(enciphering ? keys::encrypt_blocks(input, set) : *keys::decrypt_blocks(input, set), expected);
+  };
+  in_one_call(enciphered, K.client_encrypt, true);
+  in_one_call(enciphered, K.server_encrypt, true);
   const Case deciphered[] = {
       {"server_decrypt", K.server_decrypt, {0x4C, 0xDC, 0x6C, 0xC7, 0x58, 0x76, 0x5B, 0x72},
        {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11, 0x00, 0xC4}},
@@ -126,6 +144,52 @@ TEST(BlockCipher, FixedBlocksOfEveryKeySet) {
   for (const auto& c : deciphered) {
     SCOPED_TRACE(c.set_name);
     EXPECT_EQ(keys::decrypt_blocks(c.ciphered, c.set), c.plain);
+  }
+  in_one_call(deciphered, K.server_decrypt, false);
+  in_one_call(deciphered, K.client_decrypt, false);
+}
+
+// The general definition of a block's packing: each value's little-endian
+// image (two bytes whole, then bits 17 and 16 at the top of the third),
+// 18 bits of it copied bit by bit from bit 18 x i on.
+Bytes pack_by_bits(const std::array<std::uint32_t, 4>& values) {
+  Bytes block(keys::cipher_block, 0);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::uint32_t v = values[i];
+    const std::uint8_t image[3] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                   static_cast<std::uint8_t>(((v >> 16) & 3) << 6)};
+    crypto::copy_bits(block, 18 * i, image, 0, 18);
+  }
+  return block;
+}
+
+std::array<std::uint32_t, 4> unpack_by_bits(ByteView block) {
+  std::array<std::uint32_t, 4> values{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    std::uint8_t image[3] = {0, 0, 0};
+    crypto::copy_bits(image, 0, block, 18 * i, 18);
+    values[i] = image[0] | std::uint32_t{image[1]} << 8 | std::uint32_t{image[2]} >> 6 << 16;
+  }
+  return values;
+}
+
+TEST(BlockCipher, ShiftPackingMatchesTheBitCopier) {
+  std::mt19937 rng(21);
+  const auto word = [&] { return static_cast<std::uint32_t>(rng()); };
+  for (int round = 0; round < 5000; ++round) {
+    // Whole 32-bit values: the bits above 18 must be dropped, not leak.
+    const std::array<std::uint32_t, 4> values{word(), word(), word(), word()};
+    std::array<std::uint8_t, keys::cipher_block> block;
+    block.fill(0xA5);
+    keys::pack_block_values(block, values);
+    const Bytes expected = pack_by_bits(values);
+    ASSERT_TRUE(std::equal(block.begin(), block.begin() + 9, expected.begin())) << "round " << round;
+    ASSERT_EQ(block[9], 0xA5) << "the tail bytes are not the packer's";
+    ASSERT_EQ(block[10], 0xA5);
+
+    std::array<std::uint8_t, keys::cipher_block> random;
+    for (auto& b : random) b = static_cast<std::uint8_t>(rng());
+    ASSERT_EQ(keys::unpack_block_values(random), unpack_by_bits(random)) << "round " << round;
   }
 }
 
