@@ -410,7 +410,8 @@ TEST(SessionQueues, ResultsOfAnEarlierConnectionNeverReachTheNextOne) {
   ASSERT_TRUE(logged(capture, "item move result of an earlier connection dropped"));
   ASSERT_TRUE(logged(capture, "NPC window result of an earlier connection dropped"));
   ASSERT_TRUE(logged(capture, "character result of an earlier connection dropped"));
-  EXPECT_EQ(s.take_item_moves(), (std::vector<ItemMoveOutcome>{ItemMoveOutcome::Failed}));
+  // The 30-to-31 task logs its line before it pushes its outcome.
+  EXPECT_EQ(collect([&] { return s.take_item_moves(); }, 1), (std::vector<ItemMoveOutcome>{ItemMoveOutcome::Failed}));
   EXPECT_TRUE(s.take_npc_windows().empty());
   EXPECT_TRUE(s.take_character_results().empty());
 }
