@@ -113,12 +113,6 @@ bool is_npc_class(std::uint16_t c) {
   }
 }
 
-std::pair<int, int> direction_offset(Direction d) {
-  static constexpr std::pair<int, int> offsets[8] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
-                                                     {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
-  return offsets[d & 7];
-}
-
 std::optional<Direction> direction_to(Pos from, Pos to) {
   if (from.map != to.map || (from.x == to.x && from.y == to.y)) return std::nullopt;
   int dx = int(to.x) - int(from.x);
