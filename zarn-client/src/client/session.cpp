@@ -194,7 +194,7 @@ void fill_hero(HeroState& h, const ClientShared& shared, std::uint16_t object_id
   h.speeds.reset();
   if (shared.config.item_flags) {
     const bool drinking = w.drink_until && *w.drink_until > now;
-    const auto s = session::attack_speed(w.class_code, w.agility, w.inventory, *shared.config.item_flags, drinking);
+    const auto s = session::attack_speed(w.class_byte, w.agility, w.inventory, *shared.config.item_flags, drinking);
     h.speeds = std::pair{s.attack, s.magic};
   }
   h.level = w.level;
@@ -208,7 +208,7 @@ void fill_hero(HeroState& h, const ClientShared& shared, std::uint16_t object_id
   h.max_life = w.max_life;
   h.mana = w.mana;
   h.max_mana = w.max_mana;
-  h.class_code = w.class_code;
+  h.class_byte = w.class_byte;
   h.relocations = shared.relocations;
   h.object_id = object_id;
   h.skill_keys = w.skill_keys;

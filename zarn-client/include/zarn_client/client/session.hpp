@@ -92,7 +92,7 @@ struct AwaitCreate {
 struct AwaitEnter {
   std::string name;
   std::uint16_t level = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;
 };
 struct InWorld {
   std::unique_ptr<WorldState> world;

@@ -145,7 +145,7 @@ struct WorldState {
   std::uint32_t zen = 0;
   std::uint16_t level = 0, points = 0, strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
   std::uint16_t life = 0, max_life = 0, mana = 0, max_mana = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;  // as listed: the class code in its top three bits
   RavenState raven;
   std::optional<proto::msg::CastleState> castle_run;  // absent: no run
   FortressRun fortress_run;
