@@ -37,7 +37,7 @@ inline constexpr std::size_t letters_cap = 255;
 struct WalkInProgress {
   std::optional<view::Walk> leg;  // the leg in flight
   std::optional<Instant> next_at;  // when the walk needs the loop next
-  std::vector<sync::oneshot::Sender<command::Walk::Reply>> waiters;
+  std::vector<sync::oneshot::Sender<command::StopWalk::Reply>> waiters;
 
   // -- movement, poses, gates, combat and skills
   std::deque<std::vector<Direction>> legs;  // not yet sent
