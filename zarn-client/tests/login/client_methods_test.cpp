@@ -54,14 +54,14 @@ TEST(ClientMethods, ChatChecksComeBeforeTheSession) {
   };
   const Case cases[] = {
       {"blank line", rig.run(c.say("   ")), ChatError(ChatError::Kind::Empty)},
-      {"say a command", rig.run(c.say("/move lorencia")), ChatError(ChatError::Kind::ServerCommand)},
+      {"say a command", rig.run(c.say("/move to a map")), ChatError(ChatError::Kind::ServerCommand)},
       {"command without slash", rig.run(c.command("move")), ChatError(ChatError::Kind::NotCommand)},
       {"sixty bytes", rig.run(c.say(std::string(60, 'a'))), ChatError::too_long(60)},
       {"bad whisper name wins", rig.run(c.whisper("", "")), ChatError(ChatError::Kind::NotName)},
       {"whisper line", rig.run(c.whisper(" bob ", "/x")), ChatError(ChatError::Kind::ServerCommand)},
       // Past the checks, the session answers: not in the world yet.
       {"fifty-nine bytes", rig.run(c.say(std::string(59, 'a'))), ChatError(ChatError::Kind::NotInWorld)},
-      {"a command", rig.run(c.command("/move lorencia")), ChatError(ChatError::Kind::NotInWorld)},
+      {"a command", rig.run(c.command("/move to a map")), ChatError(ChatError::Kind::NotInWorld)},
   };
   for (const auto& k : cases) EXPECT_EQ(k.got, command::Chat::Reply(std::unexpected(k.expect))) << k.what;
   EXPECT_EQ(rig.sent(), 0u);
