@@ -223,6 +223,13 @@ TEST(ClassByte, AListedCharacterIsTheClassItsTopThreeBitsName) {
       {0x20, CharacterClass::Dk, {4, 3}, 48, 26},
       {0x40, CharacterClass::Elf, {1, 1}, 26, 48},
   };
+  const auto monster = [] {
+    ViewMonster m;
+    m.name = "m";
+    m.id = 3000;
+    m.pos = Pos{0, 101, 100};
+    return m;
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(debug_form(c.expected));
     auto config = support::test_config();
@@ -252,7 +259,7 @@ TEST(ClassByte, AListedCharacterIsTheClassItsTopThreeBitsName) {
     EXPECT_EQ(hero->speeds, c.speeds);
 
     // The swing is timed as a hero made with that class byte is.
-    w->monsters.emplace(3000, ViewMonster{.name = "m", .id = 3000, .pos = Pos{0, 101, 100}});
+    w->monsters.emplace(3000, monster());
     const auto attacked_at = h.clock->now();
     auto swing = h.command(command::Cast{.cast = CastRequest::attack(3000), .reply = {}});
     support::SessionHarness same_class(config);
@@ -260,7 +267,7 @@ TEST(ClassByte, AListedCharacterIsTheClassItsTopThreeBitsName) {
     b.at({0, 100, 100}, 3);
     b.state().class_byte = c.listed;
     b.state().agility = 60;
-    b.state().monsters.emplace(3000, ViewMonster{.name = "m", .id = 3000, .pos = Pos{0, 101, 100}});
+    b.state().monsters.emplace(3000, monster());
     same_class.enter(b.build());
     same_class.start();
     const auto made_at = same_class.clock->now();
