@@ -67,6 +67,16 @@ class Latest {
     return version;
   }
 
+  // Ends every waiting changed() without a new version: each completes with
+  // the version as it is. For a writer that goes away unfinished; the senders
+  // close outside the lock.
+  void drop_waiters() {
+    std::vector<oneshot::Sender<std::uint64_t>> dropped;
+    std::unique_lock lock(mutex_);
+    dropped.swap(waiters_);
+    lock.unlock();
+  }
+
   T get() const {
     std::shared_lock lock(mutex_);
     return value_;
@@ -84,6 +94,12 @@ class Latest {
   auto read_versioned(F&& f) const {
     std::shared_lock lock(mutex_);
     return std::pair{version_, f(value_)};
+  }
+
+  // How many changed() are waiting.
+  std::size_t waiting() const {
+    std::shared_lock lock(mutex_);
+    return waiters_.size();
   }
 
   std::uint64_t version() const {
