@@ -366,13 +366,16 @@ TEST(Runner, AConnectThatIgnoresCancellationStillTimesOutAfterTenSeconds) {
 // the view holds the task's wait. Torn down with its runtime before the
 // client stopped (its connect still hanging), nothing of it may stay behind.
 TEST(RunnerThreads, ATaskWaitingForTheStopGoesWithTheRuntime) {
-  auto clock = std::make_shared<support::ManualClock>();
+  // On the system clock: a manual clock would keep the torn-down runner's
+  // sleep, with its executor, past the runtime. Its ten seconds to connect
+  // never matter: the test ends long before, and had they passed, the quit
+  // would have stopped the client the ordinary way.
   auto connector = std::make_shared<support::ScriptedConnector>();
   connector->script(support::ScriptedConnector::hangs());
   std::weak_ptr<const ViewCell> cell;
   {
     Runtime runtime(2);
-    auto started = Client::start(runtime.executor(), support::test_config(), {clock, connector});
+    auto started = Client::start(runtime.executor(), support::test_config(), {nullptr, connector});
     ASSERT_TRUE(started);
     auto view = started->view_cell();
     cell = view;
