@@ -6,14 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.hpp"
+
 #include <cstdint>
 #include <vector>
 
 #include <zarn_3d/character_draw.hpp>
 
 #include <kit/player_models.hpp>
-
-#include "allocations.hpp"
 
 namespace {
 
@@ -49,7 +49,7 @@ void update_100_walking(benchmark::State& state) {
       benchmark::DoNotOptimize(c.update(models, nullptr, k == 0, 0, random));
     }
   };
-  zarn_bench::run_warm(state, 300, tick);
+  bench_alloc::run_warm(state, 300, tick);
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(update_100_walking);
@@ -75,7 +75,7 @@ void draw_dressed(benchmark::State& state) {
     time += 16;
     benchmark::DoNotOptimize(list.vertices.data());
   };
-  zarn_bench::run_warm(state, 10, draw);
+  bench_alloc::run_warm(state, 10, draw);
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(draw_dressed);

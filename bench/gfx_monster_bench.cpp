@@ -18,12 +18,12 @@
 
 #include <kit/monster_models.hpp>
 
-#include "allocations.hpp"
+#include "alloc_count.hpp"
 
 namespace {
 
 using namespace zarn_3d;
-using zarn_bench::allocations;
+using bench_alloc::allocations;
 using monster::Monster;
 
 constexpr std::size_t monster_count = 300;
@@ -69,7 +69,7 @@ void monster_update_300(benchmark::State& state) {
       m.sounds.clear();  // the world plays and empties them every tick
     }
   };
-  zarn_bench::run_warm(state, 300, tick);
+  bench_alloc::run_warm(state, 300, tick);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(monster_count));
 }
 BENCHMARK(monster_update_300);
@@ -92,7 +92,7 @@ void monster_draw_300(benchmark::State& state) {
     time += 16;
     benchmark::DoNotOptimize(list.vertices.data());
   };
-  zarn_bench::run_warm(state, 5, draw);
+  bench_alloc::run_warm(state, 5, draw);
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(monster_count));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Counts the program's heap allocations, for benchmarks that report what a
-// warm call allocates. The global operator new and delete are replaced
-// here: include this header from exactly one source file of a program.
+// Counts the program's heap allocations, for the benchmarks' allocs/op:
+// include it in exactly one file of a benchmark program, which then reads
+// bench_alloc::count() or times a warm call with bench_alloc::run_warm.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <new>
 
-namespace zarn_bench {
+namespace bench_alloc {
 inline std::uint64_t allocations = 0;
-
+inline std::uint64_t count() { return allocations; }
 inline void* counted(std::size_t n) {
   ++allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -28,10 +28,10 @@ void run_warm(benchmark::State& state, int warm, Op&& op) {
   state.counters["allocs/op"] =
       benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
 }
-}  // namespace zarn_bench
+}  // namespace bench_alloc
 
-void* operator new(std::size_t n) { return zarn_bench::counted(n); }
-void* operator new[](std::size_t n) { return zarn_bench::counted(n); }
+void* operator new(std::size_t n) { return bench_alloc::counted(n); }
+void* operator new[](std::size_t n) { return bench_alloc::counted(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
