@@ -4,6 +4,7 @@
 #include <zarn_client/forms.hpp>
 
 #include <zarn_3d/items.hpp>
+#include <zarn_3d/scenes/world.hpp>
 #include <zarn_3d/texture.hpp>
 
 #include "impl.hpp"
@@ -11,7 +12,8 @@
 namespace zarn_3d::app {
 
 AppServices AppServices::system(paths::Env env) {
-  return AppServices{std::move(env), std::make_unique<session::Session>(), unbuilt_lookups(), placeholder_scenes()};
+  return AppServices{std::move(env), std::make_unique<session::Session>(), unbuilt_lookups(),
+                     scenes::world::with_world_scene(placeholder_scenes())};
 }
 
 namespace {

@@ -1,0 +1,320 @@
+#pragma once
+
+// The world scene: one map with its terrain, objects, characters, monsters,
+// ground items and effect pools, stepped every 40 ms by `tick` and drawn once
+// a frame by `frame`. Online it follows the client library's WorldView and
+// events; offline (`--offline`) a scripted driver moves its players and
+// monsters instead.
+//
+// The hero's control, the interface's actions, skill visuals, the hover
+// refresh and the event runs come later: their entry points exist here with
+// empty bodies so that the frame and the tick keep their order.
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <zarn_client/client/events.hpp>
+#include <zarn_client/client/view.hpp>
+
+#include <zarn_3d/app/scene.hpp>
+#include <zarn_3d/args/values.hpp>
+#include <zarn_3d/camera.hpp>
+#include <zarn_3d/character.hpp>
+#include <zarn_3d/companions.hpp>
+#include <zarn_3d/damage_numbers.hpp>
+#include <zarn_3d/effects.hpp>
+#include <zarn_3d/entity_key.hpp>
+#include <zarn_3d/gates.hpp>
+#include <zarn_3d/ground_items.hpp>
+#include <zarn_3d/item_draw.hpp>
+#include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/monster.hpp>
+#include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/name_plates.hpp>
+#include <zarn_3d/path.hpp>
+#include <zarn_3d/raven.hpp>
+#include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/session/demo.hpp>
+#include <zarn_3d/start.hpp>
+#include <zarn_3d/terrain.hpp>
+#include <zarn_3d/world_objects.hpp>
+
+namespace zarn_3d::scenes::world {
+
+using character::Character;
+using character::Gear;
+using character::Vec3;
+using monster::Monster;
+using terrain::Tile;
+
+// A monotonic instant for the camera drag's long press; tests inject theirs.
+using Instant = std::chrono::steady_clock::time_point;
+using MonotonicClock = std::function<Instant()>;
+
+struct DragState {
+  enum class Phase : std::uint8_t { Idle, Pressed, Dragging, LongPress };
+  Phase phase = Phase::Idle;
+  std::array<float, 2> last{};  // press or last drag position, 640 x 480 units
+  Instant pressed_at{};
+};
+
+// A character drawn in the last 3D pass, with the box the mouse picks it by.
+struct DrawnCharacter {
+  std::uint16_t kind = 0;  // entity_kind: 0 monster, 1 player, 2 hero
+  std::uint16_t id = 0;
+  Vec3 position{};
+  Vec3 box_min{};
+  Vec3 box_max{};
+  float scale = 1;
+  bool dying = false;
+  std::uint8_t group = 1;  // 1 player or hero, 2 attackable, 4 classes 201-259, 8 classes 100-110
+  friend bool operator==(const DrawnCharacter&, const DrawnCharacter&) = default;
+};
+
+struct Hover {
+  std::optional<std::size_t> object;
+  std::optional<std::uint16_t> npc;
+  std::optional<std::uint16_t> ground_item;
+  std::uint16_t target_kind = 0xffff;  // 0xffff nothing, 0 a monster, 1 a player
+  std::uint16_t target_id = 0;
+};
+
+// The in-game interface's least: the fields the world reads and writes.
+// Its input, clicks and drawing come with the interface itself.
+struct Interface {
+  std::optional<gfx::TextureId> minimap;
+  bool character_open = false, inventory_open = false, npc_panel_open = false, party_open = false,
+       guild_open = false, guild_master_open = false, move_list_open = false;
+  bool trade_open = false, chaos_open = false;
+  std::uint8_t repair_mode = 0;
+  std::uint32_t tick_counter = 0;
+  std::uint32_t notice_timer = 300;
+  std::uint32_t trade_countdown = 0;
+  std::uint32_t chaos_progress = 0;
+  std::vector<std::string> notices;
+
+  std::uint8_t click() const { return 255; }
+  bool hit() const { return false; }
+  std::uint8_t close_dialog() { return 255; }
+  void add_notice(std::string text);
+};
+
+// The visible world width in 640 units by the open side panels.
+std::uint32_t world_width(const Interface& ui);
+
+template <class T>
+struct Due {
+  T value{};
+  float at_ms = 0;
+};
+
+// The offline driver's script, from the command line.
+struct OfflineScript {
+  std::vector<args::DropSpec> drops;
+  std::optional<float> kill_at, swing_at, level_up_at;  // ms
+  std::vector<Due<std::array<std::int8_t, 2>>> strolls;
+  std::vector<Due<std::uint8_t>> casts, acts, monster_casts, raven_attacks;
+  std::vector<Due<std::array<std::uint8_t, 2>>> castle_steps;  // step code, argument
+};
+
+struct ChaosStatus {
+  std::uint32_t a = 0, b = 0, c = 0;
+  std::uint8_t kind = 0;
+  friend bool operator==(const ChaosStatus&, const ChaosStatus&) = default;
+};
+
+struct FrameArgs {
+  Ctx& ctx;
+  const FrameInput& input;
+  gfx::DrawList& list;
+  text::Fonts* fonts = nullptr;
+  session::Session* session = nullptr;
+  const zarn_client::client::WorldView* view = nullptr;
+  std::span<const zarn_client::client::ClientEvent> events{};
+  float clock_ms = 0;
+};
+
+// The pick box of a monster by its model type, as offsets from its position
+// (min x, min y, max x, max y, height).
+std::array<float, 5> monster_pick_box(std::uint16_t model_type);
+// The clear colour of the frame by map.
+std::array<float, 4> clear_colour(std::uint8_t map);
+// The footstep sound id of the hero by map, area and its tile's attribute.
+std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t attr);
+// The straight walk of a stroll: the start tile, then one step toward the
+// target on each axis, at most 16 tiles.
+std::vector<Tile> stroll_path(Tile from, Tile to);
+// The target of a stroll by (dx, dy), each coordinate kept in 0..255.
+Tile stroll_target(Tile from, std::int8_t dx, std::int8_t dy);
+// The facing angle from one point to another, degrees.
+float facing_angle(float x0, float y0, float x1, float y1);
+// The damage number's colour and size of a dealt hit by damage kind; a miss
+// (damage 0) is grey.
+std::array<float, 4> dealt_number_style(std::uint8_t kind, std::uint16_t damage);
+
+class WorldScene final : public app::Scene {
+ public:
+  // Builds the scene of the map; never fails (a map without terrain gives a
+  // scene without ground).
+  static std::unique_ptr<WorldScene> create(Ctx& ctx, std::uint8_t map_number);
+  // The offline world of --offline: the spawned monsters, the dressed
+  // players and the script.
+  static std::unique_ptr<WorldScene> create_offline(Ctx& ctx, const start::StartOptions& options);
+
+  // ---- app::Scene ----
+  Kind kind() const override { return Kind::World; }
+  void tick(float now) override;
+  void frame(app::SceneFrame& frame, app::SceneRequests& requests) override;
+  std::uint8_t cursor_kind(const FrameInput& input) const override;
+  app::WorldLink* world() override { return &link; }
+
+  // The frame with the parts the application hands in.
+  void run_frame(const FrameArgs& args);
+
+  // ---- construction helpers and small operations ----
+  bool hero_in_safe_zone() const;
+  void set_guild_member(std::uint16_t player_id, std::uint32_t guild, std::uint8_t role);
+  void add_character(Ctx& ctx, std::uint16_t id, std::uint8_t class_byte, std::uint8_t x, std::uint8_t y,
+                     std::uint8_t direction, const Gear& gear);
+  void set_character_name(std::uint16_t id, const std::string& name);
+  void add_monster(Ctx& ctx, std::uint16_t id, std::uint16_t monster_class, std::uint8_t x, std::uint8_t y,
+                   const std::string& name);
+
+  // ---- tick pieces ----
+  void collect_sounds();
+  void rebuild_path_grid();
+  void set_character_path(std::uint16_t id, Tile to);
+
+  // ---- lookups of the effects ----
+  struct Pose {
+    Vec3 position{};
+    float heading = 0;
+  };
+  std::optional<Pose> entity_pose(std::uint16_t id) const;
+  std::optional<Vec3> entity_position(std::uint16_t id) const;
+
+  // ---- frame pieces ----
+  // Turns the camera with the right button and gives the input the rest of
+  // the frame sees.
+  FrameInput camera_drag_step(const FrameInput& input, std::array<float, 2> screen);
+  void sync_view(Ctx& ctx, const zarn_client::client::WorldView& view,
+                 std::span<const zarn_client::client::ClientEvent> events, float clock);
+  void apply_events(std::span<const zarn_client::client::ClientEvent> events, float clock);
+  void offline_step(Ctx& ctx, float clock);
+  void monster_attack(std::uint16_t monster_id, std::uint64_t packed);
+  void draw_world(Ctx& ctx, gfx::DrawList& list, float clock);
+  void draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts, float clock);
+  void sound_step(sound::Sound& sound);
+
+  // ---- camera ----
+  camera::Camera update_camera() const;
+  camera::ViewVolume view_volume(const camera::Camera& cam, float aspect) const;
+  float aspect(std::array<float, 2> screen) const;
+  std::optional<Tile> tile_under_mouse(std::array<float, 2> screen, std::array<float, 2> mouse) const;
+
+  // ---- seams the hero control, the interface and the skill visuals fill ----
+  void interface_phase(const FrameArgs&) {}
+  void world_input(const FrameArgs&) {}
+  void hover_refresh(const FrameArgs&) {}
+  void teleport_visual(std::uint16_t, bool) {}
+  void skill_use(std::uint16_t, std::uint8_t, std::uint32_t) {}
+  void level_up_flourish(EntityKey) {}
+  bool gear_completes_set() const { return false; }
+
+  // ---- state ----
+  app::WorldLink link;
+  std::uint8_t map = 0;
+  std::uint8_t map_number = 0;
+  std::optional<terrain::Terrain> terrain;
+  objects::WorldObjects objects;
+  gates::GateTable gates;
+  character::PlayerModels player_models;
+  effects::Effects effects;
+  model_effects::ModelEffects model_effects;
+  damage_numbers::DamageNumbers damage_numbers;
+  name_plates::NamePlates name_plates;
+  ground::GroundItems ground_items;
+  companions::Companions companions;
+  raven::Ravens ravens;
+  // Walked in ascending id (an ordered map) so that a run's random draws
+  // come out the same every time.
+  std::map<std::uint16_t, Character> players;
+  std::map<std::uint16_t, Monster> monsters;
+  monster::MonsterModelMap monster_models;
+  std::unordered_set<std::uint16_t> seen_monsters, undrawn_classes;
+  std::unordered_map<std::uint16_t, float> fresh_drops;
+  std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
+  std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;
+  std::unordered_map<std::uint16_t, Tile> player_tiles;
+  std::unordered_map<std::uint32_t, std::uint16_t> pending_attacks;  // EntityKey packed: kind << 16 | id
+  path::PathFinder path_finder;
+  std::vector<terrain::TileAttr> path_grid;
+  item_draw::ItemInstance scratch;
+  std::vector<DrawnCharacter> drawn;
+  Interface interface;
+
+  std::optional<Character> hero;
+  std::optional<std::uint16_t> hero_id;
+  std::uint16_t hero_level = 0;
+  std::uint64_t hero_view_stamp = 0;
+  std::optional<std::uint64_t> arrival_stamp;
+  std::uint32_t idle_ticks = 0, repeat_ticks = 0, action_wait = 6, gate_cooldown = 30;
+  std::uint8_t area = 0;
+  std::uint8_t auto_attack = 1, auto_attack_mode = 2;
+  std::uint16_t attack_speed_value = 0, magic_speed_value = 0;
+  std::uint8_t hero_raven_level = 0;
+  std::uint8_t raven_stance = 0;
+  std::optional<std::uint16_t> raven_target;
+
+  Vec3 focus{};
+  std::optional<std::array<float, 2>> free_camera;
+  float camera_distance = 1000, camera_target_distance = 1000;
+  float view_range = 2;
+  float camera_yaw = 0;
+  std::optional<float> camera_pitch;
+  bool camera_drag = false, camera_returning = false;
+  bool ground_blocked = false;  // the last clicked ground tile cannot be walked on
+  DragState drag;
+  MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };
+  float shake = 0;
+  Hover hover;
+  bool show_names = false, alt_held = false;
+
+  std::vector<std::uint16_t> sounds, sound_stops;
+  SceneRandom random;
+  std::uint32_t ticks = 0, frame_ticks = 0;
+  bool ticked = false;
+  std::optional<float> map30_timer;
+  bool map30_due = false;
+  std::optional<ChaosStatus> chaos_status;
+  std::optional<session::CastleRunState> event_state;
+  app::SceneRequests requests;
+
+  OfflineScript offline;
+  std::optional<std::int32_t> weather;
+
+ private:
+  WorldScene() = default;
+  void handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key, float now);
+  std::vector<companions::CompanionOwner> companion_owners() const;
+};
+
+// The makers with the world scene and the offline world filled in.
+app::SceneMakers with_world_scene(app::SceneMakers makers);
+
+// The gear of a --dress value: weapons to the right hand (a second one and
+// shields to the left), the raven to the left, armour pieces, wings and
+// pets to their slots.
+Gear dress_gear(const args::DressSpec& spec);
+
+}  // namespace zarn_3d::scenes::world

@@ -1,0 +1,153 @@
+// The world's two drawing passes: the 3D pass into the world viewport
+// (ground, objects, characters, monsters, ground items, companions,
+// weather, stones, numbers) and the 2D pass over it (name plates, the
+// minimap, and last the interface).
+
+#include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/leaves_draw.hpp>
+#include <zarn_3d/minimap_draw.hpp>
+#include <zarn_3d/pick.hpp>
+#include <zarn_3d/terrain_draw.hpp>
+
+#include "internal.hpp"
+
+namespace zarn_3d::scenes::world {
+
+std::array<float, 5> monster_pick_box(std::uint16_t t) {
+  switch (t) {
+    case 405: case 409: case 412: case 420: case 422: case 423: return {-60, -60, 50, 50, 80};
+    case 414: case 434: case 442: case 445: case 447: return {-60, -60, 70, 70, 250};
+    case 440: return {-60, -60, 100, 100, 150};
+    case 463: return {-90, -50, 90, 50, 200};
+    case 464: return {-120, -120, 100, 100, 300};
+    case 473: case 474: case 475: case 626: return {-60, -60, 40, 40, 120};
+    default: return {-60, -60, 50, 50, 150};
+  }
+}
+
+std::array<float, 4> clear_colour(std::uint8_t map) {
+  if (map == 0) return {0.0390625f, 0.078125f, 0.0546875f, 1};
+  if (map == 2) return {0, 0, 0.0390625f, 1};
+  if (map == 10) return {0.01171875f, 0.09765625f, 0.171875f, 1};
+  if (in_range(map, 45, 50)) return {0.03515625f, 0.03125f, 0.12890625f, 1};
+  return {0, 0, 0, 1};
+}
+
+namespace {
+
+// Just outside the quadrilateral still counts, so a figure at its edge does
+// not flicker.
+bool in_view(const camera::ViewVolume& v, float x, float y) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (terrain::edge_value(v, i, x / 100, y / 100) <= -20) return false;
+  }
+  return true;
+}
+
+DrawnCharacter drawn_player(std::uint16_t kind, std::uint16_t id, const Character& c) {
+  return {kind, id, {c.x, c.y, c.z}, {c.x - 60, c.y - 60, c.z}, {c.x + 40, c.y + 40, c.z + 120}, 1, false, 1};
+}
+
+std::uint8_t monster_group(const Monster& m) {
+  const auto c = m.class_row.class_number;
+  if (in_range(c, 100, 110)) return 8;
+  if (in_range(c, 201, 259)) return 4;
+  return 2;
+}
+
+}  // namespace
+
+void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
+  (void)ctx;
+  const terrain::Terrain* ground = terrain ? &*terrain : nullptr;
+  const std::array<float, 2> screen{list.logical_width, list.logical_height};
+  const float a = aspect(screen);
+  list.clear_color = clear_colour(map);
+  // A screen of no size has no aspect: nothing of the world is drawn.
+  if (a <= 0) return;
+  const float w = static_cast<float>(world_width(interface));
+  const camera::Camera cam = update_camera();
+  const camera::ViewVolume volume = view_volume(cam, a);
+  list.push_view({0, 0, w, 432}, volume.view_projection);
+
+  // Ground, except over ripple water and on map 10.
+  if (terrain && !objects.water && map != 10) {
+    terrain::draw(*terrain, list, volume, clock);
+  }
+  objects.hero.position = focus;
+  objects.hero.action = hero ? hero->action.action : 0;
+  if (terrain) objects.draw(list, ground, volume, random, effects, &model_effects, clock, frame_ticks);
+
+  drawn.clear();
+  const std::uint32_t this_frame = frame_ticks;
+  frame_ticks = 0;
+
+  for (const auto& [id, p] : players) {
+    if (!in_view(volume, p.x, p.y)) continue;
+    character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks, {entity_kind::player, id}};
+    const bool highlight = hover.target_kind == entity_kind::player && hover.target_id == id;
+    Character::draw(player_models, scratch, list, ground, map, highlight,
+                    character::draw_args(p, clock, std::nullopt, true, false), &fx);
+    drawn.push_back(drawn_player(entity_kind::player, id, p));
+  }
+
+  for (const auto& [id, m] : monsters) {
+    if (m.gone || !in_view(volume, m.x, m.y)) continue;
+    // A monster's effects follow the monster: its own key, not a player's.
+    character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks, {entity_kind::monster, id}};
+    const bool highlight = (hover.target_kind == entity_kind::monster && hover.target_id == id) ||
+                           (hover.npc && *hover.npc == id);
+    m.draw(monster_models, player_models, scratch, list, ground, map, highlight, clock, &fx);
+    const std::uint16_t type = m.kind() == 0 ? m.model_type() : 626;
+    const auto box = monster_pick_box(type);
+    drawn.push_back({entity_kind::monster, id, {m.x, m.y, m.z}, {m.x + box[0], m.y + box[1], m.z},
+                     {m.x + box[2], m.y + box[3], m.z + box[4]}, m.scale, m.dying != 0, monster_group(m)});
+  }
+
+  if (hero) {
+    character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks,
+                                   {entity_kind::hero, hero_id.value_or(0)}};
+    Character::draw(player_models, scratch, list, ground, map, false,
+                    character::draw_args(*hero, clock, std::nullopt, true, true), &fx);
+    drawn.push_back(drawn_player(entity_kind::hero, 0, *hero));
+  }
+
+  const ground::ScreenProjection projection{cam, {0, 0, w, 432}, screen};
+  const ground::ItemDrawContext item_fx{&effects, &model_effects, &random, this_frame, nullptr};
+  ground_items.draw(player_models, scratch, list, ground, volume, map, clock, projection, item_fx);
+
+  companions.draw(1.0f, player_models, scratch.pose, list, ground, volume, effects, random);
+  if (hero) ravens.draw(0, 0, scratch.pose, list, ground, volume, map, player_models.chrome, effects, model_effects,
+                        random, clock);
+  for (const auto& [id, p] : players) {
+    if (p.gear.left().is(13, 5)) {
+      ravens.draw(1, id, scratch.pose, list, ground, volume, map, player_models.chrome, effects, model_effects,
+                  random, clock);
+    }
+  }
+
+  if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, cam.view_matrix());
+  if (terrain) {
+    objects.draw_second_pass(list, ground, volume, effects, clock);
+    objects::draw_debris(objects, list, ground, volume, clock);
+  }
+  damage_numbers.draw(list, damage_numbers::camera_axes(cam), 0);
+}
+
+void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts, float clock) {
+  (void)ctx;
+  (void)clock;
+  const std::array<float, 2> screen{list.logical_width, list.logical_height};
+  if (aspect(screen) <= 0) return;
+  const float w = static_cast<float>(world_width(interface));
+  const camera::Camera cam = update_camera();
+  if (fonts) {
+    std::vector<name_plates::NamedEntity> named;
+    named.reserve(drawn.size());
+    for (const auto& d : drawn) named.push_back({{d.kind, d.id}, {d.position[0], d.position[1], d.box_max[2]}});
+    name_plates.draw(*fonts, list, {cam, {0, 0, w, 432}}, named);
+  }
+  // The minimap and the interface come with the interface.
+}
+
+}  // namespace zarn_3d::scenes::world

@@ -1,0 +1,255 @@
+// One 40 ms step of the world: the camera's easing, the map objects and
+// ground items, the weather, every character and monster, mounts, pets and
+// ravens, the plates and numbers, the falling stones and the interface's
+// counters. The order of the steps is the order the scene's random state is
+// drawn from.
+
+#include <cmath>
+
+#include <zarn_3d/leaves_draw.hpp>
+#include <zarn_3d/objects.hpp>
+
+#include "internal.hpp"
+
+namespace zarn_3d::scenes::world {
+
+std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t attr) {
+  if (map == 7 || map == 36 || in_range(map, 24, 29)) return (attr & 0x01) ? 8 : 11;
+  if (map == 0 || map == 3 || map == 71) return area == 0 ? 9 : 8;
+  if (map == 2) return area == 3 ? 8 : (area < 10 ? 10 : 8);
+  if (map == 72) return area == 5 ? 11 : 8;
+  return 8;
+}
+
+namespace {
+
+constexpr std::uint32_t saturating_inc(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
+
+float default_pitch(float d) {
+  const float side = 0.70710677f * d;
+  return std::atan2(d - 150, std::sqrt(2 * side * side)) * 57.29578f;
+}
+
+void ease_camera_back(WorldScene& s) {
+  float a = std::fmod(s.camera_yaw + 180, 360.0f);
+  if (a < 0) a += 360;
+  a -= 180;
+  s.camera_yaw = a - a / 3;
+  const float p = default_pitch(s.map == 30 ? 1100 : s.camera_distance);
+  if (s.camera_pitch) *s.camera_pitch += (p - *s.camera_pitch) / 3;
+  if (std::fabs(s.camera_yaw) < 0.1f && (!s.camera_pitch || std::fabs(p - *s.camera_pitch) < 0.1f)) {
+    s.camera_yaw = 0;
+    s.camera_pitch.reset();
+    s.camera_returning = false;
+  }
+}
+
+}  // namespace
+
+void WorldScene::handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key,
+                               float now) {
+  (void)key;
+  (void)now;
+  // The skill moments, bubbles and death marks come with the skill visuals
+  // and the effect pools' updates.
+  if (map != 9) return;
+  // Splashes at both feet; each foot draws its own chance.
+  for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
+    random.next();
+    if ((random.state & 0x30000) != 0) continue;
+    if (const auto at = c.bone_point(player_models, scratch.pose, bone, {-15, 0, 0})) {
+      effects.create(random, now, 134, *at, {0, 0, c.heading}, {1, 1, 1}, 0, 1.0f);
+    }
+  }
+  (void)report;
+}
+
+std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
+  std::vector<companions::CompanionOwner> owners;
+  const auto owner = [&](const Character& c, bool is_player, std::uint16_t id) {
+    const auto& pet = c.gear.pet();
+    bool safe = false;
+    if (terrain) safe = (terrain->attrs[std::size_t{c.tile.y} * 256 + c.tile.x] & 0x01) != 0;
+    owners.push_back({.action = c.action.action,
+                      .head_yaw = c.head_yaw,
+                      .head_pitch = c.head_pitch,
+                      .position = {c.x, c.y, c.z},
+                      .heading = c.heading,
+                      .pet_code = pet.held() ? static_cast<std::int32_t>(pet.code()) : -1,
+                      .is_player = is_player,
+                      .id = id,
+                      .hidden = c.target_alpha == 0,
+                      .safe = safe});
+  };
+  if (hero) owner(*hero, false, 0);
+  for (const auto& [id, p] : players) owner(p, true, id);
+  return owners;
+}
+
+void WorldScene::tick(float now) {
+  const terrain::Terrain* ground = terrain ? &*terrain : nullptr;
+  // 1. counters and camera easing
+  ++ticks;
+  ++frame_ticks;
+  camera_distance += (camera_target_distance - camera_distance) / 3;
+  if (camera_returning) ease_camera_back(*this);
+
+  // 2. area byte and terrain light; the terrain has no area layer yet
+  area = 0;
+  if (terrain) {
+    terrain->reset_light();
+    terrain->water_frame = (terrain->water_frame + 1) % 32;
+  }
+
+  // 3. map 30's castle music mark
+  if (map == 30 && (!map30_timer || now - *map30_timer > 1'800'000.0f)) {
+    map30_timer = now;
+    map30_due = true;
+  }
+
+  // 5. map objects (the Abyss ambience of step 4 lives in the objects' own routines)
+  objects.hero.safe = hero ? hero->safe : false;
+  objects.hero.angles = {0, 0, hero ? hero->heading : 0};
+  objects.update(focus, hero ? hero->action.action : 0, now, area, random, terrain ? &*terrain : nullptr, effects,
+                 &model_effects, shake);
+
+  // 6. ground items
+  ground_items.update(ground, effects, random);
+
+  // 7. weather
+  const bool no_weather = (map == 0 && area == 4) || (map == 2 && (area == 3 || area >= 10));
+  if (!no_weather) {
+    const camera::Camera cam = update_camera();
+    effects::leaves::Reference ref{focus, hero ? hero->heading : 0, hero ? hero->walk_speed() : 0,
+                                   hero ? hero->moving : false};
+    effects::leaves::update(effects, random, ref, cam.position[1], ground, now);
+  }
+
+  // 8. ongoing skill effects of characters: with the skill visuals
+
+  // 9. the hero
+  if (hero) {
+    const auto& g = hero->gear.slots;
+    const std::uint32_t word =
+        character::pack_boots_gloves(g[character::slot::boots], g[character::slot::gloves]);
+    const auto report = hero->update(player_models, ground, true, word, random);
+    handle_report(report, *hero, {entity_kind::hero, 0}, now);
+    if (hero->action.action != 30 && hero->action.action != 31) {
+      const std::uint16_t attr =
+          terrain ? terrain->attrs[std::size_t{hero->tile.y} * 256 + hero->tile.x] & 0xff : 0;
+      for (int k = 0; k < report.footsteps; ++k) sounds.push_back(footstep_sound(map, area, attr));
+    }
+  }
+  repeat_ticks = saturating_inc(repeat_ticks);
+  if (gate_cooldown > 0) --gate_cooldown;
+  ticked = true;
+  if (hero) {
+    if (hero->moving) {
+      idle_ticks = 0;
+    } else if (hero->dying_counter == 0) {
+      idle_ticks = saturating_inc(idle_ticks);
+    }
+  }
+
+  // 10. the path grid
+  rebuild_path_grid();
+
+  // 11. other players; their run-up counts their own boots and gloves only
+  for (auto& [id, p] : players) {
+    const auto report = p.update(player_models, ground, false, 0, random);
+    handle_report(report, p, {entity_kind::player, id}, now);
+  }
+
+  // 12. ravens
+  std::vector<raven::RavenOwner> raven_owners;
+  const auto raven_owner = [&](const Character& c, std::uint16_t kind, std::uint16_t id, std::uint8_t level) {
+    if (!c.gear.left().is(13, 5)) return;
+    const auto [perch, hand] = raven::perch_point(c, player_models, scratch.pose);
+    raven_owners.push_back({perch, hand, {kind, id}, {c.x, c.y, c.z}, c.heading, c.safe, level});
+  };
+  if (hero) raven_owner(*hero, 0, 0, hero_raven_level);
+  for (const auto& [id, p] : players) raven_owner(p, 1, id, 0);
+  ravens.sync(raven_owners, map, ground);
+  if (!ravens.ravens.empty()) {
+    const auto lookup = [this](std::uint16_t id) -> std::optional<Vec3> {
+      if (auto m = monsters.find(id); m != monsters.end() && !m->second.gone) {
+        return Vec3{m->second.x, m->second.y, m->second.z};
+      }
+      if (auto p = players.find(id); p != players.end()) return Vec3{p->second.x, p->second.y, p->second.z};
+      if (hero && hero_id && *hero_id == id) return Vec3{hero->x, hero->y, hero->z};
+      return std::nullopt;
+    };
+    ravens.update(raven_owners, map, lookup, effects, random, now, ticks);
+  }
+
+  // 13. monsters
+  struct Light {
+    Vec3 at, colour;
+  };
+  std::vector<Light> lights;
+  for (auto& [id, m] : monsters) {
+    if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
+      if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
+        m.set_path(*found);
+      }
+    }
+    const monster::MonsterTick t = m.update(monster_models, player_models, ground, random);
+    if (t.light) lights.push_back({{m.x, m.y, m.z}, *t.light});
+    if (const auto* burst = std::get_if<monster::death::Burst>(&t.death)) {
+      for (const std::uint16_t kind : burst->kinds) {
+        model_effects::ModelEffectRequest req;
+        req.position = {m.x, m.y, m.z};
+        req.angle = {0, 0, m.heading};
+        req.light = m.light;
+        req.kind = kind;
+        model_effects.create(random, ground, &effects, req);
+      }
+    }
+    // Explosions and the blood marks of a completed death come with the
+    // effect pools' updates; nothing shatters until then.
+  }
+
+  // 14. monster lights on the ground
+  if (terrain) {
+    for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
+  }
+
+  // 16. sounds of the tick
+  collect_sounds();
+
+  // 17. shattered monsters leave
+  std::erase_if(monsters, [](const auto& entry) { return entry.second.gone; });
+
+  // 19. mounts and pets
+  const auto owners = companion_owners();
+  companions.sync(owners, map, random);
+  companions.update(player_models, owners, map, effects, random, now);
+
+  // 20. plates of the characters drawn last
+  std::vector<EntityKey> present;
+  present.reserve(drawn.size());
+  for (const auto& d : drawn) present.push_back({d.kind, d.id});
+  name_plates.tick(present);
+
+  // 21, 22. numbers and shake
+  damage_numbers.update();
+  shake *= 0.2f;
+
+  // 27. falling stones
+  water::RippleWater* water = objects.water ? &*objects.water : nullptr;
+  std::erase_if(objects.debris, [&](objects::Debris& d) { return !objects::step_debris(d, random, water); });
+
+  // 29. interface counters
+  ++interface.tick_counter;
+  if (interface.notice_timer > 0) --interface.notice_timer;
+  if (interface.notice_timer == 0) {
+    interface.add_notice("");
+    interface.notice_timer = 300;
+  }
+  if (interface.trade_open && interface.trade_countdown > 0) --interface.trade_countdown;
+  if (interface.chaos_open && interface.chaos_progress > 1 && interface.chaos_progress < 255) {
+    ++interface.chaos_progress;
+  }
+}
+
+}  // namespace zarn_3d::scenes::world

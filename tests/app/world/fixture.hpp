@@ -1,0 +1,39 @@
+#pragma once
+
+// A world scene on a headless context over the world kit's files.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include <zarn_3d/ctx.hpp>
+#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/scenes/world.hpp>
+
+#include <kit/gl.hpp>
+#include <kit/world.hpp>
+
+namespace zarn_3d::scenes::world::test {
+
+class WorldFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto source = std::make_shared<data::MemorySource>(zarn_3d::test::world_files());
+    source_ = source;
+    auto made = Ctx::new_headless(source);
+    if (!made) {
+      const std::string why = gfx::debug_form(made.error());
+      if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context: " << why;
+      GTEST_SKIP() << "no headless OpenGL context on this machine (" << why << "); world tests skipped";
+    }
+    ctx.emplace(std::move(*made));
+  }
+
+  std::unique_ptr<WorldScene> scene(std::uint8_t map = 0) { return WorldScene::create(*ctx, map); }
+
+  std::shared_ptr<const data::DataSource> source_;
+  std::optional<Ctx> ctx;
+};
+
+}  // namespace zarn_3d::scenes::world::test
