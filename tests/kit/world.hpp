@@ -1,8 +1,8 @@
 #pragma once
 
 // The files a world scene of map 0 reads, made by code: a green field with
-// a hill and a town square (safe zone) around tile (130, 130), the dressed
-// player's files and the monsters' kit. Header-only without gtest, for the
+// a hill and a town square (safe zone) around tile (130, 130) with the
+// town's objects, the dressed player's files and the monsters' kit. Header-only without gtest, for the
 // tests and the demo data.
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <kit/monsters.hpp>
+#include <kit/objects.hpp>
 #include <kit/players.hpp>
 #include <kit/terrain.hpp>
 
@@ -36,10 +37,12 @@ inline std::vector<std::pair<std::string, Bytes>> world_terrain_files(std::uint8
   return files;
 }
 
-// Everything a world scene of map 0 draws.
+// Everything a world scene of map 0 draws: the players' and monsters'
+// kits, the town's objects and the coin, and the terrain.
 inline DataFiles world_files() {
   DataFiles files = dressed_player_files();
   for (auto& [path, bytes] : monster_files()) files[path] = bytes;
+  for (auto& [path, bytes] : town_files()) files[path] = bytes;
   for (auto& [path, bytes] : world_terrain_files()) files[path] = bytes;
   return files;
 }
