@@ -21,6 +21,7 @@
 #include <zarn_3d/monster/load.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
+#include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
@@ -174,6 +175,11 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
     EXPECT_TRUE(monsters.get(type)) << type;
   }
+
+  // The world scene's map 0, through the terrain's whole load.
+  const auto map0 = terrain::load(ctx(), 0);
+  ASSERT_TRUE(map0) << map0.error();
+  EXPECT_NE(map0->attrs[125 * 256 + 130] & terrain::tile_attr::safe_zone, 0) << "the hero starts in the town";
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -290,6 +290,9 @@ inline constexpr std::size_t monster_actions = 12;
 inline bmd::Bmd four_legged(std::string name, const std::string& texture) {
   bmd::Bmd b;
   b.name = std::move(name);
+  // Class 0 hides mesh 0 of its type: a small box inside the body, so the
+  // body shows either way.
+  b.meshes.push_back(boxes({{{0, 0, 0}, {4, 4, 4}, 0}}, texture));
   b.meshes.push_back(boxes({{{0, 0, 0}, {18, 30, 16}, 0}, {{0, 0, 0}, {11, 12, 11}, 1}, {{0, 0, -18}, {5, 5, 18}, 2},
                             {{0, 0, -18}, {5, 5, 18}, 3}, {{0, 0, -18}, {5, 5, 18}, 4}, {{0, 0, -18}, {5, 5, 18}, 5}},
                            texture));

@@ -18,6 +18,7 @@
 #include <support/game_data_writers.hpp>
 
 #include <kit/demo/files.hpp>
+#include <kit/world.hpp>
 
 namespace zarn_3d::test::demo {
 
@@ -27,9 +28,16 @@ inline void add_library_grids(DemoFiles& files) {
   files.add("maps\\Terrain1.att", grid.bytes());
 }
 
+// The world scene's map 0: the world kit's field with the town square
+// around the hero's start (kit/world.hpp).
+inline void add_terrain_map_0(DemoFiles& files) {
+  for (auto& [path, bytes] : world_terrain_files(0)) files.add(path, std::move(bytes));
+}
+
 inline void add_maps(DemoFiles& files) {
   add_library_grids(files);
-  // add_terrain_map_0(files); add_login_map(files); add_character_map(files);  (kit/terrain.hpp)
+  add_terrain_map_0(files);
+  // add_login_map(files); add_character_map(files);  (kit/terrain.hpp)
 }
 
 }  // namespace zarn_3d::test::demo
