@@ -223,12 +223,36 @@ class WorldScene final : public app::Scene {
   std::optional<Tile> tile_under_mouse(std::array<float, 2> screen, std::array<float, 2> mouse) const;
 
   // ---- seams the hero control, the interface and the skill visuals fill ----
-  void interface_phase(const FrameArgs&) {}
-  void world_input(const FrameArgs&) {}
-  void hover_refresh(const FrameArgs&) {}
-  void teleport_visual(std::uint16_t, bool) {}
-  void skill_use(std::uint16_t, std::uint8_t, std::uint32_t) {}
-  void level_up_flourish(EntityKey) {}
+  // Each does nothing until its part is built; tests record the calls.
+  struct Seams {
+    std::function<void(WorldScene&, const FrameArgs&)> interface_phase, world_input, hover_refresh;
+    std::function<void(WorldScene&, std::uint16_t id, bool appear)> teleport_visual;
+    std::function<void(WorldScene&, std::uint16_t caster, std::uint8_t skill, std::uint32_t target)> skill_use;
+    std::function<void(WorldScene&, EntityKey)> level_up_flourish;
+    // The tick's ongoing skill effects of one character, and its skill
+    // moments once the monsters have moved.
+    std::function<void(WorldScene&, EntityKey)> skill_effects;
+    std::function<void(WorldScene&)> skill_moments;
+  };
+  Seams seams;
+  void interface_phase(const FrameArgs& a) {
+    if (seams.interface_phase) seams.interface_phase(*this, a);
+  }
+  void world_input(const FrameArgs& a) {
+    if (seams.world_input) seams.world_input(*this, a);
+  }
+  void hover_refresh(const FrameArgs& a) {
+    if (seams.hover_refresh) seams.hover_refresh(*this, a);
+  }
+  void teleport_visual(std::uint16_t id, bool appear) {
+    if (seams.teleport_visual) seams.teleport_visual(*this, id, appear);
+  }
+  void skill_use(std::uint16_t caster, std::uint8_t skill, std::uint32_t target) {
+    if (seams.skill_use) seams.skill_use(*this, caster, skill, target);
+  }
+  void level_up_flourish(EntityKey key) {
+    if (seams.level_up_flourish) seams.level_up_flourish(*this, key);
+  }
   bool gear_completes_set() const { return false; }
 
   // ---- state ----
@@ -291,6 +315,12 @@ class WorldScene final : public app::Scene {
   bool show_names = false, alt_held = false;
 
   std::vector<std::uint16_t> sounds, sound_stops;
+  // Skill moments of characters found in a tick and handled later in it.
+  struct SkillMoment {
+    EntityKey key;
+    std::uint8_t skill = 0;
+  };
+  std::vector<SkillMoment> skill_moments;
   SceneRandom random;
   std::uint32_t ticks = 0, frame_ticks = 0;
   bool ticked = false;
@@ -302,6 +332,7 @@ class WorldScene final : public app::Scene {
 
   OfflineScript offline;
   std::optional<std::int32_t> weather;
+  bool options_taken = false;  // the link's options are applied on the first frame
 
  private:
   WorldScene() = default;

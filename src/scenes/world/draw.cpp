@@ -8,6 +8,7 @@
 #include <zarn_3d/minimap_draw.hpp>
 #include <zarn_3d/pick.hpp>
 #include <zarn_3d/terrain_draw.hpp>
+#include <zarn_3d/water_draw.hpp>
 
 #include "internal.hpp"
 
@@ -131,7 +132,18 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     objects.draw_second_pass(list, ground, volume, effects, clock);
     objects::draw_debris(objects, list, ground, volume, clock);
   }
-  damage_numbers.draw(list, damage_numbers::camera_axes(cam), 0);
+  // Ripple water, stepped once per tick of this frame (oldest first) so its
+  // waves do not depend on the frame rate.
+  if (objects.water) {
+    const Tile at{static_cast<std::uint8_t>(std::clamp(focus[0] / 100, 0.0f, 255.0f)),
+                  static_cast<std::uint8_t>(std::clamp(focus[1] / 100, 0.0f, 255.0f))};
+    for (std::uint32_t k = 0; k < this_frame; ++k) {
+      objects.water->step(static_cast<std::int32_t>(ticks - this_frame + 1 + k), at,
+                          clock - 40.0f * static_cast<float>(this_frame - 1 - k), random);
+    }
+    water::draw(*objects.water, list, at);
+  }
+  damage_numbers.draw(list, damage_numbers::camera_axes(cam), objects.water ? 2 : 0);
 }
 
 void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts, float clock) {

@@ -129,6 +129,16 @@ void WorldScene::run_frame(const FrameArgs& args) {
 }
 
 void WorldScene::frame(app::SceneFrame& f, app::SceneRequests& out) {
+  if (!options_taken) {
+    // What the application set after building the scene.
+    options_taken = true;
+    camera_distance = camera_target_distance = link.options.view.camera_distance;
+    view_range = link.options.view.view_range;
+    camera_drag = link.options.view.camera_drag;
+    auto_attack = link.options.auto_attack ? 1 : 0;
+    if (!auto_attack) auto_attack_mode = 2;
+  }
+  show_names = link.show_names;
   run_frame(FrameArgs{f.ctx, f.input, f.list, &f.fonts, &f.session, f.view, f.events, f.clock_ms});
   // What the frame asked of the application; the menu value 3 is no request.
   if (requests.menu && static_cast<std::uint8_t>(*requests.menu) != 3) out.menu = requests.menu;

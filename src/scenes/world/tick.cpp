@@ -48,10 +48,8 @@ void ease_camera_back(WorldScene& s) {
 
 void WorldScene::handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key,
                                float now) {
-  (void)key;
-  (void)now;
-  // The skill moments, bubbles and death marks come with the skill visuals
-  // and the effect pools' updates.
+  if (report.skill_moment) skill_moments.push_back({key, report.skill});
+  // Bubbles and death marks come with the effect pools' updates.
   if (map != 9) return;
   // Splashes at both feet; each foot draws its own chance.
   for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
@@ -61,7 +59,6 @@ void WorldScene::handle_report(const character::CharacterTickResult& report, Cha
       effects.create(random, now, 134, *at, {0, 0, c.heading}, {1, 1, 1}, 0, 1.0f);
     }
   }
-  (void)report;
 }
 
 std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
@@ -125,7 +122,11 @@ void WorldScene::tick(float now) {
     effects::leaves::update(effects, random, ref, cam.position[1], ground, now);
   }
 
-  // 8. ongoing skill effects of characters: with the skill visuals
+  // 8. ongoing skill effects of characters, hero first
+  if (seams.skill_effects) {
+    if (hero) seams.skill_effects(*this, {entity_kind::hero, 0});
+    for (const auto& [id, p] : players) seams.skill_effects(*this, {entity_kind::player, id});
+  }
 
   // 9. the hero
   if (hero) {
@@ -219,6 +220,10 @@ void WorldScene::tick(float now) {
 
   // 17. shattered monsters leave
   std::erase_if(monsters, [](const auto& entry) { return entry.second.gone; });
+
+  // 18. skill moments
+  if (seams.skill_moments) seams.skill_moments(*this);
+  skill_moments.clear();
 
   // 19. mounts and pets
   const auto owners = companion_owners();

@@ -112,6 +112,49 @@ TEST_F(WorldFixture, MonstersWithTheSameTileAsAPlayerAreFoundByPlayerFirst) {
   EXPECT_FALSE(s->entity_position(7)) << "the hero's id answers for the hero, which is missing";
 }
 
+TEST_F(WorldFixture, APlayersRunUpCountsItsOwnBootsNotTheHeros) {
+  const auto s = scene(0);
+  // Outside the town, where running starts.
+  s->hero = Character::create(0, 60, 60, 0, 0, &*s->terrain);
+  Gear boots;
+  boots.slots[character::slot::boots] = {1, 11, 0, 7, 0, 0};
+  s->hero->set_gear(boots, s->player_models.items);
+  s->add_character(*ctx, 1, 0, 60, 70, 0, {});
+  const std::vector<Tile> walk{{60, 70}, {61, 70}, {62, 70}, {63, 70}, {64, 70}};
+  s->players.at(1).set_path(walk);
+  s->hero->set_path(std::vector<Tile>{{60, 60}, {61, 60}, {62, 60}, {63, 60}, {64, 60}});
+  for (int k = 0; k < 3; ++k) s->tick(40.0f * static_cast<float>(k));
+  EXPECT_GT(s->hero->run_up, 0);
+  EXPECT_EQ(s->players.at(1).run_up, 0) << "a player without boots of +5 does not run up";
+}
+
+TEST_F(WorldFixture, TheLaterPartsAreCalledInTheirPlaces) {
+  auto o = start::StartOptions{};
+  o.offline = args::OfflineSpot{0, 130, 130};
+  args::DressSpec dress;
+  dress.x = 131;
+  dress.y = 131;
+  o.dress = {dress};
+  o.level_up_at = 0;
+  o.cast = {{4, 0}};
+  const auto s = WorldScene::create_offline(*ctx, o);
+  std::vector<std::string> calls;
+  const auto note = [&](std::string what) { return [&calls, what](auto&&...) { calls.push_back(what); }; };
+  s->seams.interface_phase = note("interface");
+  s->seams.world_input = note("input");
+  s->seams.hover_refresh = note("hover");
+  s->seams.skill_use = note("skill use");
+  s->seams.level_up_flourish = note("level up");
+  s->seams.skill_effects = note("skill effects");
+  s->seams.skill_moments = note("skill moments");
+  s->tick(0);
+  gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+  FrameInput input;
+  s->run_frame({*ctx, input, list});
+  EXPECT_EQ(calls, (std::vector<std::string>{"skill effects", "skill moments", "level up", "skill use", "interface",
+                                             "input", "hover"}));
+}
+
 // ---- frame: drag, cursor, camera
 
 struct DragFixture : WorldFixture {
@@ -414,6 +457,10 @@ TEST_F(WorldFixture, OfflineSwingsShowKindsAndDamagesByMonster) {
     if (n.alive) values.push_back(n.value);
   }
   EXPECT_EQ(values, (std::vector<std::int32_t>{-1, 17, 34})) << "a miss, then 17 and 34";
+  // Kinds 0, 0 and 1: the grey miss, then orange, then a large cyan number.
+  EXPECT_EQ(dealt_number_style(0, 0), (std::array<float, 4>{0.5f, 0.5f, 0.5f, 15}));
+  EXPECT_EQ(dealt_number_style(0, 17), (std::array<float, 4>{1.0f, 0.6f, 0.0f, 15}));
+  EXPECT_EQ(dealt_number_style(1, 34), (std::array<float, 4>{0.0f, 1.0f, 1.0f, 50}));
   for (const auto& [id, m] : s->monsters) EXPECT_EQ(m.skill_counter, 1) << id;
 }
 
