@@ -10,11 +10,12 @@
 namespace zarn_3d::worker {
 
 std::expected<std::jthread, std::string> start_thread(std::string_view name, Body body) {
-  // Linux keeps 15 bytes and a terminator.
+  // Linux keeps 15 bytes and a terminator; an empty name leaves the
+  // system's own.
   std::string short_name(name.substr(0, 15));
   try {
-    return std::jthread([short_name, body = std::move(body)](std::stop_token stop) {
-      pthread_setname_np(pthread_self(), short_name.c_str());
+    return std::jthread([short_name, body = std::move(body)](std::stop_token stop) mutable {
+      if (!short_name.empty()) pthread_setname_np(pthread_self(), short_name.c_str());
       try {
         body(std::move(stop));
       } catch (const std::exception& e) {

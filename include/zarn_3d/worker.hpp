@@ -12,6 +12,7 @@
 // Threads are std::jthreads: dropping one asks its body to stop (the bodies
 // end their waits and network reads at once on that) and joins it.
 
+#include <atomic>
 #include <deque>
 #include <expected>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace zarn_3d::worker {
@@ -92,7 +94,7 @@ class Sender {
   std::weak_ptr<Inbox<T>> inbox_;
 };
 
-using Body = std::function<void(std::stop_token)>;
+using Body = std::move_only_function<void(std::stop_token)>;
 
 // Starts a thread that takes the name (the system keeps its first 15 bytes)
 // and runs the body; the system's error text when it refuses. An exception
@@ -114,10 +116,58 @@ struct Spawned {
 template <class T, class F>
 std::expected<Spawned<T>, std::string> spawn(std::string_view name, F body, const Starter& starter = system_starter()) {
   auto inbox = std::make_shared<Inbox<T>>();
-  auto started = starter(name, [body = std::move(body), sender = std::make_shared<Sender<T>>(inbox)](
-                                   std::stop_token stop) mutable { body(std::move(*sender), std::move(stop)); });
+  auto started = starter(name, [body = std::move(body), sender = Sender<T>(inbox)](std::stop_token stop) mutable {
+    body(std::move(sender), std::move(stop));
+  });
   if (!started) return std::unexpected(std::move(started.error()));
   return Spawned<T>{std::move(inbox), std::move(*started)};
 }
+
+// A thread whose body gives one result, which the owner takes with join;
+// finished() tells without waiting whether it is there. Dropping a task
+// that was not joined asks it to stop and waits for it.
+template <class T>
+class Task {
+ public:
+  Task() = default;
+
+  template <class F>
+  static std::expected<Task, std::string> start(std::string_view name, F body,
+                                                const Starter& starter = system_starter()) {
+    auto state = std::make_shared<State>();
+    auto started = starter(name, [state, body = std::move(body)](std::stop_token stop) mutable {
+      try {
+        if constexpr (std::is_invocable_v<F&, std::stop_token>) {
+          state->result.emplace(body(std::move(stop)));
+        } else {
+          state->result.emplace(body());
+        }
+      } catch (...) {
+        // No result: the owner reads that as the body having failed.
+      }
+      state->done.store(true, std::memory_order_release);
+    });
+    if (!started) return std::unexpected(std::move(started.error()));
+    return Task(std::move(state), std::move(*started));
+  }
+
+  bool finished() const { return state_ && state_->done.load(std::memory_order_acquire); }
+  // Waits for the body; nothing when it threw.
+  std::optional<T> join() {
+    if (thread_.joinable()) thread_.join();
+    if (!state_) return std::nullopt;
+    return std::move(state_->result);
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> done{false};
+    std::optional<T> result;
+  };
+  Task(std::shared_ptr<State> state, std::jthread thread) : state_(std::move(state)), thread_(std::move(thread)) {}
+
+  std::shared_ptr<State> state_;
+  std::jthread thread_;
+};
 
 }  // namespace zarn_3d::worker

@@ -16,6 +16,7 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/unicode.hpp>
 
+#include <zarn_3d/fd.hpp>
 #include <zarn_3d/pserver.hpp>
 #include <zarn_3d/server_ip.hpp>
 #include <zarn_3d/text_file.hpp>
@@ -33,27 +34,6 @@ namespace {
 spdlog::logger& logger() { return zarn_client::log::get(log_target); }
 
 std::string os_error(int code) { return std::generic_category().message(code); }
-
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      reset();
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-
- private:
-  void reset() {
-    if (fd_ >= 0) ::close(std::exchange(fd_, -1));
-  }
-  int fd_;
-};
 
 // One TCP connection whose every wait ends at its time-out or at once when
 // stop is asked for (an eventfd the stop callback writes wakes the poll).
