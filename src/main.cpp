@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   auto source = data::open_data_source(*data_path);
   if (!source) fail(source.error());
 
-  if (auto done = hand_over(start::plan_hand_over(args, settings, std::move(*source), env, packaged)); !done) {
+  if (auto done = hand_over(start::plan_hand_over(args, settings, std::move(*source), env, packaged), env); !done) {
     fail(done.error());
   }
   return 0;

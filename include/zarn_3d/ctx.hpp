@@ -2,11 +2,12 @@
 
 // The shared context every loader and scene receives: the sound manager,
 // the renderer, the texture cache and the game data. Built once per run by
-// the window or the headless run; main thread only.
+// the window or the headless run, which own it and keep it beyond the
+// application; main thread only.
 //
 // Code below the application takes the narrow part it needs
-// (texture_context() for textures and models, the Sound as a
-// SoundRegistry for sound registrations) rather than the whole Ctx.
+// (texture_context() for textures and models, sound_registry() for sound
+// registrations) rather than the whole Ctx.
 
 #include <expected>
 
@@ -29,6 +30,7 @@ struct Ctx {
   static std::expected<Ctx, gfx::GfxError> new_headless(data::SharedSource data);
 
   texture::TextureContext texture_context() { return {textures, gfx, *data}; }
+  monster::table::SoundRegistry& sound_registry() { return sound; }
 };
 
 }  // namespace zarn_3d

@@ -7,10 +7,11 @@
 #include <expected>
 #include <string>
 
+#include <zarn_3d/paths.hpp>
 #include <zarn_3d/start.hpp>
 
 namespace zarn_3d {
 
-std::expected<void, std::string> hand_over(start::HandOver plan);
+std::expected<void, std::string> hand_over(start::HandOver plan, const paths::Env& env);
 
 }  // namespace zarn_3d

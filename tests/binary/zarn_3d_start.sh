@@ -72,13 +72,23 @@ run 1 "$bin" --data-dir skyloom.data
 expect "junk pack fails through fail" grep -q '^zarn-3d: skyloom.data: .\+' <<<"$err"
 
 # The password never shows, whatever the log level and however far the
-# start gets.
+# start gets: through the headless run (which logs in by the wall clock and
+# fails to reach the server), and through a window that cannot open.
 mkdir -p "$work/run/data/Logo"
-SPDLOG_LEVEL=trace run 0 "$bin" -u acc -p hunter2-secret
-expect "password not shown" lacks "$out$err" "hunter2-secret"
-expect "the start reached the hand-over" has "$out" "nothing to run"
+refused=127.0.0.1:9
+SPDLOG_LEVEL=trace SDL_AUDIODRIVER=dummy run 0 "$bin" -u acc -p hunter2-secret -s "$refused" \
+  --screenshot "$work/run/shot.png" --after 0
+expect "password not shown in a headless run" lacks "$out$err" "hunter2-secret"
+expect "the headless run wrote its picture" test -s "$work/run/shot.png"
+SPDLOG_LEVEL=trace SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy run 1 "$bin" -u acc -p hunter2-secret
+expect "password not shown when the window fails" lacks "$out$err" "hunter2-secret"
+expect "a window that cannot open fails through fail" grep -q '^zarn-3d: the window could not be opened: .\+' <<<"$err"
 SPDLOG_LEVEL=trace run 1 "$bin" -u acc -p hunter2-secret --data-dir skyloom.data
 expect "password not shown on a failed start" lacks "$out$err" "hunter2-secret"
+
+# A picture path without an extension names no format.
+run 1 "$bin" --screenshot "$work/run/shot" --after 0
+expect "no extension fails through fail" grep -q "^zarn-3d: $work/run/shot: .\+" <<<"$err"
 rm -rf "$work/run/data"
 
 # A packed install: skyloom.data beside the executable. No logging, and a

@@ -26,7 +26,7 @@
 #include <support/manual_clock.hpp>
 #include <support/session_harness.hpp>
 
-#include "server_bodies.hpp"
+#include <kit/server_bodies.hpp>
 
 namespace zarn_3d::session {
 namespace {

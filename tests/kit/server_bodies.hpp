@@ -1,7 +1,8 @@
 #pragma once
 
-// Bodies of the server messages the session bridge's end-to-end test plays,
-// as a server writes them (C3 and C4 bodies start with the counter byte).
+// Bodies of the server messages the end-to-end tests of the session bridge
+// and the application play, as a server writes them (C3 and C4 bodies start
+// with the counter byte).
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,19 @@ inline Bytes character_list(std::string_view name, std::uint16_t level, std::uin
   out.push_back(0);
   out.push_back(class_code);
   out.insert(out.end(), 18, 0xFF);
+  return out;
+}
+
+// C3: the hero has left the world for the character list.
+inline Bytes back_to_list() { return {0x00, 0xF1, 0x02, 0x01}; }
+
+// A created character's entry.
+inline Bytes created(std::string_view name, std::uint8_t slot, std::uint16_t level, std::uint8_t class_code) {
+  Bytes out{0xF3, 0x01, 0x01};
+  name10(out, name);
+  out.push_back(slot);
+  u16_le(out, level);
+  out.push_back(class_code);
   return out;
 }
 
