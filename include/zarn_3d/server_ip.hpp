@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -104,7 +105,9 @@ std::expected<Fetched, std::string> fetch_text(const std::string& url, const std
 // when the fetch gives none. Blocks up to the fetch's time-out.
 std::optional<std::string> lookup_server_address(const AddressLookup& how, bool use_cache, std::stop_token stop = {});
 
-using AddressSender = worker::Sender<std::optional<std::string>>;
+// Hands one answer on; false once nobody reads them (a worker::Sender of
+// the answers, or one that turns them into the reader's own kind).
+using AddressSender = std::move_only_function<bool(std::optional<std::string>)>;
 
 // The start-up worker: looks up, sends, and while no address came waits
 // retry_wait and tries again; ends once an address was sent, nobody reads

@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 using pserver::Failure;
 using pserver::Outcome;
-using testing::DiscoveryService;
+using test::DiscoveryService;
 using testing::TempDir;
 using Level = zarn_client::log::Level;
 

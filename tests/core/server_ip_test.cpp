@@ -16,8 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using server_ip::AddressLookup;
-using testing::HttpsServer;
-using testing::ManualWallClock;
+using test::HttpsServer;
+using test::ManualWallClock;
 using testing::TempDir;
 using Level = zarn_client::log::Level;
 
@@ -156,7 +156,7 @@ TEST_F(ServerIpLookup, NothingAnywhereGivesNoAddress) {
 }
 
 TEST_F(ServerIpLookup, ADeadPortFallsBackToAStaleCache) {
-  testing::DeadPort dead;
+  test::DeadPort dead;
   how.web_host = "127.0.0.1:" + std::to_string(dead.port());
   cache(scrambled("1.2.3.4"), 1209600s);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "1.2.3.4:9999");
@@ -168,7 +168,7 @@ TEST_F(ServerIpLookup, ADeadPortFallsBackToAStaleCache) {
 TEST_F(ServerIpLookup, ACertificateNotTrustedIsAFailedFetch) {
   server.answer(200, scrambled("10.0.0.9"));
   TempDir other;
-  std::ofstream(other / "ca.pem") << testing::TestCertificate::make().cert_pem;
+  std::ofstream(other / "ca.pem") << test::TestCertificate::make().cert_pem;
   how.ca_file = other / "ca.pem";
   EXPECT_EQ(server_ip::lookup_server_address(how, true), std::nullopt);
   const auto warnings = logs.messages(server_ip::log_target);
@@ -242,7 +242,7 @@ TEST_F(ServerIpLookup, TheStartUpWorkerTriesAgainTenSecondsAfterNoAddress) {
 TEST_F(ServerIpLookup, TheStartUpWorkerEndsWhenNobodyReads) {
   server.answer(200, "nothing\n");
   auto inbox = std::make_shared<worker::Inbox<std::optional<std::string>>>();
-  server_ip::AddressSender send(inbox);
+  server_ip::AddressSender send = worker::Sender<std::optional<std::string>>(inbox);
   inbox.reset();
   // Had it gone on to wait, the manual clock would hold it there for good.
   server_ip::server_address_thread(how, std::move(send), {});

@@ -34,7 +34,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace zarn_3d::testing {
+namespace zarn_3d::test {
 
 class DiscoveryService {
  public:
@@ -185,4 +185,4 @@ class DiscoveryService {
   std::thread thread_;
 };
 
-}  // namespace zarn_3d::testing
+}  // namespace zarn_3d::test

@@ -43,7 +43,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-namespace zarn_3d::testing {
+namespace zarn_3d::test {
 
 // A fresh P-256 key and a certificate for 127.0.0.1 signed by itself.
 struct TestCertificate {
@@ -259,4 +259,4 @@ class DeadPort {
   std::uint16_t port_ = 0;
 };
 
-}  // namespace zarn_3d::testing
+}  // namespace zarn_3d::test

@@ -17,7 +17,7 @@
 
 #include <zarn_3d/recording/process.hpp>
 
-namespace zarn_3d::testing {
+namespace zarn_3d::test {
 
 // One stream of a video file as ffprobe sees it.
 struct ProbedStream {
@@ -85,4 +85,4 @@ inline std::filesystem::path write_encoder_script(const std::filesystem::path& f
   return folder;
 }
 
-}  // namespace zarn_3d::testing
+}  // namespace zarn_3d::test

@@ -14,7 +14,7 @@
 
 #include <zarn_3d/server_ip.hpp>
 
-namespace zarn_3d::testing {
+namespace zarn_3d::test {
 
 class ManualWallClock final : public server_ip::Clock {
  public:
@@ -65,4 +65,4 @@ class ManualWallClock final : public server_ip::Clock {
   std::vector<std::chrono::seconds> waits_;
 };
 
-}  // namespace zarn_3d::testing
+}  // namespace zarn_3d::test

@@ -24,8 +24,8 @@ namespace {
 
 using recording::EncoderSearch;
 using recording::Recording;
-using testing::probe;
-using testing::ProbedStream;
+using test::probe;
+using test::ProbedStream;
 using testing::TempDir;
 using Level = zarn_client::log::Level;
 
@@ -183,7 +183,7 @@ TEST_F(RealEncoder, AResizeStopsTheRecordingAndWhatWasRecordedIsFinished) {
 class ScriptedEncoder : public ::testing::Test {
  protected:
   std::filesystem::path path() const { return dir / "clip.mp4"; }
-  EncoderSearch script(std::string_view text) { return only(testing::write_encoder_script(dir / "bin", text)); }
+  EncoderSearch script(std::string_view text) { return only(test::write_encoder_script(dir / "bin", text)); }
 
   TempDir dir;
   zarn_client::log::Capture logs{"info"};
