@@ -8,8 +8,8 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/data/scramble.hpp>
 
+#include <kit/address_line.hpp>
 #include <kit/app.hpp>
 #include <kit/discovery_service.hpp>
 #include <kit/https_server.hpp>
@@ -22,11 +22,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using zarn_client::log::Capture;
 using zarn_client::log::Level;
-
-std::string scrambled(std::string_view text) {
-  return data::scramble_address(data::address_key,
-                                zarn_client::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 
 template <class T>
 std::optional<T> next_answer(const std::shared_ptr<app::Inbox<T>>& inbox) {
@@ -56,8 +51,8 @@ class ThreadLookups : public ::testing::Test {
 };
 
 TEST_F(ThreadLookups, TheAddressLookupsAnswerAndKeepTheCache) {
-  server.answer(200, scrambled("10.0.0.9") + "\n");
-  server.answer(200, scrambled("10.0.0.8") + "\n");
+  server.answer(200, address_line("10.0.0.9") + "\n");
+  server.answer(200, address_line("10.0.0.8") + "\n");
   auto lookups = app::thread_lookups(settings);
   EXPECT_EQ(next_answer(lookups->spawn_address_lookup()), app::AddressAnswer(app::AddressFound{"10.0.0.9:9999"}));
   // The retry fetches although the cache is fresh now.
@@ -67,7 +62,7 @@ TEST_F(ThreadLookups, TheAddressLookupsAnswerAndKeepTheCache) {
 
 TEST_F(ThreadLookups, PrivateServersAndTheirIdentifiers) {
   DiscoveryService service(31);
-  support::game_data::write_file(dir.path() / "pserver-metainfo.txt", scrambled(service.address()));
+  support::game_data::write_file(dir.path() / "pserver-metainfo.txt", address_line(service.address()));
   service.reply(DiscoveryService::framed("1.2.3.4|55901|99"));
   service.reply(DiscoveryService::framed("1.2.3.4|404|99"));
   std::string uuids;
@@ -136,7 +131,7 @@ class AppLookups : public AppFixture {
 TEST_F(AppLookups, TheAddressArrivesAfterATryThatFoundNone) {
   Capture logs("info");
   https->answer(503, "not yet\n");
-  https->answer(200, scrambled("10.0.0.9") + "\n");
+  https->answer(200, address_line("10.0.0.9") + "\n");
   start_looking_up();
   wall->wait_sleepers(1);
   frame(20);

@@ -4,8 +4,8 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/data/scramble.hpp>
 
+#include <kit/address_line.hpp>
 #include <kit/discovery_service.hpp>
 
 #include "temp_dir.hpp"
@@ -19,11 +19,6 @@ using pserver::Outcome;
 using test::DiscoveryService;
 using testing::TempDir;
 using Level = zarn_client::log::Level;
-
-std::string scrambled(std::string_view text) {
-  return data::scramble_address(data::address_key,
-                                zarn_client::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 
 struct ReplyCase {
   std::string_view text;
@@ -92,7 +87,7 @@ TEST(PserverUuid, AnUnreadableFileIsAnEmptyList) {
 class PserverFind : public ::testing::Test {
  protected:
   void point_at(const DiscoveryService& service) {
-    dir.write("pserver-metainfo.txt", scrambled(service.address()) + "\n");
+    dir.write("pserver-metainfo.txt", test::address_line(service.address()) + "\n");
   }
   pserver::Discovery how() const {
     pserver::Discovery d;
@@ -162,7 +157,7 @@ TEST_F(PserverFind, ASilentPeerTimesOut) {
 }
 
 TEST_F(PserverFind, NobodyListening) {
-  dir.write("pserver-metainfo.txt", scrambled("127.0.0.16"));
+  dir.write("pserver-metainfo.txt", test::address_line("127.0.0.16"));
   EXPECT_EQ(pserver::find_pserver(how(), "abc"), std::unexpected(Failure::Connection));
   EXPECT_TRUE(logs.contains(Level::warn, pserver::log_target, "UUID server: 127.0.0.16:22048: Connection refused"));
 }

@@ -4,8 +4,8 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/data/scramble.hpp>
 
+#include <kit/address_line.hpp>
 #include <kit/https_server.hpp>
 #include <kit/wall_clock.hpp>
 
@@ -20,11 +20,6 @@ using test::HttpsServer;
 using test::ManualWallClock;
 using testing::TempDir;
 using Level = zarn_client::log::Level;
-
-std::string scrambled(std::string_view text) {
-  return data::scramble_address(data::address_key,
-                                zarn_client::ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 
 TEST(ServerIpText, FirstLine) {
   struct Case {
@@ -41,19 +36,19 @@ TEST(ServerIpText, ScrambledAddresses) {
     std::string line;
     std::optional<std::string> address;
   } cases[] = {
-      {scrambled("1.2.3.4"), "1.2.3.4"},
-      {scrambled("255.255.255.255"), "255.255.255.255"},  // 15 characters
-      {scrambled("0.0.0.0"), "0.0.0.0"},
-      {scrambled("255.255.255.2550"), std::nullopt},  // 16 characters
-      {scrambled("game.example.org"), std::nullopt},
-      {scrambled("localhost"), std::nullopt},
-      {scrambled("1.2.3"), std::nullopt},
-      {scrambled("1.2.3.4.5"), std::nullopt},
-      {scrambled("1.2.3.256"), std::nullopt},
-      {scrambled("01.2.3.4"), std::nullopt},
-      {scrambled("1..3.4"), std::nullopt},
-      {scrambled(" 1.2.3.4"), std::nullopt},
-      {scrambled("1.2.3.\xff"), std::nullopt},  // not UTF-8
+      {test::address_line("1.2.3.4"), "1.2.3.4"},
+      {test::address_line("255.255.255.255"), "255.255.255.255"},  // 15 characters
+      {test::address_line("0.0.0.0"), "0.0.0.0"},
+      {test::address_line("255.255.255.2550"), std::nullopt},  // 16 characters
+      {test::address_line("game.example.org"), std::nullopt},
+      {test::address_line("localhost"), std::nullopt},
+      {test::address_line("1.2.3"), std::nullopt},
+      {test::address_line("1.2.3.4.5"), std::nullopt},
+      {test::address_line("1.2.3.256"), std::nullopt},
+      {test::address_line("01.2.3.4"), std::nullopt},
+      {test::address_line("1..3.4"), std::nullopt},
+      {test::address_line(" 1.2.3.4"), std::nullopt},
+      {test::address_line("1.2.3.\xff"), std::nullopt},  // not UTF-8
       {"1.2.3.4", std::nullopt},                // not scrambled
       {"", std::nullopt},
   };
@@ -90,7 +85,7 @@ class ServerIpLookup : public ::testing::Test {
 };
 
 TEST_F(ServerIpLookup, AFreshCacheAnswersWithoutFetchingAndAnOldOneIsFetchedAgain) {
-  server.answer(200, scrambled("10.0.0.9") + "\n");
+  server.answer(200, test::address_line("10.0.0.9") + "\n");
   struct Case {
     std::chrono::seconds age;
     std::string address;
@@ -102,50 +97,50 @@ TEST_F(ServerIpLookup, AFreshCacheAnswersWithoutFetchingAndAnOldOneIsFetchedAgai
   };
   for (const auto& c : cases) {
     const auto before = server.served();
-    cache(scrambled("1.2.3.4"), c.age);
+    cache(test::address_line("1.2.3.4"), c.age);
     EXPECT_EQ(server_ip::lookup_server_address(how, true), c.address) << c.age.count();
     EXPECT_EQ(server.served() - before, c.fetches) << c.age.count();
   }
   // The fetched line replaced the cache, without a line end.
-  EXPECT_EQ(testing::read_file(how.cache_file), scrambled("10.0.0.9"));
+  EXPECT_EQ(testing::read_file(how.cache_file), test::address_line("10.0.0.9"));
   EXPECT_TRUE(logs.contains(Level::info, server_ip::log_target, fmt::format("server IP from {}", url())));
   EXPECT_EQ(server.request_lines().back(), "GET /media/server-ip.txt HTTP/1.1");
 }
 
 TEST_F(ServerIpLookup, ACacheFileTimedInTheFutureIsFetchedAgain) {
-  server.answer(200, scrambled("10.0.0.9"));
-  cache(scrambled("1.2.3.4"), -5s);
+  server.answer(200, test::address_line("10.0.0.9"));
+  cache(test::address_line("1.2.3.4"), -5s);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "10.0.0.9:9999");
 }
 
 TEST_F(ServerIpLookup, ACacheLineWithCarriageReturnAndSpacesReadsLikeTheBareLine) {
-  cache("  " + scrambled("1.2.3.4") + " \r\nsecond line\n", 10s);
+  cache("  " + test::address_line("1.2.3.4") + " \r\nsecond line\n", 10s);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "1.2.3.4:9999");
   EXPECT_EQ(server.served(), 0u);
 }
 
 TEST_F(ServerIpLookup, WithoutTheCacheItAlwaysFetches) {
-  server.answer(200, scrambled("10.0.0.9") + "\r\n");
-  cache(scrambled("1.2.3.4"), 0s);
+  server.answer(200, test::address_line("10.0.0.9") + "\r\n");
+  cache(test::address_line("1.2.3.4"), 0s);
   EXPECT_EQ(server_ip::lookup_server_address(how, false), "10.0.0.9:9999");
   EXPECT_EQ(server.served(), 1u);
 }
 
 TEST_F(ServerIpLookup, AnErrorStatusWithAGoodBodyIsAccepted) {
-  server.answer(503, scrambled("10.0.0.9") + "\n<html>down</html>\n");
+  server.answer(503, test::address_line("10.0.0.9") + "\n<html>down</html>\n");
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "10.0.0.9:9999");
-  EXPECT_EQ(testing::read_file(how.cache_file), scrambled("10.0.0.9"));
+  EXPECT_EQ(testing::read_file(how.cache_file), test::address_line("10.0.0.9"));
 }
 
 TEST_F(ServerIpLookup, AFetchedLineThatIsNoAddressFallsBackToTheStaleCache) {
   const std::string junk = "not an address\x1b[2J and a long tail past forty-eight characters";
   server.answer(200, junk + "\n");
-  cache(scrambled("1.2.3.4"), 1209600s);
+  cache(test::address_line("1.2.3.4"), 1209600s);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "1.2.3.4:9999");
   EXPECT_TRUE(logs.contains(Level::warn, server_ip::log_target,
                             fmt::format("{} gave no IP: not an address\\x1B[2J and a long tail past forty-ei", url())));
   // The stale line stays.
-  EXPECT_EQ(testing::read_file(how.cache_file), scrambled("1.2.3.4"));
+  EXPECT_EQ(testing::read_file(how.cache_file), test::address_line("1.2.3.4"));
 }
 
 TEST_F(ServerIpLookup, NothingAnywhereGivesNoAddress) {
@@ -158,7 +153,7 @@ TEST_F(ServerIpLookup, NothingAnywhereGivesNoAddress) {
 TEST_F(ServerIpLookup, ADeadPortFallsBackToAStaleCache) {
   test::DeadPort dead;
   how.web_host = "127.0.0.1:" + std::to_string(dead.port());
-  cache(scrambled("1.2.3.4"), 1209600s);
+  cache(test::address_line("1.2.3.4"), 1209600s);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "1.2.3.4:9999");
   const auto warnings = logs.messages(server_ip::log_target);
   ASSERT_EQ(warnings.size(), 1u);
@@ -166,7 +161,7 @@ TEST_F(ServerIpLookup, ADeadPortFallsBackToAStaleCache) {
 }
 
 TEST_F(ServerIpLookup, ACertificateNotTrustedIsAFailedFetch) {
-  server.answer(200, scrambled("10.0.0.9"));
+  server.answer(200, test::address_line("10.0.0.9"));
   TempDir other;
   std::ofstream(other / "ca.pem") << test::TestCertificate::make().cert_pem;
   how.ca_file = other / "ca.pem";
@@ -179,15 +174,15 @@ TEST_F(ServerIpLookup, ACertificateNotTrustedIsAFailedFetch) {
 TEST_F(ServerIpLookup, OnlyTheFirst64KiBOfABodyAreRead) {
   // A first line longer than what is read is no address, even when the
   // address would follow the white space it starts with.
-  server.answer(200, std::string(server_ip::most_body_bytes, ' ') + scrambled("10.0.0.9") + "\n");
+  server.answer(200, std::string(server_ip::most_body_bytes, ' ') + test::address_line("10.0.0.9") + "\n");
   // A good first line before a body too long is read.
-  server.answer(200, scrambled("10.0.0.8") + "\n" + std::string(3 * server_ip::most_body_bytes, 'x'));
+  server.answer(200, test::address_line("10.0.0.8") + "\n" + std::string(3 * server_ip::most_body_bytes, 'x'));
   EXPECT_EQ(server_ip::lookup_server_address(how, true), std::nullopt);
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "10.0.0.8:9999");
 }
 
 TEST_F(ServerIpLookup, ACacheThatCannotBeWrittenStillGivesTheAddress) {
-  server.answer(200, scrambled("10.0.0.9"));
+  server.answer(200, test::address_line("10.0.0.9"));
   how.cache_file = dir / "missing" / "skyloom-metainfo.txt";
   EXPECT_EQ(server_ip::lookup_server_address(how, true), "10.0.0.9:9999");
   EXPECT_TRUE(logs.contains(Level::warn, server_ip::log_target,
@@ -222,7 +217,7 @@ std::vector<std::optional<std::string>> drain(const Answers& inbox) {
 
 TEST_F(ServerIpLookup, TheStartUpWorkerTriesAgainTenSecondsAfterNoAddress) {
   server.answer(200, "nothing yet\n");
-  server.answer(200, scrambled("10.0.0.9") + "\n");
+  server.answer(200, test::address_line("10.0.0.9") + "\n");
   auto how_copy = how;
   auto spawned = worker::spawn<std::optional<std::string>>(
       "server address", [how_copy](server_ip::AddressSender send, std::stop_token stop) {
@@ -294,7 +289,7 @@ TEST_F(ServerIpLookup, StoppingTheStartUpWorkerEndsItsWaitAtOnce) {
 
 TEST_F(ServerIpLookup, TheOneTryWorkerFetchesOnceAndSendsWhatever) {
   server.answer(200, "nothing\n");
-  cache(scrambled("1.2.3.4"), 0s);
+  cache(test::address_line("1.2.3.4"), 0s);
   auto how_copy = how;
   auto spawned = worker::spawn<std::optional<std::string>>(
       "server address", [how_copy](server_ip::AddressSender send, std::stop_token stop) {

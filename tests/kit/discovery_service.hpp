@@ -20,19 +20,12 @@
 #include <deque>
 #include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
-#include <unistd.h>
+
+#include <kit/loopback.hpp>
 
 namespace zarn_3d::test {
 
@@ -55,30 +48,10 @@ class DiscoveryService {
     return out;
   }
 
-  explicit DiscoveryService(int n) : address_("127.0.0." + std::to_string(n)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int on = 1;
-    // A test repeated at once binds the same address while the last
-    // connection's ends wait out their close.
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(port);
-    ::inet_pton(AF_INET, address_.c_str(), &at.sin_addr);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 16) != 0) {
-      throw std::runtime_error("cannot listen on " + address_ + ":22048");
-    }
-    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~DiscoveryService() {
-    const char byte = 0;
-    [[maybe_unused]] auto n = ::write(wake_[1], &byte, 1);
-    thread_.join();
-    ::close(listener_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
-  }
+  // A test repeated at once binds the same address again while the last
+  // connection's ends wait out their close.
+  explicit DiscoveryService(int n)
+      : address_("127.0.0." + std::to_string(n)), listener_(address_, port, true, [this](int fd) { serve_one(fd); }) {}
   DiscoveryService(const DiscoveryService&) = delete;
   DiscoveryService& operator=(const DiscoveryService&) = delete;
 
@@ -120,31 +93,14 @@ class DiscoveryService {
     return s;
   }
 
-  // Reads into `into`; false at the end of the stream or on the wake pipe.
+  // Reads into `into`; false at the end of the stream or when the service goes.
   bool read_some(int fd, std::string& into) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0 || fds[1].revents) return false;
+    if (!listener_.wait_readable(fd)) return false;
     char buffer[2048];
     const auto n = ::recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) return false;
     into.append(buffer, static_cast<std::size_t>(n));
     return true;
-  }
-
-  void serve() {
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    for (;;) {
-      pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) continue;
-      if (fds[1].revents) return;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      serve_one(fd);
-      ::close(fd);
-    }
   }
 
   void serve_one(int fd) {
@@ -175,14 +131,13 @@ class DiscoveryService {
   }
 
   std::string address_;
-  int listener_ = -1;
-  int wake_[2] = {-1, -1};
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::deque<Script> scripts_;
   std::vector<std::string> requests_;
   std::size_t received_ = 0;
-  std::thread thread_;
+  // Last: its thread goes before what it serves with.
+  LoopbackListener listener_;
 };
 
 }  // namespace zarn_3d::test

@@ -12,26 +12,20 @@
 //
 // Links OpenSSL (OpenSSL::SSL).
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,6 +36,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+
+#include <kit/loopback.hpp>
 
 namespace zarn_3d::test {
 
@@ -104,43 +100,10 @@ class HttpsServer {
     std::string body;
   };
 
-  explicit HttpsServer(const std::filesystem::path& dir) : certificate_(TestCertificate::make()) {
-    ca_file_ = dir / "test-ca.pem";
-    std::ofstream(ca_file_, std::ios::binary) << certificate_.cert_pem;
-
-    ctx_ = SSL_CTX_new(TLS_server_method());
-    BIO* key_bio = BIO_new_mem_buf(certificate_.key_pem.data(), static_cast<int>(certificate_.key_pem.size()));
-    BIO* cert_bio = BIO_new_mem_buf(certificate_.cert_pem.data(), static_cast<int>(certificate_.cert_pem.size()));
-    EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
-    X509* cert = PEM_read_bio_X509(cert_bio, nullptr, nullptr, nullptr);
-    SSL_CTX_use_certificate(ctx_, cert);
-    SSL_CTX_use_PrivateKey(ctx_, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    BIO_free(key_bio);
-    BIO_free(cert_bio);
-
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 16) != 0) {
-      throw std::runtime_error("cannot listen on 127.0.0.1");
-    }
-    socklen_t size = sizeof at;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size);
-    port_ = ntohs(at.sin_port);
-    if (::pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-    thread_ = std::thread([this] { serve(); });
-  }
-
+  explicit HttpsServer(const std::filesystem::path& dir)
+      : certificate_(TestCertificate::make()), ca_file_(write_ca(dir, certificate_)), ctx_(make_context(certificate_)) {}
   ~HttpsServer() {
-    const char byte = 0;
-    [[maybe_unused]] auto n = ::write(wake_[1], &byte, 1);
-    thread_.join();
-    ::close(listener_);
-    ::close(wake_[0]);
-    ::close(wake_[1]);
+    listener_.reset();
     SSL_CTX_free(ctx_);
   }
   HttpsServer(const HttpsServer&) = delete;
@@ -151,8 +114,8 @@ class HttpsServer {
     answers_.push_back(Answer{status, std::move(body)});
   }
 
-  std::uint16_t port() const { return port_; }
-  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::uint16_t port() const { return listener_->port(); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
   const std::filesystem::path& ca_file() const { return ca_file_; }
 
   // Requests answered so far, and their request lines ("GET /path HTTP/1.1").
@@ -166,21 +129,25 @@ class HttpsServer {
   }
 
  private:
-  void serve() {
-    // A client that hangs up early must not end the test process.
-    sigset_t pipe_signal;
-    sigemptyset(&pipe_signal);
-    sigaddset(&pipe_signal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-    for (;;) {
-      pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-      if (::poll(fds, 2, -1) < 0) continue;
-      if (fds[1].revents) return;
-      const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      serve_one(fd);
-      ::close(fd);
-    }
+  static std::filesystem::path write_ca(const std::filesystem::path& dir, const TestCertificate& certificate) {
+    auto file = dir / "test-ca.pem";
+    std::ofstream(file, std::ios::binary) << certificate.cert_pem;
+    return file;
+  }
+
+  static SSL_CTX* make_context(const TestCertificate& certificate) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    BIO* key_bio = BIO_new_mem_buf(certificate.key_pem.data(), static_cast<int>(certificate.key_pem.size()));
+    BIO* cert_bio = BIO_new_mem_buf(certificate.cert_pem.data(), static_cast<int>(certificate.cert_pem.size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(key_bio, nullptr, nullptr, nullptr);
+    X509* cert = PEM_read_bio_X509(cert_bio, nullptr, nullptr, nullptr);
+    SSL_CTX_use_certificate(ctx, cert);
+    SSL_CTX_use_PrivateKey(ctx, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(key_bio);
+    BIO_free(cert_bio);
+    return ctx;
   }
 
   void serve_one(int fd) {
@@ -226,13 +193,11 @@ class HttpsServer {
   TestCertificate certificate_;
   std::filesystem::path ca_file_;
   SSL_CTX* ctx_ = nullptr;
-  int listener_ = -1;
-  int wake_[2] = {-1, -1};
-  std::uint16_t port_ = 0;
   mutable std::mutex mutex_;
   std::deque<Answer> answers_;
   std::vector<std::string> request_lines_;
-  std::thread thread_;
+  // Last: its thread goes before what it serves with.
+  std::optional<LoopbackListener> listener_{std::in_place, "127.0.0.1", 0, false, [this](int fd) { serve_one(fd); }};
 };
 
 // A loopback port held bound but not listening: connecting to it is refused,

@@ -180,6 +180,16 @@ TEST_F(RealEncoder, AResizeStopsTheRecordingAndWhatWasRecordedIsFinished) {
 
 // ---- stand-in encoders
 
+// A stand-in that copies the frames to its output as they come and runs
+// `on_join` when it is asked to join picture and sound.
+std::string copying_stand_in(std::string_view on_join = "exit 1") {
+  return fmt::format(
+      "#!/bin/sh\nfor last; do :; done\ncase \" $* \" in\n"
+      "  *\" rawvideo \"*) exec cat > \"$last\" ;;\n"
+      "  *) {} ;;\nesac\n",
+      on_join);
+}
+
 class ScriptedEncoder : public ::testing::Test {
  protected:
   std::filesystem::path path() const { return dir / "clip.mp4"; }
@@ -202,31 +212,37 @@ TEST_F(ScriptedEncoder, AnEncoderThatCannotBeStarted) {
   EXPECT_EQ(rec.error(), fmt::format("{}: Permission denied", (dir / "bin/ffmpeg").string()));
 }
 
-TEST_F(ScriptedEncoder, AFailingEncoderGivesItsStatusAndTrimmedErrors) {
-  const auto search = script("#!/bin/sh\nprintf '  no such codec here \\n\\n' >&2\nexit 1\n");
-  auto rec = recording::start_recording(path(), 64, 48, 0, std::nullopt, search);
-  ASSERT_TRUE(rec) << rec.error();
-  (void)feed(*rec, 0, 0);
-  EXPECT_FALSE(recording::finish_recording(recording::stop_recording(std::move(*rec), 100)));
-  EXPECT_TRUE(logs.contains(Level::warn, recording::log_target,
-                            fmt::format("video not saved: {}: ffmpeg 1: no such codec here", path().string())));
-}
-
-TEST_F(ScriptedEncoder, AnEncoderThatStopsReading) {
+// Videos the encoder does not save: the reason comes from its status and
+// error output, or from the write that failed.
+TEST_F(ScriptedEncoder, VideosNotSaved) {
   const auto said = dir / "said";
   ASSERT_EQ(::mkfifo(said.c_str(), 0600), 0);
-  const auto search = script(fmt::format("#!/bin/sh\nexec 0<&-\necho closed > '{}'\nexit 0\n", said.string()));
-  auto rec = recording::start_recording(path(), 64, 48, 0, std::nullopt, search);
-  ASSERT_TRUE(rec) << rec.error();
-  // Its input is closed once it says so.
-  std::ifstream line(said);
-  std::string word;
-  std::getline(line, word);
-  ASSERT_EQ(word, "closed");
-  ASSERT_TRUE(feed(*rec, 0, 0));
-  EXPECT_FALSE(recording::finish_recording(recording::stop_recording(std::move(*rec), 100)));
-  EXPECT_TRUE(logs.contains(Level::warn, recording::log_target,
-                            fmt::format("video not saved: {}: writing to ffmpeg: Broken pipe", path().string())));
+  struct Case {
+    std::string script;
+    bool says_closed;  // the stand-in says when its input is closed
+    std::string reason;
+  } cases[] = {
+      {"#!/bin/sh\nprintf '  no such codec here \\n\\n' >&2\nexit 1\n", false, "ffmpeg 1: no such codec here"},
+      {"#!/bin/sh\nkill -9 $$\n", false, "ffmpeg signal 9: "},
+      {fmt::format("#!/bin/sh\nexec 0<&-\necho closed > '{}'\nexit 0\n", said.string()), true,
+       "writing to ffmpeg: Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    logs.clear();
+    auto rec = recording::start_recording(path(), 64, 48, 0, std::nullopt, script(c.script));
+    ASSERT_TRUE(rec) << rec.error();
+    if (c.says_closed) {
+      std::ifstream line(said);
+      std::string word;
+      std::getline(line, word);
+      ASSERT_EQ(word, "closed");
+    }
+    ASSERT_TRUE(feed(*rec, 0, 0));
+    EXPECT_FALSE(recording::finish_recording(recording::stop_recording(std::move(*rec), 100))) << c.reason;
+    EXPECT_TRUE(logs.contains(Level::warn, recording::log_target,
+                              fmt::format("video not saved: {}: {}", path().string(), c.reason)))
+        << c.reason;
+  }
 }
 
 // The encoder stands still until the test opens its gate, then copies its
@@ -259,10 +275,7 @@ TEST_F(ScriptedEncoder, StoppingWhileTheEncoderStandsStillNeverWaits) {
 }
 
 TEST_F(ScriptedEncoder, AJoinThatFailsKeepsTheVideoWithoutSound) {
-  const auto search = script(
-      "#!/bin/sh\nfor last; do :; done\ncase \" $* \" in\n"
-      "  *\" rawvideo \"*) exec cat > \"$last\" ;;\n"
-      "  *) echo ' cannot join ' >&2; exit 3 ;;\nesac\n");
+  const auto search = script(copying_stand_in("echo ' cannot join ' >&2; exit 3"));
   auto tc = test_capture(8000, 1);
   auto rec = recording::start_recording(path(), 4, 2, 0, std::move(tc.capture), search);
   ASSERT_TRUE(rec) << rec.error();
@@ -279,11 +292,7 @@ TEST_F(ScriptedEncoder, AJoinThatFailsKeepsTheVideoWithoutSound) {
 TEST_F(ScriptedEncoder, TheSoundPartIsLittleEndianFloats) {
   // The join prints what it was given and copies the sound part aside.
   const auto copy = dir / "sound.copy";
-  const auto search = script(fmt::format(
-      "#!/bin/sh\nfor last; do :; done\ncase \" $* \" in\n"
-      "  *\" rawvideo \"*) exec cat > \"$last\" ;;\n"
-      "  *) cp \"${{13}}\" '{}'; echo \"$*\" >&2; exit 1 ;;\nesac\n",
-      copy.string()));
+  const auto search = script(copying_stand_in(fmt::format("cp \"${{13}}\" '{}'; echo \"$*\" >&2; exit 1", copy.string())));
   auto tc = test_capture(22050, 1);
   auto rec = recording::start_recording(path(), 4, 2, 0, std::move(tc.capture), search);
   ASSERT_TRUE(rec) << rec.error();
@@ -301,7 +310,7 @@ TEST_F(ScriptedEncoder, TheSoundPartIsLittleEndianFloats) {
 }
 
 TEST_F(ScriptedEncoder, ThreadsThatCannotBeStarted) {
-  const auto search = script("#!/bin/sh\nfor last; do :; done\nexec cat > \"$last\"\n");
+  const auto search = script(copying_stand_in());
   // The encoder thread starts its error reader while the start goes on.
   std::mutex mutex;
   std::multiset<std::string> asked;
