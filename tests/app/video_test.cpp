@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <zarn_client/log.hpp>
 
 #include <kit/app.hpp>
 #include <kit/video.hpp>
+
+#include "../sound/fake_output.hpp"
 
 namespace zarn_3d::test {
 namespace {
@@ -79,6 +83,32 @@ TEST_F(AppVideo, ShiftF3StartsAndStopsAndTheSavedVideoIsANotice) {
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].width, 320);
   EXPECT_EQ(streams[0].frames, 13);  // 26 frames of 20 ms
+}
+
+// With an audio output the recording takes the mixed sound, and stopping
+// ends the capture before the recording, so the video is joined with it.
+TEST_F(AppVideo, TheSoundPlayedGoesIntoTheVideo) {
+  auto output = std::make_unique<FakeOutput>(std::make_shared<FakeLog>());
+  auto state = output->capture_state();
+  ctx->sound = sound::Sound::with_output(data, std::move(output));
+  sound::CaptureTap tap(state);
+  start(login_options());
+  video_frame(40, shift_f3());
+  ASSERT_TRUE(app->recording());
+  EXPECT_TRUE(state->active);
+  std::vector<float> tone(44100 * 2);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * std::sin(static_cast<float>(i / 2) * 0.06f);
+  tap.feed(tone);
+  for (int i = 0; i < 10; ++i) video_frame(40);
+  video_frame(40, shift_f3());
+  EXPECT_FALSE(state->active);
+  app->finish_videos();
+  const auto videos = videos_in(home.path());
+  ASSERT_EQ(videos.size(), 1u);
+  const auto streams = probe(videos[0]);
+  ASSERT_EQ(streams.size(), 2u);
+  EXPECT_EQ(streams[1].type, "audio");
+  EXPECT_EQ(streams[1].codec, "aac");
 }
 
 TEST_F(AppVideo, WithoutTheEncoderNothingStartsAndThePlayerIsTold) {
