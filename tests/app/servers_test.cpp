@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AppPserverFailures,
                                          FailureCase{77, "和服务器的连接中断了"}),
                          [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
+TEST_F(AppServers, ALookupThatEndsWithoutAnAnswerIsANetworkFailure) {
+  choose(0, 1);
+  lookups->pservers[0]->close();
+  frame(20);
+  EXPECT_EQ(login().message.kind, ui::LoginMessage::Kind::Notice);
+  EXPECT_EQ(login().message.lines, (std::vector<std::string>{"网络问题P1 请稍后再试"}));
+}
+
 TEST_F(AppServers, RowsAndEntriesPastTheListAreNoRowAndStartNoLookup) {
   for (std::uint64_t index : {3u, 10u, 1000u}) {
     choose(0, index);

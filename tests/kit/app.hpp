@@ -235,9 +235,11 @@ class AppFixture : public testing::Test {
     app->session().disconnect();
     while (clock->sleepers() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     EXPECT_EQ(clock->sleepers(), 0u);
-    // The connections the connector made live on the session's runtime:
-    // they go with the session, before its runtime.
+    // The connections the connector made and the clock's sleepers belong to
+    // the session's runtime: they go with the session's last user of them,
+    // never after the runtime.
     connector.reset();
+    clock.reset();
     app.reset();
   }
 
