@@ -5,6 +5,10 @@ target_compile_options(zarn_options INTERFACE -Wall -Wextra -Wpedantic)
 if(ZARN_WERROR)
   target_compile_options(zarn_options INTERFACE -Werror)
 endif()
+# Debug information is compressed: a debug build's objects and test
+# programs are a few times smaller on disk and link faster.
+target_compile_options(zarn_options INTERFACE $<$<CONFIG:Debug>:-gz>)
+target_link_options(zarn_options INTERFACE $<$<CONFIG:Debug>:-gz>)
 if(ZARN_SANITIZE)
   target_compile_options(zarn_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(zarn_options INTERFACE -fsanitize=address,undefined)

@@ -6,12 +6,13 @@
 // it is worked out here as a plan of draws without touching GL; the item
 // drawing code runs the plan against a posed model.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <variant>
-#include <vector>
 
 namespace zarn_3d::item_shine {
 
@@ -64,6 +65,33 @@ std::int32_t pulse_hidden_mesh(std::uint32_t kind);
 // The mesh hidden by slot-1 passes; some kinds keep the draw's own.
 std::int32_t slot_one_hidden_mesh(std::uint32_t kind, std::int32_t draw_hidden_mesh);
 
+// A list of at most N values held inline: an item is planned every frame
+// it is drawn, and a plan should cost no allocation. The plans below are
+// bounded by their rules (at most five steps, three hook passes), so a push
+// past the capacity is a fault in this code.
+template <class T, std::size_t N>
+class InlineList {
+ public:
+  void push_back(const T& value) {
+    if (size_ == N) throw std::length_error("item plan list full");
+    items_[size_++] = value;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  const T& back() const { return items_[size_ - 1]; }
+  const T* begin() const { return items_.data(); }
+  const T* end() const { return items_.data() + size_; }
+  operator std::span<const T>() const { return std::span(items_).first(size_); }
+  friend bool operator==(const InlineList& a, const InlineList& b) {
+    return std::ranges::equal(std::span<const T>(a), std::span<const T>(b));
+  }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
+
 struct ShinePass {
   std::uint32_t slot = 0;  // 0 or 1
   std::uint32_t flags = 0;
@@ -88,9 +116,10 @@ struct PlainStep {
   friend bool operator==(const PlainStep&, const PlainStep&) = default;
 };
 using ItemStep = std::variant<ExtraStep, PlainStep>;
+using StepList = InlineList<ItemStep, 8>;
 
 struct ItemPlan {
-  std::vector<ItemStep> steps;
+  StepList steps;
 };
 
 // What the plan reads of the draw. `light` is the base draw's light as it
@@ -108,7 +137,7 @@ struct ItemPlanInput {
 };
 
 // draw_item_shine_passes: the item in `colour`, then each pass.
-std::vector<ItemStep> shine_pass_steps(const ItemPlanInput& in, const Rgb& colour, std::span<const ShinePass> passes);
+StepList shine_pass_steps(const ItemPlanInput& in, const Rgb& colour, std::span<const ShinePass> passes);
 // Everything after the item adjustments: highlight or level shine, then the
 // option or set pulse.
 ItemPlan plan_item_draw(const ItemPlanInput& in);
@@ -139,7 +168,7 @@ struct HookPass {
 struct HookResult {
   bool handled = false;  // the item is drawn: nothing more for it
   std::int32_t level = 0;
-  std::vector<HookPass> passes;
+  InlineList<HookPass, 4> passes;
 };
 
 // item_model_hook: changes `draw` and `light` for the normal draw and lists

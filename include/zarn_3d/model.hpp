@@ -62,12 +62,24 @@ struct ActionState {
   std::uint64_t previous_action = 0;
   float frame = 0;           // position in keys
   float previous_frame = 0;
+
+  // A different action starts at frame 0 and keeps the one it replaces for
+  // blending; the same action goes on where it is.
+  void set(std::uint64_t next) {
+    if (next == action) return;
+    previous_action = action;
+    previous_frame = frame;
+    action = next;
+    frame = 0;
+  }
   friend bool operator==(const ActionState&, const ActionState&) = default;
 };
 
 // One instance's posed bones and skinned meshes. The lists keep their
 // storage between calls, so a pose that has served its largest model does not
-// allocate again.
+// allocate again; the per-mesh lists never shrink, so a pose shared by models
+// of different mesh counts keeps them all (entries past the model drawn last
+// hold stale data).
 struct ModelPose {
   std::vector<BoneMatrix> bones;
   std::vector<std::vector<Vec3>> vertices;  // per mesh, world space
@@ -230,11 +242,11 @@ class Model {
   // The flat shadow on the ground below reference (the instance position).
   // Meshes with texture number skip_texture (signed) or index skip_mesh are
   // left out; -1 for neither.
-  void push_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture, std::int32_t skip_mesh,
+  void push_shadow(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture, std::int32_t skip_mesh,
                    const Vec3& reference, std::int32_t map, gfx::RenderState state, const Color& colour) const;
-  void draw_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture, std::int32_t skip_mesh,
+  void draw_shadow(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture, std::int32_t skip_mesh,
                    const Vec3& reference, std::int32_t map) const;
-  void draw_shadow_alpha(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture,
+  void draw_shadow_alpha(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture,
                          std::int32_t skip_mesh, const Vec3& reference, std::int32_t map, float alpha) const;
 
  private:

@@ -186,8 +186,8 @@ std::int32_t slot_one_hidden_mesh(std::uint32_t kind, std::int32_t draw_hidden_m
   }
 }
 
-std::vector<ItemStep> shine_pass_steps(const ItemPlanInput& in, const Rgb& colour, std::span<const ShinePass> passes) {
-  std::vector<ItemStep> steps;
+StepList shine_pass_steps(const ItemPlanInput& in, const Rgb& colour, std::span<const ShinePass> passes) {
+  StepList steps;
   steps.push_back(ExtraStep{colour, in.alpha, in.flags});
   const float a = in.alpha;
   for (const auto& p : passes) {
@@ -226,7 +226,7 @@ ItemPlan plan_item_draw(const ItemPlanInput& in) {
     const float h = static_cast<float>(0.6 + 0.15 * std::sin(0.004 * static_cast<double>(in.time)));
     const std::uint32_t x = in.flags & flag::SHINE_ALT;
     constexpr std::uint32_t add = flag::ADDITIVE;
-    std::vector<ItemStep> steps;
+    StepList steps;
     if (in.kind == 7817 || l <= 2) {
       steps.push_back(ExtraStep{in.light, in.alpha, in.flags});
     } else if (l <= 4) {
@@ -250,7 +250,7 @@ ItemPlan plan_item_draw(const ItemPlanInput& in) {
     } else {
       steps = shine_pass_steps(in, in.light, {});
     }
-    plan.steps = std::move(steps);
+    plan.steps = steps;
   }
 
   const bool option_bits = (in.level_word >> 8 & 0x3F) != 0;

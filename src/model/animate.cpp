@@ -194,9 +194,11 @@ void Model::animate_rotated(ModelPose& pose, const ActionState& state, const Vec
 void Model::transform(std::span<const BoneMatrix> bones, float bone_scale, float scale, const Vec3& position,
                       bool lit, ModelPose& pose) const {
   const std::size_t meshes = bmd.meshes.size();
-  pose.vertices.resize(meshes);
-  pose.lights.resize(meshes);
-  pose.normals.resize(meshes);
+  // Grown, never shrunk: a shorter list would free the inner lists another
+  // model drawn through the same pose needs again next frame.
+  if (pose.vertices.size() < meshes) pose.vertices.resize(meshes);
+  if (pose.lights.size() < meshes) pose.lights.resize(meshes);
+  if (pose.normals.size() < meshes) pose.normals.resize(meshes);
 
   Vec3 light_dir{};
   if (lit) light_dir = unrotate_by_bone({0, -1.5f, 0}, rotation_from_angles(base_angles));

@@ -235,7 +235,9 @@ void Model::render_mesh_impl(gfx::DrawList& list, ModelPose& pose, std::size_t i
       for (std::size_t corner : set) {
         const std::int16_t vi = tri.vertex[corner];
         const Vec3* p = at(verts, vi);
-        if (!p) {
+        // A corner that is not a number drops its triangle; projections
+        // mark the points they cannot place that way.
+        if (!p || !std::isfinite((*p)[0] + (*p)[1] + (*p)[2])) {
           bad = true;
           break;
         }
@@ -349,12 +351,13 @@ void Model::draw_with_overrides(gfx::DrawList& list, ModelPose& pose, const Mode
   draw(list, pose, drawn, d.light);
 }
 
-void Model::push_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture,
+void Model::push_shadow(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture,
                         std::int32_t skip_mesh, const Vec3& reference, std::int32_t map, gfx::RenderState state,
                         const Color& colour) const {
   const float skew = map == 30 ? 2500.0f : 2000.0f;
   const float e = reference[0], g = reference[2];
-  std::vector<gfx::Vertex> out;
+  Scratch scratch(pose);
+  std::vector<gfx::Vertex>& out = scratch.list();
   for (std::size_t i = 0; i < bmd.meshes.size(); ++i) {
     const bmd::BmdMesh& mesh = bmd.meshes[i];
     if (static_cast<std::int64_t>(i) == skip_mesh || mesh.triangles.empty() ||
@@ -393,7 +396,7 @@ void Model::push_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t
   }
 }
 
-void Model::draw_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture,
+void Model::draw_shadow(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture,
                         std::int32_t skip_mesh, const Vec3& reference, std::int32_t map) const {
   if (map == 7) {
     push_shadow(list, pose, skip_texture, skip_mesh, reference, map,
@@ -404,7 +407,7 @@ void Model::draw_shadow(gfx::DrawList& list, const ModelPose& pose, std::int32_t
   }
 }
 
-void Model::draw_shadow_alpha(gfx::DrawList& list, const ModelPose& pose, std::int32_t skip_texture,
+void Model::draw_shadow_alpha(gfx::DrawList& list, ModelPose& pose, std::int32_t skip_texture,
                               std::int32_t skip_mesh, const Vec3& reference, std::int32_t map, float alpha) const {
   push_shadow(list, pose, skip_texture, skip_mesh, reference, map,
               {false, true, false, false, blend(BlendMode::Alpha)}, {0, 0, 0, alpha});

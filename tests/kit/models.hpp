@@ -5,19 +5,21 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <zarn_3d/bmd.hpp>
 
 namespace zarn_3d::test {
 
-// A cube of half size `half` about `centre`, all on one bone: 8 vertices,
+// A box of half sizes `half` about `centre`, all on one bone: 8 vertices,
 // 6 outward normals, 4 corners of texture, 6 counter-clockwise quads.
-inline bmd::BmdMesh box_mesh(std::array<float, 3> centre, float half, std::int16_t bone, std::string texture,
-                             std::uint16_t number) {
+inline bmd::BmdMesh box_mesh(std::array<float, 3> centre, std::array<float, 3> half, std::int16_t bone,
+                             std::string texture, std::uint16_t number) {
   bmd::BmdMesh m;
   for (int i = 0; i < 8; ++i) {
-    m.vertices.push_back({{centre[0] + (i & 1 ? half : -half), centre[1] + (i & 2 ? half : -half),
-                           centre[2] + (i & 4 ? half : -half)},
+    m.vertices.push_back({{centre[0] + (i & 1 ? half[0] : -half[0]), centre[1] + (i & 2 ? half[1] : -half[1]),
+                           centre[2] + (i & 4 ? half[2] : -half[2])},
                           bone});
   }
   const std::array<std::array<float, 3>, 6> normals{{{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
@@ -38,6 +40,12 @@ inline bmd::BmdMesh box_mesh(std::array<float, 3> centre, float half, std::int16
   m.texture_flags = bmd::texture_flags(m.texture_name);
   m.texture = number;
   return m;
+}
+
+// A cube of half size `half`.
+inline bmd::BmdMesh box_mesh(std::array<float, 3> centre, float half, std::int16_t bone, std::string texture,
+                             std::uint16_t number) {
+  return box_mesh(centre, {half, half, half}, bone, std::move(texture), number);
 }
 
 inline bmd::BoneActionKeys keys(std::vector<bmd::Vec3> positions, std::vector<bmd::Vec3> rotations) {

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/data/source.hpp>
 
 namespace zarn_3d::test {
@@ -96,6 +98,36 @@ class MemorySource : public data::DataSource {
  private:
   std::map<std::string, Bytes> files_;
   mutable std::map<std::string, int> reads_;
+};
+
+// A data::MemorySource (files under their data key) that lists every read
+// in order, by the path asked for.
+class CountingSource : public data::DataSource {
+ public:
+  data::MemorySource files;
+
+  std::expected<Bytes, std::string> read(std::string_view path) const override {
+    {
+      std::lock_guard lock(mutex_);
+      reads_.emplace_back(path);
+    }
+    return files.read(path);
+  }
+  bool exists(std::string_view path) const override { return files.exists(path); }
+  std::vector<std::string> reads() const {
+    std::lock_guard lock(mutex_);
+    return reads_;
+  }
+  int reads_of(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (const auto& r : reads_) n += r == path;
+    return n;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::vector<std::string> reads_;
 };
 
 }  // namespace zarn_3d::test

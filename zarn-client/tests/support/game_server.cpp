@@ -21,8 +21,9 @@ bool run_until(asio::io_context& io, const std::function<bool()>& done, std::chr
 }
 
 struct GameServer::Conn {
-  explicit Conn(asio::ip::tcp::socket s) : socket(std::move(s)) {}
+  Conn(asio::ip::tcp::socket s, std::size_t n) : socket(std::move(s)), number(n) {}
   asio::ip::tcp::socket socket;
+  std::size_t number;
   std::array<std::uint8_t, 4096> chunk{};
   Bytes buffered;
   std::vector<ClientFrame> frames;
@@ -30,8 +31,10 @@ struct GameServer::Conn {
   bool closed = false;
 };
 
-GameServer::GameServer(asio::io_context& io, const zarn_client::zarndec::CipherKeys& keys)
-    : io_(io), codec_(keys), acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)) {
+GameServer::GameServer(asio::io_context& io, const zarn_client::zarndec::CipherKeys& keys) : GameServer(io, 0, keys) {}
+
+GameServer::GameServer(asio::io_context& io, std::uint16_t port, const zarn_client::zarndec::CipherKeys& keys)
+    : io_(io), codec_(keys), acceptor_(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port)) {
   port_ = acceptor_.local_endpoint().port();
   accept();
 }
@@ -45,7 +48,7 @@ GameServer::~GameServer() {
 void GameServer::accept() {
   acceptor_.async_accept([this](std::error_code ec, asio::ip::tcp::socket s) {
     if (ec) return;
-    auto c = std::make_shared<Conn>(std::move(s));
+    auto c = std::make_shared<Conn>(std::move(s), conns_.size());
     conns_.push_back(c);
     read(c);
     if (on_accept_) on_accept_(conns_.size() - 1);
@@ -56,7 +59,9 @@ void GameServer::accept() {
 void GameServer::read(std::shared_ptr<Conn> c) {
   c->socket.async_read_some(asio::buffer(c->chunk), [this, c](std::error_code ec, std::size_t n) {
     if (ec) {
+      const bool first = !c->closed;
       c->closed = true;
+      if (first && on_closed_) on_closed_(c->number);
       return;
     }
     c->buffered.insert(c->buffered.end(), c->chunk.begin(), c->chunk.begin() + static_cast<std::ptrdiff_t>(n));
@@ -64,13 +69,23 @@ void GameServer::read(std::shared_ptr<Conn> c) {
       auto size = codec_.frame_size(c->buffered);
       if (!size) {
         c->error = size.error();
+        if (on_bad_frame_) {
+          on_bad_frame_(c->number, c->error);
+          close(c->number);
+          return;
+        }
         break;
       }
       if (*size == 0) break;
       auto one = codec_.open(ByteView(c->buffered).first(*size));
-      if (one) c->frames.push_back(std::move(*one));
-      else c->error = one.error();
       c->buffered.erase(c->buffered.begin(), c->buffered.begin() + static_cast<std::ptrdiff_t>(*size));
+      if (!one) {
+        c->error = one.error();
+        if (on_bad_frame_) on_bad_frame_(c->number, c->error);
+        continue;
+      }
+      c->frames.push_back(std::move(*one));
+      if (on_frame_) on_frame_(c->number, c->frames.back());
     }
     read(c);
   });

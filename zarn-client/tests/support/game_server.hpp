@@ -34,6 +34,10 @@ class GameServer {
  public:
   explicit GameServer(asio::io_context& io,
                       const zarn_client::zarndec::CipherKeys& keys = zarn_client::zarndec::CipherKeys::builtin());
+  // On a chosen loopback port (0: any free one); throws std::system_error
+  // when the port cannot be had.
+  GameServer(asio::io_context& io, std::uint16_t port,
+             const zarn_client::zarndec::CipherKeys& keys = zarn_client::zarndec::CipherKeys::builtin());
   ~GameServer();
 
   std::uint16_t port() const { return port_; }
@@ -41,6 +45,14 @@ class GameServer {
 
   // Called on every accepted connection with its number (greet, stay silent...).
   void on_accept(std::function<void(std::size_t)> script) { on_accept_ = std::move(script); }
+  // Called with every client frame as it is read, after it was recorded, so
+  // a script can answer as it goes.
+  void on_frame(std::function<void(std::size_t, const ClientFrame&)> script) { on_frame_ = std::move(script); }
+  // Called once when the client's side ends (closed or broken).
+  void on_closed(std::function<void(std::size_t)> script) { on_closed_ = std::move(script); }
+  // Called with the codec's text when bytes cannot be read as a frame; the
+  // connection is closed then, since nothing after them can be cut.
+  void on_bad_frame(std::function<void(std::size_t, const std::string&)> script) { on_bad_frame_ = std::move(script); }
 
   std::size_t connections() const { return conns_.size(); }
   // Whole bytes to the client (build them with codec()).
@@ -71,6 +83,9 @@ class GameServer {
   std::uint16_t port_ = 0;
   std::vector<std::shared_ptr<Conn>> conns_;
   std::function<void(std::size_t)> on_accept_;
+  std::function<void(std::size_t, const ClientFrame&)> on_frame_;
+  std::function<void(std::size_t)> on_closed_;
+  std::function<void(std::size_t, const std::string&)> on_bad_frame_;
 };
 
 // A port on loopback that refuses connections (nobody listens there).

@@ -1,0 +1,228 @@
+// The demo data folder through the client's own loaders: it must load with
+// no warning, give the screens what they draw, and hold no file that no
+// loader read. A reader that lands adds its loader here together with its
+// part of kit/demo/demo_data.hpp.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include <fmt/format.h>
+
+#include <zarn_3d/character/table.hpp>
+#include <zarn_3d/data/key.hpp>
+#include <zarn_3d/data/open.hpp>
+#include <zarn_3d/filter.hpp>
+#include <zarn_3d/items.hpp>
+#include <zarn_3d/model.hpp>
+#include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/skills.hpp>
+#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/headless.hpp>
+#include <zarn_3d/app.hpp>
+#include <zarn_client/log.hpp>
+#include <zarn_client/terrain.hpp>
+
+#include <kit/demo/demo_data.hpp>
+#include <kit/gl.hpp>
+#include <support/game_data_writers.hpp>
+
+namespace zarn_3d {
+namespace {
+
+namespace demo = test::demo;
+namespace fs = std::filesystem;
+
+// Every path a loader asked for, by its data key.
+class RecordingSource final : public data::DataSource {
+ public:
+  explicit RecordingSource(data::SharedSource inner) : inner_(std::move(inner)) {}
+  std::expected<zarn_client::Bytes, std::string> read(std::string_view path) const override {
+    note(path);
+    return inner_->read(path);
+  }
+  bool exists(std::string_view path) const override { return inner_->exists(path); }
+  void note(std::string_view path) const {
+    std::lock_guard lock(mutex_);
+    read_.insert(data::data_key(path));
+  }
+  std::set<std::string> read_keys() const {
+    std::lock_guard lock(mutex_);
+    return read_;
+  }
+
+ private:
+  data::SharedSource inner_;
+  mutable std::mutex mutex_;
+  mutable std::set<std::string> read_;
+};
+
+enum class Form { Folder, Pack };
+
+class DemoData : public test::HeadlessGl, public testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    HeadlessGl::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    files = demo::demo_files();
+    fs::path where = dir.path() / "data";
+    if (GetParam() == Form::Folder) {
+      files.write_folder(where);
+    } else {
+      where = dir.path() / "demo.data";
+      support::game_data::write_file(where, files.pack());
+    }
+    auto opened = data::open_data_source(where);
+    ASSERT_TRUE(opened) << opened.error();
+    source = std::make_shared<RecordingSource>(*opened);
+  }
+
+  texture::TextureContext ctx() { return {cache, *gl, *source}; }
+  std::optional<model::Model> model(std::string_view folder, std::string_view file, std::string_view textures) {
+    return model::load_or_warn(model::Model::load(ctx(), folder, file, textures, true, false));
+  }
+
+  support::game_data::TempFolder dir;
+  demo::DemoFiles files;
+  std::shared_ptr<RecordingSource> source;
+  texture::TextureCache cache;
+};
+
+TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead) {
+  zarn_client::log::Capture capture("info");
+
+  // Texts and tables.
+  const auto texts = text_table::load_text_table(*source);
+  for (const auto& [n, text] : demo::demo_texts()) EXPECT_EQ(texts.get(n), text) << "text " << n;
+  const auto items = items::ItemTable::load(*source);
+  for (const auto& item : demo::demo_items()) {
+    EXPECT_EQ(items.name(item.group, item.index), item.name) << int(item.group) << "-" << int(item.index);
+  }
+  EXPECT_EQ(skills::SkillTable::load(*source).name(1), "演示火球");
+  const filter::WordFilter words(*source);
+  EXPECT_FALSE(words.names().empty());
+  EXPECT_FALSE(words.chat().empty());
+
+  // The login window's pictures and the sizes it lays them out at; the
+  // button strips hold four 30-pixel frames.
+  struct Sized {
+    std::string_view path;
+    std::uint32_t w, h;
+  };
+  namespace path = ui::login_paths;
+  const Sized login[] = {
+      {path::box, 329, 245},          {path::field, 156, 23},          {path::deco, 189, 103},
+      {path::message, 352, 113},      {path::ok_button, 54, 120},      {path::cancel_button, 54, 120},
+      {path::menu_button, 54, 120},   {path::credit_button, 54, 120},
+  };
+  for (const auto& s : login) {
+    const auto info = texture::load_texture_info(ctx(), s.path);
+    ASSERT_TRUE(info) << s.path;
+    EXPECT_EQ(std::pair(info->image_width, info->image_height), std::pair(s.w, s.h)) << s.path;
+    EXPECT_TRUE(info->alpha) << s.path;
+  }
+  const auto box = texture::message_box_textures(ctx()).box;
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->image_width, 213u);  // the list's boxes use 0.83203125 of the width
+  for (const auto& c : texture::load_cursor_set(ctx())) EXPECT_TRUE(c);
+
+  // The login and character scenes' pictures, the sand layers and the logo.
+  for (const auto path : {"Logo\\Login_Back01.jpg", "Logo\\Login_Back02.jpg", "Logo\\character_back01.jpg",
+                          "Logo\\character_back02.jpg"}) {
+    EXPECT_TRUE(texture::load_texture(cache, *gl, *source, path, 0, 0).loaded) << path;
+  }
+  for (const auto path : {"Object9\\sand01.jpg", "Object9\\sand02.jpg"}) {
+    EXPECT_TRUE(texture::load_texture(cache, *gl, *source, path, 1, 1).loaded) << path;
+  }
+  EXPECT_TRUE(model("Logo\\", "Logo03.bmd", "Logo\\"));
+
+  // The player models as the scenes load them: the skeleton with the bones
+  // the drawing reads, every class's five parts, shadow, angel, the skin and
+  // hair pictures and the chrome surfaces.
+  const auto player = model("Player\\", "Player.bmd", "Player\\");
+  ASSERT_TRUE(player);
+  EXPECT_GE(player->bmd.bones.size(), 48u);
+  EXPECT_GE(player->bmd.actions.size(), 212u);
+  for (int cls = 1; cls <= 5; ++cls) {
+    for (const auto part : demo::part_names) {
+      EXPECT_TRUE(model("Player\\", fmt::format("{}Class{:02}.bmd", part, cls), "Player\\")) << part << cls;
+    }
+  }
+  EXPECT_TRUE(model("Player\\", "Shadow01.bmd", "Player\\"));
+  EXPECT_TRUE(model("Player\\", "Angel.bmd", "Npc\\"));
+  for (const auto name : demo::player_texture_names) {
+    EXPECT_TRUE(texture::load_texture(cache, *gl, *source, fmt::format("Player\\{}", name), 0, 1).loaded) << name;
+  }
+  for (const auto& chrome : texture::load_chrome_textures(ctx())) EXPECT_TRUE(chrome.loaded);
+
+  // Every demo item's model, from the folders the model name table gives.
+  for (const auto& item : demo::demo_items()) {
+    const auto file = character::table::item_model_file(item.group, item.index);
+    ASSERT_TRUE(file) << int(item.group) << "-" << int(item.index);
+    EXPECT_TRUE(model::load_or_warn(model::Model::load_item(
+        ctx(), file->folder, file->file, character::table::item_model_folder(item.group, item.index), true, false)));
+  }
+
+  // The monster and the NPC, through the world scene's monster loader.
+  monster::MonsterModelMap monsters;
+  for (const auto type : {demo::monster_type, demo::npc_type}) {
+    monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
+    EXPECT_TRUE(monsters.get(type)) << type;
+  }
+
+  // The library reads its attribute grids from the folder itself (a packed
+  // run hands it built-in grids instead).
+  if (GetParam() == Form::Folder) {
+    zarn_client::TerrainCache grids(zarn_client::TerrainSource::maps_folder(dir.path() / "data"));
+    const auto grid = zarn_client::terrain::load(grids, 0);
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->walkable(130, 125));
+    EXPECT_FALSE(grid->walkable(0, 0));
+    source->note("maps\\Terrain1.att");
+  }
+
+  for (const auto& r : capture.records()) {
+    EXPECT_LT(r.level, zarn_client::log::Level::warn) << r.target << ": " << r.message;
+  }
+  const auto read = source->read_keys();
+  for (const auto& [path, bytes] : files.files()) {
+    if (GetParam() == Form::Pack && path.starts_with("maps\\")) continue;
+    EXPECT_TRUE(read.contains(data::data_key(path))) << path << " is in the demo folder but no loader read it";
+  }
+}
+
+// The application itself on the demo data: the login start the demo's
+// fixed-step picture shows, without a warning from any of its loaders.
+TEST_P(DemoData, TheApplicationStartsOnItWithoutAWarning) {
+  zarn_client::log::Capture capture("info");
+  paths::Env env;
+  env.working_dir = dir.path();
+  start::StartOptions options;
+  options.server = "127.0.0.1:1";  // not logged in: nothing connects
+  options.save_settings = false;
+  start::HeadlessOptions picture;
+  picture.path = dir.path() / "login.png";
+  picture.after = 0.2f;
+  picture.screen_size = {1024, 768};
+  const auto done = headless::run_headless(source, options, picture,
+                                           headless::HeadlessServices{app::AppServices::system(env), nullptr,
+                                                                      [](std::string_view) {}});
+  ASSERT_TRUE(done) << done.error();
+  EXPECT_TRUE(fs::exists(picture.path));
+  for (const auto& r : capture.records()) {
+    EXPECT_LT(r.level, zarn_client::log::Level::warn) << r.target << ": " << r.message;
+  }
+  // What the login start reads is in the demo folder.
+  for (const auto& key : source->read_keys()) EXPECT_TRUE(files.contains(key)) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DemoData, testing::Values(Form::Folder, Form::Pack),
+                         [](const auto& info) { return info.param == Form::Folder ? "Folder" : "Pack"; });
+
+}  // namespace
+}  // namespace zarn_3d

@@ -1,0 +1,43 @@
+#pragma once
+
+// The demo data folder: a small, complete set of game files written by our
+// own fixture writers, so a newcomer can run the client without the game's
+// data. It grows with the client: each reader that lands adds its files as
+// one add_* call below (and its loader to tests/demo/demo_data_test.cpp,
+// which fails on any warning and on any file no loader read, and runs the
+// application's own start over the folder).
+
+#include <kit/demo/characters.hpp>
+#include <kit/demo/files.hpp>
+#include <kit/demo/interface.hpp>
+#include <kit/demo/items.hpp>
+#include <kit/demo/maps.hpp>
+#include <kit/demo/texts.hpp>
+
+namespace zarn_3d::test::demo {
+
+inline DemoFiles demo_files() {
+  DemoFiles files;
+  // The screens before the world.
+  add_logo_folder(files);
+  add_logo_model(files);
+  add_login_window(files);
+  add_cursors(files);
+  add_text_table(files);
+  // The game tables.
+  add_item_table(files);
+  add_skill_table(files);
+  add_word_filters(files);
+  // Characters, their gear, a monster and an NPC.
+  add_player_models(files);
+  add_item_models(files);
+  add_chrome_surfaces(files);
+  add_monster_models(files);
+  // Terrain and maps.
+  add_maps(files);
+  // Sounds and music (the sound manager's files) and the effect textures
+  // of the scenes go here as their readers land.
+  return files;
+}
+
+}  // namespace zarn_3d::test::demo

@@ -1,0 +1,83 @@
+#pragma once
+
+// The items of the demo: what the demo server dresses its characters in and
+// sells, and what the login scene's character wears. Each gets a row of the
+// item table here and a model in characters.hpp; an item the model name
+// table does not know gets no model.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include <kit/demo/files.hpp>
+#include <kit/tables.hpp>
+
+namespace zarn_3d::test::demo {
+
+enum class Shape : std::uint8_t { Blade, Axe, Mace, Shield, Helm, Armour, Pants, Gloves, Boots, Horn, Feather, Cape };
+
+struct DemoItem {
+  std::uint8_t group = 0, index = 0;
+  std::string_view name;  // invented, in the interface's language
+  std::uint8_t width = 1, height = 1;
+  Shape shape = Shape::Blade;
+  Rgba colour{};
+};
+
+inline std::span<const DemoItem> demo_items() {
+  static constexpr DemoItem items[] = {
+      {0, 0, "演示长剑", 1, 3, Shape::Blade, {200, 210, 225}},
+      {1, 6, "演示战斧", 2, 3, Shape::Axe, {170, 150, 130}},
+      {2, 14, "演示权杖", 1, 3, Shape::Mace, {210, 180, 90}},
+      {6, 0, "演示盾牌", 2, 2, Shape::Shield, {120, 90, 60}},
+      {7, 0, "演示头盔", 2, 2, Shape::Helm, {150, 150, 160}},
+      {8, 0, "演示铠甲", 2, 3, Shape::Armour, {150, 150, 160}},
+      {9, 0, "演示护腿", 2, 2, Shape::Pants, {150, 150, 160}},
+      {10, 0, "演示护手", 2, 2, Shape::Gloves, {150, 150, 160}},
+      {11, 0, "演示靴子", 2, 2, Shape::Boots, {150, 150, 160}},
+      {7, 10, "演示轻盔", 2, 2, Shape::Helm, {90, 150, 90}},
+      {8, 10, "演示轻甲", 2, 3, Shape::Armour, {90, 150, 90}},
+      {9, 10, "演示轻裤", 2, 2, Shape::Pants, {90, 150, 90}},
+      {7, 28, "演示王盔", 2, 2, Shape::Helm, {120, 60, 140}},
+      {8, 28, "演示王铠", 2, 3, Shape::Armour, {120, 60, 140}},
+      {9, 28, "演示王腿", 2, 2, Shape::Pants, {120, 60, 140}},
+      {10, 28, "演示王手", 2, 2, Shape::Gloves, {120, 60, 140}},
+      {11, 28, "演示王靴", 2, 2, Shape::Boots, {120, 60, 140}},
+      {13, 4, "演示号角", 1, 1, Shape::Horn, {230, 220, 190}},
+      {13, 5, "演示羽饰", 1, 1, Shape::Feather, {40, 40, 48}},
+      {13, 30, "演示披风", 2, 3, Shape::Cape, {150, 30, 40}},
+  };
+  return items;
+}
+
+inline void add_item_table(DemoFiles& files) {
+  std::map<std::uint32_t, ItemRow> rows;
+  for (const auto& item : demo_items()) {
+    rows[items::item_number(item.group, item.index)] = ItemRow{}
+                                                             .name(item.name)
+                                                             .u8(items::row::width, item.width)
+                                                             .u8(items::row::height, item.height)
+                                                             .item_level(20)
+                                                             .durability(30)
+                                                             .price(1000 + 100 * item.index);
+  }
+  files.add(std::string(items::item_file), write_item_file(rows));
+}
+
+inline void add_skill_table(DemoFiles& files) {
+  std::map<std::uint32_t, SkillRow> rows;
+  constexpr std::string_view names[] = {"演示火球", "演示冰霜", "演示闪电", "演示治疗", "演示守护"};
+  for (std::uint32_t i = 0; i < std::size(names); ++i) {
+    rows[i + 1] = SkillRow{}.name(names[i]).mana_cost(static_cast<std::uint16_t>(10 + 5 * i)).required_level(
+        static_cast<std::uint16_t>(1 + 10 * i));
+  }
+  files.add(std::string(skills::skill_file), write_skill_file(rows));
+}
+
+inline void add_word_filters(DemoFiles& files) {
+  files.add(std::string(filter::name_list_file), write_word_list({gbk("管理员"), gbk("GM")}));
+  files.add(std::string(filter::chat_list_file), write_word_list({gbk("不文明用语")}));
+}
+
+}  // namespace zarn_3d::test::demo

@@ -1,0 +1,35 @@
+#pragma once
+
+// The demo's maps.
+//
+// Today: the client library's attribute grid of map 0 ("maps\Terrain1.att";
+// map m is terrain file m + 1), which the library checks walks against when
+// the application hands it no built-in grids: every tile walkable but a
+// ring along the edge.
+//
+// The place for the application's terrain: map 0 (attributes, tile layers,
+// heights, light map, tile and grass textures, object placements and a few
+// object models), the login scene's map 55 and the character scene's map 54
+// come from the terrain writer (kit/terrain.hpp) with their own add_*
+// function called from add_maps below. The demo server puts the hero at
+// (130, 125) of map 0 and its players and monsters within six tiles of it,
+// so map 0 wants walkable ground there.
+
+#include <support/game_data_writers.hpp>
+
+#include <kit/demo/files.hpp>
+
+namespace zarn_3d::test::demo {
+
+inline void add_library_grids(DemoFiles& files) {
+  support::game_data::TerrainFile grid(0);
+  grid.paint({0, 0, 255, 3}, 4).paint({0, 252, 255, 255}, 4).paint({0, 0, 3, 255}, 4).paint({252, 0, 255, 255}, 4);
+  files.add("maps\\Terrain1.att", grid.bytes());
+}
+
+inline void add_maps(DemoFiles& files) {
+  add_library_grids(files);
+  // add_terrain_map_0(files); add_login_map(files); add_character_map(files);  (kit/terrain.hpp)
+}
+
+}  // namespace zarn_3d::test::demo

@@ -1,0 +1,409 @@
+#include "demo_game.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include <zarn_client/client/selection.hpp>
+#include <zarn_client/proto/msg/reader.hpp>
+#include <zarn_client/proto/msg/text.hpp>
+#include <zarn_client/rules.hpp>
+
+#include "bodies.hpp"
+
+namespace demo {
+namespace {
+
+using zarn_client::Bytes;
+using zarn_client::ByteView;
+using zarn_client::CharacterClass;
+using zarn_client::proto::msg::Reader;
+using support::ClientFrame;
+using support::FrameKind;
+
+constexpr std::size_t character_slots = 5;
+constexpr std::uint8_t first_bag_slot = 12;
+constexpr std::uint8_t bag_slots_end = 76;
+constexpr std::uint16_t damage = 12;
+
+std::string class_name(CharacterClass c) { return zarn_client::debug_form(c); }
+
+std::string place_text(const Place& p) { return fmt::format("({},{})", p.x, p.y); }
+
+std::uint8_t clamp_tile(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+// A login field: ten bytes XORed with the account key, cut at the first zero.
+std::string unkeyed(ByteView body, std::size_t at, const std::array<std::uint8_t, 3>& key) {
+  std::string out;
+  for (std::size_t j = 0; j < 10 && at + j < body.size(); ++j) {
+    const auto c = static_cast<char>(body[at + j] ^ key[j % 3]);
+    if (c == 0) break;
+    out += c;
+  }
+  return out;
+}
+
+std::string kind_text(FrameKind k) {
+  switch (k) {
+    case FrameKind::C1: return "C1";
+    case FrameKind::C2: return "C2";
+    case FrameKind::C3: return "C3";
+    case FrameKind::C4: return "C4";
+  }
+  return "C?";
+}
+
+// The body after the opcode, wherever the frame kind puts it.
+ByteView after_opcode(const ClientFrame& f) {
+  const std::size_t at = f.kind == FrameKind::C1 || f.kind == FrameKind::C2 ? 1 : 2;
+  return ByteView(f.body).subspan(std::min(at, f.body.size()));
+}
+
+// The gear the account's first character and the scripted players wear.
+Outfit knight_outfit() {
+  return {.right_hand = Worn{0, 0, 5}, .left_hand = Worn{6, 0, 3}, .helm = Worn{7, 0, 3},
+          .armour = Worn{8, 0, 3}, .pants = Worn{9, 0, 3}, .gloves = Worn{10, 0, 3}, .boots = Worn{11, 0, 3}};
+}
+
+}  // namespace
+
+std::optional<CharacterClass> parse_class(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  static constexpr std::pair<std::string_view, CharacterClass> names[] = {
+      {"dw", CharacterClass::Dw}, {"dk", CharacterClass::Dk}, {"elf", CharacterClass::Elf},
+      {"mg", CharacterClass::Mg}, {"dl", CharacterClass::Dl}};
+  for (const auto& [name, cls] : names) {
+    if (lower == name) return cls;
+  }
+  return std::nullopt;
+}
+
+DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print)
+    : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io) {
+  characters_.push_back({options_.character, options_.character_class, options_.level, knight_outfit()});
+  // Two players walking squares and two monsters pacing, all within a few
+  // tiles of the hero's start so the first picture has them in it.
+  const std::vector<std::pair<int, int>> square{{2, -3}, {3, -3}, {4, -3}, {4, -2}, {4, -1}, {3, -1}, {2, -1}, {2, -2}};
+  const std::vector<std::pair<int, int>> back_and_forth{{-3, -2}, {-4, -2}, {-5, -2}, {-4, -2}};
+  movers_.push_back({0x2001, true, "Ash", CharacterClass::Elf,
+                     Outfit{.helm = Worn{7, 10, 0}, .armour = Worn{8, 10, 0}, .pants = Worn{9, 10, 0}}, square, 0});
+  movers_.push_back({0x2002, true, "Birch", CharacterClass::Dw, Outfit{.armour = Worn{8, 0, 0}}, back_and_forth, 0});
+  movers_.push_back({0x3001, false, "", {}, {}, {{4, 3}, {5, 3}, {5, 4}, {4, 4}}, 0});
+  movers_.push_back({0x3002, false, "", {}, {}, {{-4, 4}, {-4, 5}, {-3, 5}, {-3, 4}}, 1});
+  shop_ = {{0, body::item(0, 0)}, {2, body::item(6, 0)}, {4, body::item(7, 0)}};
+
+  server_.on_accept([this](std::size_t n) { accepted(n); });
+  server_.on_frame([this](std::size_t n, const ClientFrame& f) { frame(n, f); });
+  server_.on_closed([this](std::size_t n) { closed(n); });
+  server_.on_bad_frame([this](std::size_t n, const std::string& why) {
+    line(n, fmt::format("unreadable frame ({}); closing", why));
+  });
+  schedule_round();
+}
+
+DemoGame::~DemoGame() { stop(); }
+
+void DemoGame::stop() {
+  if (stopped_) return;
+  stopped_ = true;
+  timer_.cancel();
+  server_.stop_listening();
+  for (std::size_t n = 0; n < conns_.size(); ++n) {
+    if (conns_[n].phase != Phase::Gone) server_.close(n);
+  }
+}
+
+DemoGame::Connection& DemoGame::conn(std::size_t n) {
+  if (conns_.size() <= n) conns_.resize(n + 1);
+  return conns_[n];
+}
+
+// Names and chat come from the client: escaped, so no text can end a line of
+// the log or forge the next one.
+void DemoGame::line(std::size_t n, std::string_view text) {
+  print_(fmt::format("client {}: {}", n + 1, zarn_client::client::session::printable(text)));
+}
+
+void DemoGame::send_c1(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c1(b)); }
+void DemoGame::send_c2(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c2(b)); }
+void DemoGame::send_c3(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c3(b)); }
+void DemoGame::send_c4(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c4(b)); }
+
+void DemoGame::accepted(std::size_t n) {
+  auto& c = conn(n);
+  c.hero_id = static_cast<std::uint16_t>(first_hero_id + n);
+  line(n, "connected");
+  send_c1(n, body::greeting(c.hero_id));
+}
+
+void DemoGame::closed(std::size_t n) {
+  conn(n).phase = Phase::Gone;
+  line(n, "closed");
+}
+
+void DemoGame::frame(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto op = f.opcode();
+  const auto sub = [&](std::size_t i) -> std::uint8_t {
+    const auto rest = after_opcode(f);
+    return i < rest.size() ? rest[i] : 0;
+  };
+  const bool c1 = f.kind == FrameKind::C1, c3 = f.kind == FrameKind::C3;
+  if (c3 && op == 0xF1 && sub(0) == 0x01) return login(n, f);
+  if (c.phase == Phase::Greeted) return line(n, fmt::format("{} {:02X} before the login; ignored", kind_text(f.kind), op));
+
+  if (c1 && op == 0xF3 && sub(0) == 0x00) return character_list(n);
+  if (c1 && op == 0xF3 && sub(0) == 0x01) return create(n, f);
+  if (c1 && op == 0xF3 && sub(0) == 0x02) return remove(n, f);
+  if (c1 && op == 0xF3 && sub(0) == 0x03) return enter(n, f);
+  if (c3 && op == 0x0E) {
+    const auto tick = Reader(f.body, 3).u32_le();
+    line(n, fmt::format("ping {}", tick));
+    return send_c1(n, body::ping_echo(tick));
+  }
+  if (c3 && op == 0xF1 && sub(0) == 0x02) return leave(n, f);
+  if (c.phase != Phase::InWorld) {
+    return line(n, fmt::format("{} {:02X} outside the world; ignored", kind_text(f.kind), op));
+  }
+  if (c1 && op == 0xD7) return walk(n, f);
+  if (c1 && op == 0x18) return pose(n, f);
+  if (c1 && op == 0x00) return chat(n, f, false);
+  if (c1 && op == 0x02) return chat(n, f, true);
+  if (c3 && op == 0x30) return talk(n, f);
+  if (c3 && op == 0x32) return buy(n, f);
+  if (c1 && op == 0x31) {
+    c.shop_open = false;
+    return line(n, "close the shop");
+  }
+  if (c1 && op == 0xD9) return attack(n, f);
+  line(n, fmt::format("{} {:02X}: not scripted", kind_text(f.kind), op));
+}
+
+void DemoGame::login(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto& key = server_.codec().keys().account_key;
+  const std::string account = unkeyed(f.body, 3, key);
+  if (c.phase != Phase::Greeted) return line(n, fmt::format("login {} again; ignored", account));
+  if (account != options_.account) {
+    line(n, fmt::format("login {}: no such account", account));
+    return send_c1(n, body::login_result(2));
+  }
+  if (unkeyed(f.body, 13, key) != options_.password) {
+    line(n, fmt::format("login {}: wrong password", account));
+    return send_c1(n, body::login_result(0));
+  }
+  c.phase = Phase::LoggedIn;
+  line(n, fmt::format("login {}: accepted", account));
+  send_c1(n, body::login_result(1));
+}
+
+void DemoGame::character_list(std::size_t n) {
+  std::vector<body::Listed> listed;
+  std::string names;
+  for (const auto& ch : characters_) {
+    listed.push_back({ch.name, ch.level, class_byte(ch.cls), encode_appearance(ch.outfit)});
+    names += (names.empty() ? "" : ", ") + ch.name;
+  }
+  line(n, fmt::format("character list: {}", names.empty() ? "none" : names));
+  send_c1(n, body::character_list(listed));
+}
+
+void DemoGame::create(std::size_t n, const ClientFrame& f) {
+  const std::string name = Reader(f.body, 2).text(10);
+  const auto code = Reader(f.body, 12).u8() >> 4;
+  const auto cls = static_cast<CharacterClass>(std::min(code, 4));
+  const auto taken = std::ranges::any_of(characters_, [&](const Character& ch) { return ch.name == name; });
+  if (taken || characters_.size() >= character_slots || name.empty()) {
+    line(n, fmt::format("create {} ({}): refused, {}", name, class_name(cls),
+                        taken ? "the name is taken" : name.empty() ? "no name" : "every slot is taken"));
+    return send_c1(n, body::create_refused());
+  }
+  characters_.push_back({name, cls, 1, {}});
+  const auto slot = static_cast<std::uint8_t>(characters_.size() - 1);
+  line(n, fmt::format("create {} ({}): created in slot {}", name, class_name(cls), slot));
+  const body::Listed entry{characters_.back().name, 1, class_byte(cls), {}};
+  send_c1(n, body::created(entry, slot));
+}
+
+void DemoGame::remove(std::size_t n, const ClientFrame& f) {
+  const std::string name = Reader(f.body, 2).text(10);
+  const auto before = characters_.size();
+  std::erase_if(characters_, [&](const Character& ch) { return ch.name == name; });
+  const bool deleted = characters_.size() != before;
+  line(n, fmt::format("delete {}: {}", name, deleted ? "deleted" : "no such character"));
+  send_c1(n, body::delete_result(deleted));
+}
+
+void DemoGame::enter(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const std::string name = Reader(f.body, 2).text(10);
+  const auto ch = std::ranges::find_if(characters_, [&](const Character& x) { return x.name == name; });
+  if (ch == characters_.end()) return line(n, fmt::format("enter the world as {}: no such character", name));
+  c.phase = Phase::InWorld;
+  c.hero = name;
+  c.at = options_.start;
+  c.facing = 3;
+  c.shop_open = false;
+  c.inventory.clear();
+  const auto wear = [&](std::uint8_t slot, const std::optional<Worn>& w) {
+    if (w) c.inventory[slot] = body::item(w->group, w->index, w->level);
+  };
+  wear(0, ch->outfit.right_hand);
+  wear(1, ch->outfit.left_hand);
+  wear(2, ch->outfit.helm);
+  wear(3, ch->outfit.armour);
+  wear(4, ch->outfit.pants);
+  wear(5, ch->outfit.gloves);
+  wear(6, ch->outfit.boots);
+  line(n, fmt::format("enter the world as {}: map {} at {}", name, c.at.map, place_text(c.at)));
+
+  body::Hero hero{.map = c.at.map, .x = c.at.x, .y = c.at.y, .direction = c.facing, .experience = 1000,
+                  .points = 0, .strength = 60, .agility = 40, .vitality = 40, .energy = 20, .command = 0,
+                  .life = 180, .max_life = 200, .mana = 60, .max_mana = 60, .money = 50000};
+  send_c3(n, body::world_entered(hero));
+  std::vector<body::Slotted> items;
+  for (const auto& [slot, item] : c.inventory) items.push_back({slot, item});
+  send_c4(n, body::inventory(items));
+
+  std::vector<body::SeenPlayer> players;
+  std::vector<body::SeenMonster> monsters;
+  for (const auto& m : movers_) {
+    const auto p = mover_place(m);
+    if (m.player) players.push_back({m.id, p.x, p.y, class_byte(m.cls), encode_appearance(m.outfit), m.name});
+    else monsters.push_back({m.id, monster_class, p.x, p.y});
+  }
+  monsters.push_back({smith_id, smith_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y + 3)});
+  send_c2(n, body::players(players));
+  send_c2(n, body::monsters(monsters));
+  send_c1(n, body::notice("欢迎来到演示服务器"));
+}
+
+void DemoGame::walk(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  Reader r(f.body, 1);
+  const Place from{c.at.map, r.u8(), r.u8()};
+  const auto head = r.u8();
+  const std::size_t count = head & 15;
+  if (count == 0) {
+    c.at = from;
+    c.facing = static_cast<std::uint8_t>((head >> 4) & 7);
+    line(n, fmt::format("stand at {} facing {}", place_text(from), c.facing));
+    return send_c1(n, body::walked(c.hero_id, from.x, from.y, c.facing));
+  }
+  int x = from.x, y = from.y;
+  std::uint8_t dir = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto b = Reader(f.body, 4 + i / 2).u8();
+    dir = static_cast<std::uint8_t>(i % 2 == 0 ? (b >> 4) & 7 : b & 7);
+    const auto [dx, dy] = zarn_client::direction_offset(dir);
+    x += dx;
+    y += dy;
+  }
+  c.at = {from.map, clamp_tile(x), clamp_tile(y)};
+  c.facing = dir;
+  line(n, fmt::format("walk from {}, {} step{} to {}", place_text(from), count, count == 1 ? "" : "s",
+                      place_text(c.at)));
+  send_c1(n, body::walked(c.hero_id, c.at.x, c.at.y, dir));
+  if (options_.tick.count() == 0) step_movers();
+}
+
+void DemoGame::pose(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  c.facing = static_cast<std::uint8_t>(Reader(f.body, 1).u8() & 7);
+  const auto what = Reader(f.body, 2).u8();
+  if (what & 0x80) line(n, fmt::format("pose {} facing {}", what & 0x7F, c.facing));
+  else line(n, fmt::format("turn to {}", c.facing));
+}
+
+void DemoGame::chat(std::size_t n, const ClientFrame& f, bool whisper) {
+  const std::string name = Reader(f.body, 1).text(10);
+  const std::string text =
+      zarn_client::proto::msg::read_text_field(ByteView(f.body).subspan(std::min<std::size_t>(11, f.body.size())));
+  auto& c = conn(n);
+  if (!whisper) {
+    line(n, fmt::format("chat {}: {}", c.hero, text));
+    send_c1(n, body::chat(c.hero, text));
+    // The nearest scripted player answers every line.
+    return send_c1(n, body::chat(movers_.front().name, "你好！"));
+  }
+  const auto to = std::ranges::find_if(movers_, [&](const Mover& m) { return m.player && m.name == name; });
+  line(n, fmt::format("whisper to {}: {}", name, text));
+  if (to != movers_.end()) send_c1(n, body::whisper(to->name, "收到。"));
+  else send_c1(n, body::notice(fmt::format("{} 不在线", name), 0));
+}
+
+void DemoGame::talk(std::size_t n, const ClientFrame& f) {
+  const auto id = Reader(f.body, 2).u16_be();
+  if (id != smith_id) return line(n, fmt::format("talk to {}: no NPC there", id));
+  conn(n).shop_open = true;
+  line(n, fmt::format("talk to {}: shop of {} items", id, shop_.size()));
+  std::vector<body::Slotted> items;
+  for (const auto& [slot, item] : shop_) items.push_back({slot, item});
+  send_c3(n, body::npc_window(0));
+  send_c2(n, body::npc_items(items));
+}
+
+void DemoGame::buy(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto slot = Reader(f.body, 2).u8();
+  const auto offered = std::ranges::find_if(shop_, [&](const auto& s) { return s.first == slot; });
+  std::uint8_t into = first_bag_slot;
+  while (into < bag_slots_end && c.inventory.contains(into)) ++into;
+  if (!c.shop_open || offered == shop_.end() || into == bag_slots_end) {
+    line(n, fmt::format("buy shop slot {}: refused", slot));
+    return send_c1(n, body::purchase_refused());
+  }
+  c.inventory[into] = offered->second;
+  line(n, fmt::format("buy shop slot {}: into inventory slot {}", slot, into));
+  send_c1(n, body::bought({into, offered->second}));
+}
+
+void DemoGame::attack(std::size_t n, const ClientFrame& f) {
+  const auto target = Reader(f.body, 1).u16_be();
+  const bool monster = std::ranges::any_of(movers_, [&](const Mover& m) { return !m.player && m.id == target; });
+  if (!monster) return line(n, fmt::format("attack {}: nothing to hit", target));
+  line(n, fmt::format("attack {}: hit for {}", target, damage));
+  send_c1(n, body::hit(target, damage));
+}
+
+void DemoGame::leave(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  if (Reader(f.body, 3).u8() == 0x01) {
+    c.phase = Phase::LoggedIn;
+    c.shop_open = false;
+    line(n, "back to the character list");
+    return send_c3(n, body::back_to_character_list());
+  }
+  line(n, "quit");
+  server_.close(n);
+}
+
+Place DemoGame::mover_place(const Mover& m) const {
+  const auto [dx, dy] = m.round[m.step % m.round.size()];
+  return {options_.start.map, clamp_tile(options_.start.x + dx), clamp_tile(options_.start.y + dy)};
+}
+
+void DemoGame::schedule_round() {
+  if (options_.tick.count() <= 0 || stopped_) return;
+  timer_.expires_after(options_.tick);
+  timer_.async_wait([this](std::error_code ec) {
+    if (ec || stopped_) return;
+    step_movers();
+    schedule_round();
+  });
+}
+
+void DemoGame::step_movers() {
+  for (auto& m : movers_) {
+    const auto before = mover_place(m);
+    m.step = (m.step + 1) % m.round.size();
+    const auto after = mover_place(m);
+    const auto dir = zarn_client::direction_to({before.map, before.x, before.y}, {after.map, after.x, after.y});
+    for (std::size_t n = 0; n < conns_.size(); ++n) {
+      if (conns_[n].phase == Phase::InWorld) send_c1(n, body::walked(m.id, after.x, after.y, dir.value_or(0)));
+    }
+  }
+}
+
+}  // namespace demo

@@ -1,0 +1,137 @@
+#pragma once
+
+// The demo's scripted game on top of the test kit's GameServer: one account
+// with its characters, a small world around the hero's start with a few
+// players and monsters walking their rounds and a smith who keeps a shop.
+// Every client frame is answered as a server would and reported as one line
+// ("client 1: walk from (130,125), 2 steps to (132,125)"); the password never
+// appears in a line.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
+
+#include <zarn_client/types.hpp>
+
+#include <support/game_server.hpp>
+
+#include "appearance.hpp"
+
+namespace demo {
+
+struct Place {
+  std::uint8_t map = 0, x = 0, y = 0;
+};
+
+struct GameOptions {
+  std::string account = "demo";
+  std::string password = "demo";
+  std::string character = "Traveller";
+  zarn_client::CharacterClass character_class = zarn_client::CharacterClass::Dk;
+  std::uint16_t level = 30;
+  Place start{0, 130, 125};
+  // How often the scripted players and monsters take a step; zero: only
+  // when the hero walks, so a run that walks the same way sees the same world.
+  std::chrono::milliseconds tick{1000};
+};
+
+using LinePrinter = std::function<void(std::string_view)>;
+
+// The class byte of the character list and the player entries.
+constexpr std::uint8_t class_byte(zarn_client::CharacterClass c) {
+  return static_cast<std::uint8_t>(static_cast<unsigned>(c) << 5);
+}
+// "dk" or "Dk" to the class; nothing for another text.
+std::optional<zarn_client::CharacterClass> parse_class(std::string_view text);
+
+// The object ids the world gives out.
+inline constexpr std::uint16_t first_hero_id = 0x1000;  // one a connection
+inline constexpr std::uint16_t smith_id = 0x3100;
+inline constexpr std::uint16_t smith_class = 251;
+inline constexpr std::uint16_t monster_class = 0;
+
+class DemoGame {
+ public:
+  DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print);
+  ~DemoGame();
+  DemoGame(const DemoGame&) = delete;
+  DemoGame& operator=(const DemoGame&) = delete;
+
+  // Stops the scripted rounds and closes every connection.
+  void stop();
+
+ private:
+  struct Character {
+    std::string name;
+    zarn_client::CharacterClass cls{};
+    std::uint16_t level = 1;
+    Outfit outfit;
+  };
+  enum class Phase { Greeted, LoggedIn, InWorld, Gone };
+  struct Connection {
+    Phase phase = Phase::Greeted;
+    std::uint16_t hero_id = 0;
+    std::string hero;
+    Place at;
+    std::uint8_t facing = 0;
+    bool shop_open = false;
+    std::map<std::uint8_t, zarn_client::WireItem> inventory;
+  };
+  struct Mover {
+    std::uint16_t id = 0;
+    bool player = false;
+    std::string name;                  // players only
+    zarn_client::CharacterClass cls{};  // players only
+    Outfit outfit;                     // players only
+    std::vector<std::pair<int, int>> round;  // tiles as offsets from the start
+    std::size_t step = 0;
+  };
+
+  void accepted(std::size_t n);
+  void frame(std::size_t n, const support::ClientFrame& f);
+  void closed(std::size_t n);
+
+  void login(std::size_t n, const support::ClientFrame& f);
+  void character_list(std::size_t n);
+  void create(std::size_t n, const support::ClientFrame& f);
+  void remove(std::size_t n, const support::ClientFrame& f);
+  void enter(std::size_t n, const support::ClientFrame& f);
+  void walk(std::size_t n, const support::ClientFrame& f);
+  void pose(std::size_t n, const support::ClientFrame& f);
+  void chat(std::size_t n, const support::ClientFrame& f, bool whisper);
+  void talk(std::size_t n, const support::ClientFrame& f);
+  void buy(std::size_t n, const support::ClientFrame& f);
+  void attack(std::size_t n, const support::ClientFrame& f);
+  void leave(std::size_t n, const support::ClientFrame& f);
+
+  void schedule_round();
+  void step_movers();
+  Place mover_place(const Mover& m) const;
+  void send_c1(std::size_t n, const zarn_client::Bytes& body);
+  void send_c2(std::size_t n, const zarn_client::Bytes& body);
+  void send_c3(std::size_t n, const zarn_client::Bytes& body);
+  void send_c4(std::size_t n, const zarn_client::Bytes& body);
+  void line(std::size_t n, std::string_view text);
+  Connection& conn(std::size_t n);
+
+  support::GameServer& server_;
+  GameOptions options_;
+  LinePrinter print_;
+  asio::steady_timer timer_;
+  std::vector<Character> characters_;
+  std::vector<Mover> movers_;
+  std::vector<Connection> conns_;
+  std::vector<std::pair<std::uint8_t, zarn_client::WireItem>> shop_;
+  bool stopped_ = false;
+};
+
+}  // namespace demo
