@@ -252,7 +252,7 @@ class AppFixture : public testing::Test {
   app::App& start(start::StartOptions options) {
     if (server) options.server = server->address();
     client::ClientServices services{clock, server ? nullptr : connector};
-    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, recording_scenes(scenes)};
+    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, recording_scenes(scenes), encoder};
     app.emplace(app::App::create(*ctx, std::move(options), std::move(s)));
     return *app;
   }
@@ -343,6 +343,8 @@ class AppFixture : public testing::Test {
   std::shared_ptr<support::ScriptedConnector> connector = std::make_shared<support::ScriptedConnector>();
   std::shared_ptr<ScriptedLookups> lookups = std::make_shared<ScriptedLookups>();
   std::shared_ptr<SceneLog> scenes = std::make_shared<SceneLog>();
+  // Where a video recording looks for ffmpeg; none: the PATH.
+  std::optional<recording::EncoderSearch> encoder;
   std::array<std::uint32_t, 2> size{1024, 768};
   gfx::DrawList list;
   asio::io_context io;
