@@ -149,6 +149,13 @@ void App::Impl::change_scene(std::unique_ptr<Scene> next) {
   scene = std::move(next);
 }
 
+void App::Impl::change_scene(Scene::Kind kind, std::uint8_t map) {
+  // The old scene's textures go before the new scene loads its own, which
+  // it keeps for as long as it lives.
+  change_scene(nullptr);
+  scene = make_scene(kind, map);
+}
+
 // ---- connecting
 
 void App::Impl::connect(std::string account, std::string password) {

@@ -119,6 +119,8 @@ struct App::Impl {
   void menu_action(MenuAction action);
   void load_login_scene();
   void change_scene(std::unique_ptr<Scene> next);
+  // Frees the old scene's textures, then makes the new scene.
+  void change_scene(Scene::Kind kind, std::uint8_t map = 0);
   // A fresh scene from the makers, a placeholder when a maker gives none.
   std::unique_ptr<Scene> make_scene(Scene::Kind kind, std::uint8_t map = 0);
   void set_server_list();

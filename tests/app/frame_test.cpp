@@ -268,6 +268,13 @@ TEST_F(AppSession, TheStatusesMoveThroughTheScenes) {
   EXPECT_EQ(scenes->made, (std::vector<Kind>{Kind::LoginBackground, Kind::Character, Kind::World, Kind::World}));
 }
 
+TEST_F(AppSession, ANewWorldKeepsTheTexturesItLoadedAsItWasMade) {
+  scenes->texture = std::string(ui::login_paths::box);
+  to_character_list();
+  enter_world(3);
+  EXPECT_NE(ctx->textures.find(*scenes->texture), nullptr) << "freed with the character scene's";
+}
+
 TEST_F(AppSession, AWrongPasswordStopsTheClientWithItsMessage) {
   Capture capture("info");
   start(login_options());

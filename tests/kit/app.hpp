@@ -119,6 +119,8 @@ struct SceneLog {
   // The character scene's shown names, as its frame saw them.
   std::vector<std::string> characters;
   std::uint8_t cursor_kind = 0;
+  // A texture every scene loads as it is made (none: nothing loaded).
+  std::optional<std::string> texture;
 };
 
 class RecordingScene final : public app::Scene {
@@ -158,7 +160,11 @@ inline app::SceneMakers recording_scenes(std::shared_ptr<SceneLog> log) {
   return app::SceneMakers{
       .login_background = [log](Ctx&) { return std::make_unique<RecordingScene>(log, Kind::LoginBackground, 0); },
       .character = [log](Ctx&) { return std::make_unique<RecordingScene>(log, Kind::Character, 0); },
-      .world = [log](Ctx&, std::uint8_t map) { return std::make_unique<RecordingScene>(log, Kind::World, map); },
+      .world =
+          [log](Ctx& ctx, std::uint8_t map) {
+            if (log->texture) texture::load_texture(ctx.textures, ctx.gfx, *ctx.data, *log->texture, 0, 0);
+            return std::make_unique<RecordingScene>(log, Kind::World, map);
+          },
       .offline_world =
           [log](Ctx&, const start::StartOptions& o) {
             return std::make_unique<RecordingScene>(log, Kind::World, o.offline ? o.offline->map : 0);
