@@ -2,7 +2,9 @@
 
 // Counts the program's heap allocations, for the benchmarks' allocs/op:
 // include it in exactly one file of a benchmark program, which then reads
-// bench_alloc::count().
+// bench_alloc::count() or times a warm call with bench_alloc::run_warm.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +17,16 @@ inline void* counted(std::size_t n) {
   ++allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
+}
+// Runs `op` `warm` times, then once per benchmark iteration, and reports
+// what an iteration allocates (allocs/op).
+template <class Op>
+void run_warm(benchmark::State& state, int warm, Op&& op) {
+  for (int k = 0; k < warm; ++k) op();
+  const std::uint64_t before = allocations;
+  for (auto _ : state) op();
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
 }
 }  // namespace bench_alloc
 

@@ -49,11 +49,7 @@ void update_100_walking(benchmark::State& state) {
       benchmark::DoNotOptimize(c.update(models, nullptr, k == 0, 0, random));
     }
   };
-  for (int warm = 0; warm < 300; ++warm) tick();
-  const std::uint64_t before = bench_alloc::count();
-  for (auto _ : state) tick();
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
+  bench_alloc::run_warm(state, 300, tick);
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(update_100_walking);
@@ -77,15 +73,9 @@ void draw_dressed(benchmark::State& state) {
     list.commands.clear();
     Character::draw(models, scratch, list, nullptr, 11, true, character::draw_args(c, time, 7, false, true), &with);
     time += 16;
-  };
-  for (int warm = 0; warm < 10; ++warm) draw();
-  const std::uint64_t before = bench_alloc::count();
-  for (auto _ : state) {
-    draw();
     benchmark::DoNotOptimize(list.vertices.data());
-  }
-  state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
+  };
+  bench_alloc::run_warm(state, 10, draw);
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(draw_dressed);

@@ -75,6 +75,11 @@ struct PathWalker {
   // Steers toward the next point of the curve through the path's tile
   // centres; true when the path is finished.
   bool path_step();
+  // Takes the first 15 tiles and starts at the first; false, taking
+  // nothing, for fewer than 2.
+  bool take_path(std::span<const Tile> tiles);
+  // On the tile's centre with no path; the height is the caller's.
+  void put_on(Tile t);
 };
 
 // What a pose order gives back.
@@ -252,6 +257,15 @@ void set_up_player_model(model::Model& player);
 std::uint32_t class_text_number(std::uint8_t class_byte);
 
 // ---- tick pieces ----
+// One step of an animation at `speed`; true when it completed (a held
+// action reached its last key, a looping one wrapped). `lead` counts for
+// the wrap test only: some figures end their loops that many keys early.
+bool advance_action(ActionState& state, const bmd::BmdAction& action, float speed, float lead = 0);
+// The action record to advance, when the model has the action with two
+// keys or more.
+const bmd::BmdAction* animated_action(const model::Model& model, std::uint64_t action);
+// Player-model actions that end by going back to standing.
+bool returns_to_stand(std::uint64_t action);
 // Skill 52 holds its shot at frame 5.
 bool holds_skill_52(std::uint8_t skill, std::uint64_t action, float frame);
 bool skill_moment(std::uint8_t skill, std::uint64_t action, float frame, std::uint8_t skill_counter);

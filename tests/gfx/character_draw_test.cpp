@@ -10,24 +10,11 @@ namespace zarn_3d::character {
 namespace {
 
 using test::dressed_models;
+using test::shadow_vertices;
 using test::textured;
 using test::vertices_blended;
 using test::vertices_with;
 namespace tex = test::tex;
-
-// Black vertices of the white texture: the ground shadow.
-std::size_t shadow_vertices(const gfx::DrawList& list) {
-  std::size_t n = 0;
-  for (const auto& c : list.commands) {
-    const auto* b = std::get_if<gfx::Batch>(&c);
-    if (!b || b->texture != gfx::white_texture) continue;
-    for (std::uint32_t v = b->first; v < b->end; ++v) {
-      const auto& col = list.vertices[v].color;
-      n += col[0] == 0 && col[1] == 0 && col[2] == 0;
-    }
-  }
-  return n;
-}
 
 // The highest point of the additive copies.
 float outline_top(const gfx::DrawList& list) {

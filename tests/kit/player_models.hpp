@@ -70,6 +70,19 @@ inline std::size_t vertices_with(const gfx::DrawList& list, gfx::TextureId textu
   return n;
 }
 
+// Black vertices of the white texture: ground shadows.
+inline std::size_t shadow_vertices(const gfx::DrawList& list) {
+  std::size_t n = 0;
+  for (const gfx::Batch& b : batches(list)) {
+    if (b.texture != gfx::white_texture) continue;
+    for (std::uint32_t v = b.first; v < b.end; ++v) {
+      const auto& col = list.vertices[v].color;
+      n += col[0] == 0 && col[1] == 0 && col[2] == 0;
+    }
+  }
+  return n;
+}
+
 // Vertices drawn with a blend mode.
 inline std::size_t vertices_blended(const gfx::DrawList& list, gfx::BlendMode mode) {
   std::size_t n = 0;

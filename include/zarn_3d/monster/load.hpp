@@ -21,8 +21,12 @@ struct MonsterModelMap {
   std::map<std::uint16_t, std::optional<model::Model>> models;  // nothing: tried and not loaded
   std::map<std::string, gfx::TextureId, std::less<>> textures;   // the extra textures by path
 
-  // Nothing for a type not tried or not loaded.
-  const model::Model* get(std::uint16_t type) const;
+  // Nothing for a type not tried or not loaded. Inline: the monster
+  // record's tick (core) looks models up too.
+  const model::Model* get(std::uint16_t type) const {
+    const auto it = models.find(type);
+    return it != models.end() && it->second ? &*it->second : nullptr;
+  }
 };
 
 // Speeds, the action-6 flag and the head bone of a freshly loaded model.

@@ -121,12 +121,26 @@ Character Character::create(std::uint8_t class_byte, std::uint8_t tile_x, std::u
   return c;
 }
 
-void Character::set_path(std::span<const Tile> tiles) {
-  if (dying_counter != 0 || tiles.size() < 2) return;
+bool PathWalker::take_path(std::span<const Tile> tiles) {
+  if (tiles.size() < 2) return false;
   path.assign(tiles.begin(), tiles.begin() + static_cast<std::ptrdiff_t>(std::min(tiles.size(), max_path)));
   path_index = 0;
   sub_step = 0;
-  moving = true;
+  return true;
+}
+
+void PathWalker::put_on(Tile t) {
+  tile = t;
+  const Vec3 at = centre(tile);
+  x = at[0];
+  y = at[1];
+  path.clear();
+  path_index = 0;
+  sub_step = 0;
+}
+
+void Character::set_path(std::span<const Tile> tiles) {
+  if (dying_counter == 0 && take_path(tiles)) moving = true;
 }
 
 void Character::refresh_tile_flags(const terrain::Terrain* terrain) {
@@ -217,15 +231,9 @@ void Character::place_at_tile(std::uint8_t tile_x, std::uint8_t tile_y, const te
                               const items::ItemTable& items) {
   dying_counter = 0;
   dead_shown = false;
-  tile = {tile_x, tile_y};
-  const Vec3 at = centre(tile);
-  x = at[0];
-  y = at[1];
+  put_on({tile_x, tile_y});
   z = terrain ? terrain->height_at(x, y) : 0;
   moving = false;
-  path.clear();
-  path_index = 0;
-  sub_step = 0;
   refresh_tile_flags(terrain);
   if (terrain && !safe && gear.pet().is(13, 3)) z += flight_height(map);
   run_up = 0;

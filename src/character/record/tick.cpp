@@ -20,9 +20,17 @@ bool random_bit(SceneRandom& r) {
 // Toward the target by a fifth of the shorter way round.
 float ease_angle(float from, float to) { return angles::wrap360(from + angles::short_difference(from, to) / 5); }
 
-// One step of an animation at `speed`; true when a cycle ended. A looping
-// action of a showcase character ends two frames early.
-bool advance(ActionState& s, const bmd::BmdAction& a, float speed, bool early) {
+bool footstep_action(std::uint64_t a) { return (a >= 13 && a <= 33) || a == 75 || a == 139 || a == 140; }
+
+void advance_item(const PlayerModels& models, const GearSlot& item, ActionState& state, float speed) {
+  const model::Model* m = models.item_model(item.group, item.index);
+  if (!m) return;
+  if (const bmd::BmdAction* a = animated_action(*m, state.action)) advance_action(state, *a, speed);
+}
+
+}  // namespace
+
+bool advance_action(ActionState& s, const bmd::BmdAction& a, float speed, float lead) {
   const float keys = static_cast<float>(a.key_count);
   const float f = s.frame;
   float next = f + speed;
@@ -41,7 +49,7 @@ bool advance(ActionState& s, const bmd::BmdAction& a, float speed, bool early) {
   }
   // The models keep no loop cut: a looping action wraps after its last key.
   const float k = keys;
-  if ((early ? next + 2 : next) >= k) {
+  if (next + lead >= k) {
     const float whole = std::trunc(next);
     s.frame = std::fmod(whole, k) + (next - whole);
     return true;
@@ -50,30 +58,18 @@ bool advance(ActionState& s, const bmd::BmdAction& a, float speed, bool early) {
   return false;
 }
 
-// The action record to advance, when the model has it with two keys or more.
-const bmd::BmdAction* animated(const model::Model& m, std::uint64_t action) {
+const bmd::BmdAction* animated_action(const model::Model& m, std::uint64_t action) {
   if (action >= m.bmd.actions.size()) return nullptr;
   const bmd::BmdAction& a = m.bmd.actions[action];
   return a.key_count >= 2 ? &a : nullptr;
 }
 
-// Actions that end by going back to standing.
 bool returns_to_stand(std::uint64_t a) {
   if (a <= 12 || a == 84 || a == 85) return true;
   if (a < 34 || a > 196) return false;
   return !(a == 68 || a == 70 || a == 71 || a == 73 || a == 75 || (a >= 106 && a <= 117) || a == 139 || a == 140 ||
            a == 193);
 }
-
-bool footstep_action(std::uint64_t a) { return (a >= 13 && a <= 33) || a == 75 || a == 139 || a == 140; }
-
-void advance_item(const PlayerModels& models, const GearSlot& item, ActionState& state, float speed) {
-  const model::Model* m = models.item_model(item.group, item.index);
-  if (!m) return;
-  if (const bmd::BmdAction* a = animated(*m, state.action)) advance(state, *a, speed, false);
-}
-
-}  // namespace
 
 bool holds_skill_52(std::uint8_t skill, std::uint64_t action, float frame) {
   return skill == 52 && action >= 34 && action <= 151 && frame >= 5;
@@ -129,8 +125,9 @@ CharacterTickResult Character::update(const PlayerModels& models, const terrain:
   }
 
   if (models.player) {
-    if (const bmd::BmdAction* a = animated(*models.player, action.action)) {
-      if (advance(action, *a, a->speed, showcase)) {
+    if (const bmd::BmdAction* a = animated_action(*models.player, action.action)) {
+      // A showcase character ends its loops two frames early.
+      if (advance_action(action, *a, a->speed, showcase ? 2.0f : 0.0f)) {
         first_footstep = second_footstep = false;
         if (action.action == 197 || action.action == 198) {
           out.death_end = !dead_shown;

@@ -8,11 +8,6 @@ constexpr std::string_view log_target = "zarn_3d::monster";
 
 }  // namespace
 
-const model::Model* MonsterModelMap::get(std::uint16_t type) const {
-  const auto it = models.find(type);
-  return it != models.end() && it->second ? &*it->second : nullptr;
-}
-
 void set_up_monster_model(model::Model& m, std::uint16_t type) {
   auto& actions = m.bmd.actions;
   if (const auto speeds = table::action_speeds(type, actions.size())) {

@@ -1,0 +1,240 @@
+#pragma once
+
+// The world record of one monster, NPC or summoned creature: where it
+// stands and walks (the path fields it shares with characters), which
+// class row it looks and sounds like, its action and attacks, its death,
+// fade and burst, and the 40 ms tick that moves, animates and reports it.
+//
+// Three model kinds: 0 draws the class's own model from the scene's
+// monster model map, 1 (summoned skeletons) its own model on the player
+// skeleton, 2 (NPCs in player body parts) goes through the player
+// character renderer.
+//
+// The record and its rules are here, without GL. Members marked
+// (zarn_3d_gfx) pose a skeleton or start effects and are defined with the
+// drawing in src/monster/draw/. Every random draw takes the scene's
+// SceneRandom in the order the rules give.
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <zarn_3d/character.hpp>
+#include <zarn_3d/monster/class_table.hpp>
+#include <zarn_3d/monster/load.hpp>
+
+namespace zarn_3d::effects {
+class Effects;
+}
+
+namespace zarn_3d::monster {
+
+using character::Gear;
+using character::PlayerModels;
+using character::Vec3;
+using model::ActionState;
+using model::BoneMatrix;
+using terrain::Tile;
+
+// The sound type of kinds 1 and 2, which use the player model.
+inline constexpr std::uint16_t player_sound_type = 626;
+
+// The per-type visuals' own state, kept here for them.
+struct VisualState {
+  std::int32_t stage = 100;
+  std::uint16_t word = 0;
+  std::uint8_t first = 0, second = 0;
+  friend bool operator==(const VisualState&, const VisualState&) = default;
+};
+struct VisualTimer {
+  std::optional<float> time;
+  std::uint32_t counter = 0;
+  friend bool operator==(const VisualTimer&, const VisualTimer&) = default;
+};
+
+// How a death shows this tick.
+namespace death {
+struct None {
+  friend bool operator==(const None&, const None&) = default;
+};
+// The death animation played out for the first time: the ground marks follow.
+struct Completed {
+  friend bool operator==(const Completed&, const Completed&) = default;
+};
+// The monster flew apart: one model effect of each kind.
+struct Burst {
+  std::span<const std::uint16_t> kinds;
+  friend bool operator==(const Burst& a, const Burst& b) { return std::ranges::equal(a.kinds, b.kinds); }
+};
+}  // namespace death
+using Death = std::variant<death::None, death::Completed, death::Burst>;
+
+// What the world tick does for a monster after its update.
+struct MonsterTick {
+  Death death;
+  std::optional<Vec3> light;      // a light at the monster this tick
+  std::optional<Vec3> explosion;  // an explosion there
+  bool attacking = false;         // the skill counter ran
+  std::uint8_t counter = 0;       // its value this tick
+  bool moment = false;            // the attack takes effect now
+  std::uint8_t skill_or_counter = 0;
+  friend bool operator==(const MonsterTick&, const MonsterTick&) = default;
+};
+
+// The six bytes the monster attack effects read.
+struct MonsterAttackMoment {
+  std::uint8_t attacking = 0;
+  std::uint8_t counter = 0;
+  std::uint16_t monster_id = 0;
+  std::uint8_t moment = 0;
+  std::uint8_t skill_or_counter = 0;
+  friend bool operator==(const MonsterAttackMoment&, const MonsterAttackMoment&) = default;
+};
+// None unless the tick attacked or reached its moment.
+std::optional<MonsterAttackMoment> attack_moment(const MonsterTick& tick, std::uint16_t monster_id);
+
+// The right- and left-hand bones of a kind-0 model type; (33, 42) for the rest.
+std::array<std::size_t, 2> hand_bones_of(std::uint16_t model_type);
+
+// The model a monster of the row animates on: the player skeleton for
+// kinds 1 and 2, its type's model otherwise; nothing when not loaded.
+const model::Model* animating_model(const MonsterClass& row, const MonsterModelMap& models,
+                                    const PlayerModels& players);
+
+class Monster : public character::PathWalker {
+ public:
+  bool moving = false;
+  std::string name;
+  std::vector<std::uint16_t> sounds;  // queued ids; the scene plays and empties them
+  MonsterClass class_row;
+  ActionState action;
+  std::uint64_t stand_action = 0;
+  std::uint64_t walk_action = 2;
+  VisualState visual_state;
+  std::optional<std::uint16_t> target;
+  float fade_time = 0;
+  float alpha = 1;
+  float float_phase = 0;  // radians
+  Vec3 light{};           // added to the ground light when drawn
+  float scale = 1;
+  std::uint32_t status_flags = 0;  // bits 0 and 1 tint the model
+  VisualTimer visual_timer;
+  Tile target_tile;
+  std::array<std::uint8_t, 2> hand_levels{};  // right, left
+  bool gone = false;
+  bool death_seen = false;
+  std::uint8_t dying = 0;  // 0 alive; counts up from the death event
+  std::uint8_t attack_counter = 0;
+  std::uint8_t map = 0;
+  std::uint8_t skill = 0;
+  std::uint8_t skill_counter = 0;
+  bool visual_flag = false;
+  std::uint8_t status_end = 0;
+
+  // Standing on the tile's centre, on the ground plus the class's height.
+  static Monster create(const MonsterClass& row, std::uint8_t tile_x, std::uint8_t tile_y,
+                        const terrain::Terrain* terrain);
+
+  std::uint16_t kind() const { return class_row.kind; }
+  std::uint16_t model_type() const { return class_row.model_type; }
+  // The model type for kind 0, 626 for the player-model kinds.
+  std::uint16_t sound_type() const { return kind() == 0 ? model_type() : player_sound_type; }
+  // Kind 1 of the skeleton types 227 to 229.
+  bool skeleton() const;
+  bool has_light() const;
+  std::array<std::size_t, 2> hand_bones() const;
+
+  // Before the first update: the map, and for kinds 1 and 2 the stand and
+  // walk actions their hand items call for.
+  void choose_actions(const items::ItemTable& items, std::uint8_t map);
+  // The two hand slots; nothing else.
+  Gear weapon_gear() const;
+  // The hand slots and, for kind 2, the five body-part slots.
+  Gear gear() const;
+
+  void set_path(std::span<const Tile> tiles);
+  // Farther than 14 tiles the monster is put there at once.
+  void set_target_tile(std::uint8_t x, std::uint8_t y, const terrain::Terrain* terrain, SceneRandom& random);
+  void stand(SceneRandom& random);
+  void start_attack(std::uint8_t skill, std::uint16_t target, const items::ItemTable& items, SceneRandom& random);
+  // Target tag 1 marks a target; any other tag none.
+  void start_attack_at(std::uint16_t target_tag, std::uint16_t target, const items::ItemTable& items,
+                       SceneRandom& random);
+  void attack_action(const items::ItemTable& items, SceneRandom& random);
+  // Whether the hit was taken.
+  bool hit_reaction(std::uint16_t hit, SceneRandom& random);
+
+  MonsterTick update(const MonsterModelMap& models, const PlayerModels& players, const terrain::Terrain* terrain,
+                     SceneRandom& random);
+
+  // Bones of the model it animates on; 0 when that is not loaded.
+  std::size_t bone_count(const MonsterModelMap& models, const PlayerModels& players) const;
+
+  // ---- (zarn_3d_gfx) ----
+  // Smoke puffs and a sound when type 464 is hit.
+  void emit_smoke(SceneRandom& random, effects::Effects& effects, float time);
+  // The model posed into `pose`; a bone's world point for a local point is
+  // (M p + T) x scale + position. None without the model or the bone.
+  std::optional<Vec3> bone_point(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& pose,
+                                 std::size_t bone, const Vec3& local) const;
+  struct BoneFrame {
+    BoneMatrix matrix;
+    float scale = 1;
+    Vec3 position{};
+  };
+  // The reference bone's frame: the player skeleton's attachment bone, or
+  // the root bone of the monster's own model.
+  std::optional<BoneFrame> bone_matrix(const MonsterModelMap& models, const PlayerModels& players,
+                                       model::ModelPose& pose) const;
+  // Draws the monster (nothing once gone); `scratch` is the scene's pose.
+  void draw(const MonsterModelMap& models, const PlayerModels& players, item_draw::ItemInstance& scratch,
+            gfx::DrawList& list, const terrain::Terrain* terrain, std::uint8_t map, bool highlighted, float time,
+            character::CharacterEffects* effects) const;
+  // The per-type special passes of types 509 to 518 and 466 to 472. They
+  // come with the monster visuals; until then they draw nothing and say so,
+  // so the plain draw follows.
+  bool draw_special_509_518(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                            const model::ModelDraw& base, float time) const;
+  bool draw_special_466_472(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                            const model::ModelDraw& base, float time) const;
+
+ private:
+  void queue_pair(std::size_t first_slot, SceneRandom& random);
+  void queue_slot(std::size_t slot);
+  std::uint16_t sound_offset() const;
+};
+
+// A bone's world point on an already posed figure: (M p + T) x scale +
+// position; none past its bones. The map objects' bone points are the same
+// arithmetic. (zarn_3d_gfx)
+std::optional<Vec3> posed_bone_point(std::span<const BoneMatrix> bones, std::size_t bone, const Vec3& local,
+                                     float scale, const Vec3& position);
+
+// ---- drawing rules (plain data) ----
+
+// The colour a kind 0 or 1 monster is drawn in: the ground light (a tenth
+// of it for unlit classes) plus its own light, unless a status or its
+// type tints it.
+Vec3 draw_colour(const Monster& m, const Vec3& ground_light, std::uint8_t map);
+
+struct OutlinePass {
+  float factor = 1;  // how far the copy is inflated
+  Vec3 colour{};
+  friend bool operator==(const OutlinePass&, const OutlinePass&) = default;
+};
+// The two additive copies under a highlighted kind 0 or 1 monster.
+std::array<OutlinePass, 2> outline_passes(const Monster& m, std::uint8_t map);
+
+// Whether a kind-0 monster casts its model's shadow.
+bool casts_shadow(const Monster& m, std::uint8_t map);
+// The mesh its shadow leaves out.
+std::int32_t shadow_hidden_mesh(const Monster& m);
+// Where a kind-0 model is set down: 463 and 464 stand off their position.
+Vec3 draw_position(const Monster& m);
+
+}  // namespace zarn_3d::monster
