@@ -4,9 +4,9 @@
 // effects), the requests item draws hand over for them, and the extra
 // passes run over a drawn player body. For now only the creating side
 // exists: a create records the request in the first free of the 200 slots
-// (nothing when full), nothing is updated or drawn, the body passes draw
-// nothing and item_model_light gives the plain record. Each kind's
-// behaviour comes with the model effects themselves.
+// (nothing when full), nothing is updated or drawn and the body passes draw
+// nothing. Each kind's behaviour comes with the model effects themselves.
+// item_model_light, the per-model light of item models, is whole.
 
 #include <array>
 #include <cstdint>
@@ -110,17 +110,24 @@ struct BodyRecord {
 void body_glow(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 void gear_level_sparkles(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 
-// How an item model is lit and passed over beyond its ModelDraw.
+// How an item model is lit and passed over beyond its ModelDraw: the
+// drawing code puts the last four fields into the draw's blend mesh, blend
+// light, scroll and hidden mesh.
 struct ItemModelLight {
-  std::uint32_t flags = model::flag::TRANSLUCENT;
-  std::int32_t special_mesh = -1;
-  float colour_factor = 1;
-  std::array<float, 2> scroll{};
-  std::int32_t hidden_mesh = -1;
+  float base_light = 0.8f;  // 0.7 for the models of groups 3 to 5
+  std::int32_t special_mesh = -1;  // the pass kind; -1 none
+  float colour_factor = 1;         // the pass strength
+  std::array<float, 2> scroll{};   // the second and third strengths
+  std::int32_t hidden_mesh = -1;   // the mesh mode; -1 none
   friend bool operator==(const ItemModelLight&, const ItemModelLight&) = default;
 };
-// The plain record for every model so far; `random` is the pose's word the
-// flickering kinds will advance.
+// The light of item model `model_id` (634 + group x 512 + index) at the game
+// time in ms. `random` is a random state stepped as x = x * 214013 + 2531011
+// (the scene's SceneRandom state, or a pose's word): the flickering models
+// take one or two steps of it, every other model leaves it.
 ItemModelLight item_model_light(std::int32_t model_id, float time, std::uint32_t& random);
+inline ItemModelLight item_model_light(std::int32_t model_id, float time, SceneRandom& random) {
+  return item_model_light(model_id, time, random.state);
+}
 
 }  // namespace zarn_3d::model_effects
