@@ -5,18 +5,24 @@
 // set, and the inventory window's pictures as small generated textures of
 // the sizes their texture rectangles expect.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <zarn_3d/bmd.hpp>
+#include <zarn_3d/character/table.hpp>
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/items/sets.hpp>
+#include <zarn_3d/items/stats.hpp>
 #include <zarn_3d/text_table.hpp>
 
 #include <kit/item_sets.hpp>
 #include <kit/login_assets.hpp>
+#include <kit/players.hpp>
 #include <kit/tables.hpp>
 #include <kit/textures.hpp>
 
@@ -154,6 +160,97 @@ inline void add_inventory_pictures(data::MemorySource& source) {
   for (const auto& p : inventory_pictures()) {
     source.add(std::string("Interface\\") + p.name + ".jpg", framed_jpg(p.w, p.h, p.fill, p.frame));
   }
+}
+
+// ---- items drawn in the windows
+
+// An item the window pictures show: its row, its model (boxes on one bone,
+// centred, about 58 model units a cell) and a framed texture.
+struct WindowItem {
+  std::uint8_t group = 0, index = 0;
+  const char* name = "";
+  std::uint8_t width = 1, height = 1;
+  std::uint8_t slot = 255;  // the equipment slot it is worn in
+  std::vector<BoxOnBone> boxes;
+  Rgba fill, frame;
+  std::array<float, 3> angles{};  // how the display row turns it
+};
+
+inline std::vector<WindowItem> window_items() {
+  const Rgba steel{190, 196, 210, 255}, dark{60, 64, 80, 255};
+  return {
+      {0, 0, "练习剑", 1, 3, 0, {{0, {0, -10, 0}, {6, 70, 6}, "w_sword.jpg"}, {0, {0, 62, 0}, {22, 5, 7}, "w_sword.jpg"}},
+       steel, dark, {20, 30, 35}},
+      {6, 0, "练习盾", 2, 2, 1, {{0, {}, {44, 48, 6}, "w_shield.jpg"}}, {150, 50, 40, 255}, {230, 200, 90, 255},
+       {15, 25, 0}},
+      {8, 1, "练习铠甲", 2, 3, 3, {{0, {0, 10, 0}, {40, 60, 14}, "w_armour.jpg"}, {0, {0, 72, 0}, {52, 12, 16}, "w_armour.jpg"}},
+       {70, 110, 190, 255}, {200, 220, 255, 255}, {15, 20, 0}},
+      {12, 0, "练习翅膀", 3, 2, 7, {{0, {-42, 0, 0}, {40, 40, 3}, "w_wing.jpg"}, {0, {42, 0, 0}, {40, 40, 3}, "w_wing.jpg"}},
+       {235, 235, 250, 255}, {120, 140, 200, 255}, {15, 15, 0}},
+      {13, 8, "练习戒指", 1, 1, 10, {{0, {}, {18, 18, 5}, "w_ring.jpg"}}, {230, 190, 60, 255}, {120, 80, 20, 255},
+       {30, 30, 0}},
+      {14, 13, "练习宝石", 1, 1, 255, {{0, {}, {16, 16, 16}, "w_jewel.jpg"}}, {90, 220, 240, 255}, {20, 90, 140, 255},
+       {30, 40, 20}},
+      {14, 0, "练习药水", 1, 1, 255, {{0, {0, -6, 0}, {13, 15, 13}, "w_potion.jpg"}, {0, {0, 13, 0}, {5, 6, 5}, "w_potion.jpg"}},
+       {210, 50, 60, 255}, {250, 200, 200, 255}, {10, 30, 0}},
+  };
+}
+
+// Their rows: names, sizes, slots, every class allowed; the armour as the
+// tooltips' excellent set piece, needing 60 strength.
+inline Bytes window_item_table() {
+  std::map<std::uint32_t, ItemRow> rows;
+  for (const auto& w : window_items()) {
+    ItemRow r = ItemRow{}
+                    .name(w.name)
+                    .u8(items::row::width, w.width)
+                    .u8(items::row::height, w.height)
+                    .u8(items::stats_row::slot, w.slot)
+                    .item_level(30)
+                    .durability(40)
+                    .price(3000);
+    for (std::size_t c = 0; c < 5; ++c) r.u8(items::row::classes + c, 1);
+    rows[items::item_number(w.group, w.index)] = r;
+  }
+  rows[items::item_number(0, 0)].u8(items::stats_row::damage_min, 20).u8(items::stats_row::damage_max, 30);
+  rows[items::item_number(8, 1)]
+      .price(1'234'567)
+      .item_level(50)
+      .u8(items::stats_row::defence, 20)
+      .u16(items::stats_row::need_strength, 60)
+      .u16(items::stats_row::need_level, 10)
+      .u8(items::row::classes + 2, 0)
+      .u8(items::row::classes + 3, 0)
+      .u8(items::stats_row::resistances, 1);
+  return write_item_file(rows);
+}
+
+// The models, their textures and the item table by game path.
+inline DataFiles window_item_files() {
+  DataFiles files;
+  for (const auto& w : window_items()) {
+    const auto file = character::table::item_model_file(w.group, w.index).value();
+    files[file.folder + file.file] = bmd::write_bmd(item_model(file.file.substr(0, file.file.size() - 4), w.boxes));
+    const std::string folder = character::table::item_model_folder(w.group, w.index);
+    files[folder + w.boxes.front().texture] = framed_jpg(32, 32, w.fill, w.frame);
+  }
+  files[std::string(items::item_file)] = window_item_table();
+  return files;
+}
+
+// Display rows that centre each item in its rectangle, turned a little.
+inline std::vector<character::table::ItemDisplay> window_display_rows() {
+  std::vector<character::table::ItemDisplay> rows;
+  for (const auto& w : window_items()) {
+    const auto kind = character::table::item_model_kind(w.group, w.index);
+    rows.push_back({.code = static_cast<std::uint16_t>(w.group * 512 + w.index),
+                    .params = {w.angles[0], w.angles[1], w.angles[2], 0.5f, 0.5f},
+                    .model = kind,
+                    .scale = 0.0025f,
+                    .second_model = kind});
+  }
+  std::ranges::sort(rows, {}, &character::table::ItemDisplay::code);
+  return rows;
 }
 
 }  // namespace zarn_3d::test
