@@ -31,10 +31,12 @@ void BM_Encipher(benchmark::State& state) {
 }
 BENCHMARK(BM_Encipher)->Arg(64)->Arg(4096);
 
+// Counted in plain bytes, like BM_Encipher, so the two rates compare.
 void BM_Decipher(benchmark::State& state) {
-  const Bytes ciphered = zarndec::keys::encrypt_to_client(K, pattern(static_cast<std::size_t>(state.range(0))));
+  const Bytes plain = pattern(static_cast<std::size_t>(state.range(0)));
+  const Bytes ciphered = zarndec::keys::encrypt_to_client(K, plain);
   for (auto _ : state) benchmark::DoNotOptimize(zarndec::keys::decrypt_from_server(K, ciphered));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ciphered.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
 }
 BENCHMARK(BM_Decipher)->Arg(64)->Arg(4096);
 

@@ -6,31 +6,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_count.hpp"
+
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <zarn_3d/character_draw.hpp>
 
 #include <kit/player_models.hpp>
-
-namespace {
-std::uint64_t allocations = 0;
-
-void* counted(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -67,10 +50,10 @@ void update_100_walking(benchmark::State& state) {
     }
   };
   for (int warm = 0; warm < 300; ++warm) tick();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) tick();
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(update_100_walking);
@@ -96,13 +79,13 @@ void draw_dressed(benchmark::State& state) {
     time += 16;
   };
   for (int warm = 0; warm < 10; ++warm) draw();
-  const std::uint64_t before = allocations;
+  const std::uint64_t before = bench_alloc::count();
   for (auto _ : state) {
     draw();
     benchmark::DoNotOptimize(list.vertices.data());
   }
   state.counters["allocs/op"] =
-      benchmark::Counter(static_cast<double>(allocations - before) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
   state.counters["vertices"] = static_cast<double>(list.vertices.size());
 }
 BENCHMARK(draw_dressed);

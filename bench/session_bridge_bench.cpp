@@ -78,10 +78,13 @@ struct Bridge {
     session = std::make_unique<zs::Session>(zc::ClientServices{clock, connector});
     if (connect) (void)session->connect(support::test_config());
   }
+  // Lets the client stop before the session's runtime goes: its runner holds
+  // the clock until it has stopped (the session and this fixture hold the
+  // other two handles).
   ~Bridge() {
     session->disconnect();
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (clock->sleepers() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    while (clock.use_count() > 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   }
 };
 
@@ -99,10 +102,12 @@ void run_operation(benchmark::State& state, bool connect, Op op) {
   state.counters["allocs/op"] = benchmark::Counter(static_cast<double>(allocated) / state.iterations());
 }
 
-void BM_AttackWithoutClient(benchmark::State& state) {
+// The baseline: an operation of a session without a client, which does
+// nothing; what the others cost above it is the task they start.
+void BM_Baseline_AttackWithoutClient(benchmark::State& state) {
   run_operation(state, false, [](zs::Session& s) { s.attack(77); });
 }
-BENCHMARK(BM_AttackWithoutClient);
+BENCHMARK(BM_Baseline_AttackWithoutClient);
 
 void BM_Attack(benchmark::State& state) {
   run_operation(state, true, [](zs::Session& s) { s.attack(77); });
@@ -127,26 +132,36 @@ void BM_Say(benchmark::State& state) {
 }
 BENCHMARK(BM_Say)->Iterations(operations);
 
-// One frame's drain with `n` events pending on the receiver.
+// One frame's drain with `n` events pending on the receiver. With events to
+// send first only the drain is timed, by two reads of the steady clock
+// around it (some tens of nanoseconds, which the figure includes): pausing
+// and resuming the benchmark's timer around the sends would cost more than
+// the drain of ten events itself. An empty drain needs no sends and runs on
+// the benchmark's own timing.
 void BM_DrainEvents(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   zarn_client::log::set_filter(zarn_client::log::Filter(zarn_client::log::Level::off));
   const auto n = static_cast<std::uint16_t>(state.range(0));
   zc::EventSender tx(zc::event_capacity);
   auto rx = tx.subscribe();
   std::uint64_t allocated = 0;
   for (auto _ : state) {
-    if (n) {
-      state.PauseTiming();
-      for (std::uint16_t i = 0; i < n; ++i) tx.send(zc::event::HitDealt{0, 0, i, 10});
-      state.ResumeTiming();
+    if (n == 0) {
+      benchmark::DoNotOptimize(zs::drain_events(rx));
+      continue;
     }
+    for (std::uint16_t i = 0; i < n; ++i) tx.send(zc::event::HitDealt{0, 0, i, 10});
     const auto before = allocations;
+    const auto started = Clock::now();
     auto events = zs::drain_events(rx);
+    const auto took = Clock::now() - started;
     allocated += allocations - before;
     benchmark::DoNotOptimize(events);
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   state.counters["allocs/drain"] = benchmark::Counter(static_cast<double>(allocated) / state.iterations());
 }
-BENCHMARK(BM_DrainEvents)->Arg(0)->Arg(10)->Arg(256);
+BENCHMARK(BM_DrainEvents)->Arg(0);
+BENCHMARK(BM_DrainEvents)->Arg(10)->Arg(256)->UseManualTime();
 
 }  // namespace

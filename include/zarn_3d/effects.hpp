@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include <zarn_3d/gfx/draw_list.hpp>
+#include <zarn_3d/leaves.hpp>
 #include <zarn_3d/scene_random.hpp>
 
 namespace zarn_3d::effects {
@@ -36,6 +38,12 @@ struct SpriteEffect {
   Vec3 position{}, angle{}, light{};
   std::uint32_t sub_kind = 0;
   float scale = 1;
+  // Written by callers that fill a record themselves (write_sprite).
+  std::int32_t texture_kind = 0;
+  std::int32_t life = 0;  // ticks
+  Vec3 start_position{};
+  bool second = false;
+  std::optional<std::uint64_t> owner{};  // the map object it belongs to
 };
 
 struct Joint {
@@ -45,6 +53,30 @@ struct Joint {
   std::uint32_t sub_kind = 0;
   EffectTarget target;
   float width = 0;
+};
+
+// ---- the map environment's share: weather, sounds, texture rows ----
+
+// Sound ids queued during a frame by effects, objects and monsters; the
+// world scene plays them in order and empties the queue once a frame.
+class SoundQueue {
+ public:
+  void push(std::uint16_t id) { ids_.push_back(id); }
+  const std::vector<std::uint16_t>& ids() const { return ids_; }
+  // Keeps the storage for the next frame.
+  void clear() { ids_.clear(); }
+
+ private:
+  std::vector<std::uint16_t> ids_;
+};
+
+// An effect texture: its kind, the texture and its flag bits (bit 0: drawn
+// opaque rather than faded by its light).
+struct EffectTextureRow {
+  std::int32_t kind = 0;
+  gfx::TextureId texture = gfx::white_texture;
+  std::uint32_t flags = 0;
+  friend bool operator==(const EffectTextureRow&, const EffectTextureRow&) = default;
 };
 
 // A billboard drawn once, the frame it was asked for.
@@ -75,6 +107,22 @@ class Effects {
   std::optional<std::size_t> request_sprite(EffectKind kind, std::uint8_t blend, float scale, const Vec3& position,
                                             const Vec3& colour, float rotation);
 
+  // ---- the map environment's share ----
+  // A record as the caller made it, in the first free sprite slot, without
+  // the per-kind set-up of create; none when the pool is full.
+  std::optional<std::size_t> write_sprite(const SpriteEffect& sprite);
+  // Gives a live sprite an owner; nothing for a slot past the pool.
+  void set_owner(std::size_t slot, std::uint64_t owner);
+  // Replaces the row of the kind, or adds it.
+  void set_texture_row(const EffectTextureRow& row);
+  const EffectTextureRow* texture_row(std::int32_t kind) const;
+
+  leaves::LeafPool leaves{};
+  std::int32_t weather_mode = 0;  // 0 to 2
+  std::int32_t rain_counter = 0;  // 0 to 100
+  std::uint8_t map = 0;
+  SoundQueue sounds;
+
   const std::vector<SpriteEffect>& sprites() const { return sprites_; }
   const std::vector<Joint>& joints() const { return joints_; }
   const std::vector<SpriteRequest>& sprite_requests() const { return requests_; }
@@ -83,6 +131,7 @@ class Effects {
   std::vector<SpriteEffect> sprites_;
   std::vector<Joint> joints_;
   std::vector<SpriteRequest> requests_;
+  std::vector<EffectTextureRow> texture_rows_;
 };
 
 }  // namespace zarn_3d::effects

@@ -84,6 +84,9 @@ struct RequestCollector final : item_draw::ParticleSink {
   float scale = 1;
   std::vector<ModelEffectRequest> requests;
 };
+// Starts what a collector gathered, in order, in its pools (nothing
+// without them): the kind, sub-kind, place, angles and light of each.
+void create_collected(const RequestCollector& collector);
 
 // Bones 26, 27, 33, 35 and 42 of a posed player skeleton in the world, and
 // its root bone's matrix; none when the pose lacks them.

@@ -160,8 +160,8 @@ class Definition {
   void add_all() {
     Args& a = out_;
     text_option("-s,--server", "SERVER",
-                "The game server's 4.61r address, `host:port`. Unset: 127.0.0.1:55901 run from a shell; the `.app` "
-                "looks it up (`src/server_ip.rs`)",
+                "The game server's 4.61r address, `host:port`. Unset: 127.0.0.1:55901 run from a shell; a packaged "
+                "client looks it up",
                 Show::Player, a.server);
     text_option("-u,--username", "USERNAME",
                 "Account, filled into the login window. With `--password` too, the login is sent at once", Show::Player,

@@ -175,16 +175,7 @@ void draw_item_instances(const PlayerModels& models, std::span<const ItemInstanc
     const std::uint32_t level_word = std::uint32_t{item.level} | std::uint32_t{item.option1} << 8;
     item_draw::draw_item_model(*item.model, code, list, scratch, d, level_word, models.effect_textures, item_effects,
                                effects ? &collector : nullptr);
-    if (!effects) continue;
-    for (const model_effects::ModelEffectRequest& r : collector.requests) {
-      model_effects::ModelEffectRequest request;
-      request.position = r.position;
-      request.angle = r.angle;
-      request.light = r.light;
-      request.kind = r.kind;
-      request.sub_kind = r.sub_kind;
-      effects->model_effects.create(effects->random, nullptr, &effects->effects, request);
-    }
+    if (effects) model_effects::create_collected(collector);
   }
 }
 

@@ -39,4 +39,30 @@ std::optional<std::size_t> Effects::request_sprite(EffectKind kind, std::uint8_t
   return slot;
 }
 
+// ---- the map environment's share ----
+
+std::optional<std::size_t> Effects::write_sprite(const SpriteEffect& sprite) {
+  const auto slot = first_free(sprites_, [](const SpriteEffect& s) { return !s.alive; });
+  if (slot) sprites_[*slot] = sprite;
+  return slot;
+}
+
+void Effects::set_owner(std::size_t slot, std::uint64_t owner) {
+  if (slot < sprites_.size()) sprites_[slot].owner = owner;
+}
+
+void Effects::set_texture_row(const EffectTextureRow& row) {
+  const auto it = std::ranges::find(texture_rows_, row.kind, &EffectTextureRow::kind);
+  if (it != texture_rows_.end()) {
+    *it = row;
+  } else {
+    texture_rows_.push_back(row);
+  }
+}
+
+const EffectTextureRow* Effects::texture_row(std::int32_t kind) const {
+  const auto it = std::ranges::find(texture_rows_, kind, &EffectTextureRow::kind);
+  return it == texture_rows_.end() ? nullptr : &*it;
+}
+
 }  // namespace zarn_3d::effects

@@ -445,18 +445,21 @@ std::vector<std::uint8_t> Gfx::render_offscreen(const DrawList& list) {
   Target& t = impl_->offscreen_target;
   impl_->draw(t, list, 0, 0, w, h);
 
+  // The pixels are read straight into the picture handed back, its one
+  // buffer, and put in order there.
   const std::size_t row = static_cast<std::size_t>(w) * 4;
-  std::vector<std::uint8_t> flipped(row * h);
   std::vector<std::uint8_t> out(row * h);
   const bool bgra = impl_->format == SurfaceFormat::Bgra8Unorm;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE,
-               flipped.data());
+               out.data());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // GL's first row is the bottom one.
-  for (std::uint32_t y = 0; y < h; ++y) {
-    std::memcpy(out.data() + y * row, flipped.data() + (h - 1 - y) * row, row);
+  // GL's first row is the bottom one: the rows swap ends in place.
+  for (std::uint32_t y = 0; y < h / 2; ++y) {
+    auto top = out.begin() + static_cast<std::ptrdiff_t>(y * row);
+    std::swap_ranges(top, top + static_cast<std::ptrdiff_t>(row),
+                     out.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * row));
   }
   if (bgra) {
     for (std::size_t i = 0; i < out.size(); i += 4) std::swap(out[i], out[i + 2]);

@@ -235,7 +235,9 @@ void Model::render_mesh_impl(gfx::DrawList& list, ModelPose& pose, std::size_t i
       for (std::size_t corner : set) {
         const std::int16_t vi = tri.vertex[corner];
         const Vec3* p = at(verts, vi);
-        if (!p) {
+        // A corner that is not a number drops its triangle; projections
+        // mark the points they cannot place that way.
+        if (!p || !std::isfinite((*p)[0] + (*p)[1] + (*p)[2])) {
           bad = true;
           break;
         }

@@ -24,6 +24,19 @@ Created ModelEffects::create_flagged(SceneRandom& random, const terrain::Terrain
   return made;
 }
 
+void create_collected(const RequestCollector& collector) {
+  if (!collector.model_effects || !collector.random) return;
+  for (const ModelEffectRequest& r : collector.requests) {
+    ModelEffectRequest request;
+    request.position = r.position;
+    request.angle = r.angle;
+    request.light = r.light;
+    request.kind = r.kind;
+    request.sub_kind = r.sub_kind;
+    collector.model_effects->create(*collector.random, nullptr, collector.effects, request);
+  }
+}
+
 std::optional<BodyPoints> body_points(std::span<const model::BoneMatrix> bones, const Vec3& position, float scale) {
   constexpr std::array<std::size_t, 5> wanted{26, 27, 33, 35, 42};
   if (bones.size() <= wanted.back()) return std::nullopt;

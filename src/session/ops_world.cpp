@@ -56,7 +56,7 @@ asio::awaitable<void> delete_task(client::Client c, Ticket<CharacterResult> queu
 asio::awaitable<void> walk_task(client::Client c, client::Tile from, std::vector<zarn_client::Direction> steps,
                                 std::uint64_t step_ms) {
   // The answer of a walk comes when the walk has ended.
-  auto reply = co_await c.walk(from, std::move(steps), std::max<std::uint64_t>(step_ms, 50));
+  auto reply = co_await c.walk(std::move(steps), from, std::max<std::uint64_t>(step_ms, 50));
   // A walk replaced by a newer one is the player clicking again.
   if (!reply && reply.error().kind != WalkError::Kind::Superseded)
     logger().warn("walk from {}: {}", tile_text(from.x, from.y), debug_form(reply.error()));

@@ -142,9 +142,9 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     // The list carries the gear the server dressed the character in.
     const auto listed = client.status().characters.at(0);
     EXPECT_EQ(listed.name, "Traveller");
-    EXPECT_EQ(listed.class_code, demo::class_byte(CharacterClass::Dk));
+    EXPECT_EQ(listed.class_byte, demo::class_byte(CharacterClass::Dk));
     ASSERT_TRUE(listed.appearance);
-    const auto worn = zarn_client::proto::msg::decode_appearance(*listed.appearance, listed.class_code);
+    const auto worn = zarn_client::proto::msg::decode_appearance(*listed.appearance, listed.class_byte);
     ASSERT_TRUE(worn.right_hand);
     EXPECT_EQ(worn.right_hand->group, 0);
 
@@ -168,8 +168,9 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     // A walk: the server echoes it, and the scripted players and monsters
     // take a step.
     std::vector<zarn_client::Direction> east_twice{3, 3};
-    auto walked = player.ask(client.walk({130, 125}, east_twice, 50));
+    auto walked = player.ask(client.walk(east_twice, zarn_client::client::Tile{130, 125}, 50));
     ASSERT_TRUE(walked && *walked) << log.output();
+    EXPECT_EQ(**walked, (Pos{0, 132, 125}));
     EXPECT_TRUE(log.wait_for_line("client 1: walk from (130,125), 2 steps to (132,125)")) << log.output();
     EXPECT_TRUE(player.until([](const zc::WorldView& v) {
       return v.hero && v.hero->pos == Pos{0, 132, 125} &&

@@ -35,13 +35,13 @@ inline Bytes greeting(std::uint16_t id) {
 }
 inline Bytes login_result(std::uint8_t code) { return {0xF1, 0x01, code}; }
 
-inline Bytes character_list(std::string_view name, std::uint16_t level, std::uint8_t class_code) {
+inline Bytes character_list(std::string_view name, std::uint16_t level, std::uint8_t class_byte) {
   Bytes out{0xF3, 0x00, 0x00, 0x00, 0x01, 0x00};
   name10(out, name);
   out.push_back(0);
   u16_le(out, level);
   out.push_back(0);
-  out.push_back(class_code);
+  out.push_back(class_byte);
   out.insert(out.end(), 18, 0xFF);
   return out;
 }

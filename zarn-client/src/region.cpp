@@ -1,8 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <deque>
-#include <functional>
-#include <queue>
-#include <tuple>
 
 #include <zarn_client/region.hpp>
 #include <zarn_client/rules.hpp>
@@ -101,46 +100,80 @@ namespace region {
 RouteSearch route_search(const Region& region, const TerrainGrid& grid, std::uint8_t x, std::uint8_t y,
                          std::uint16_t limit) {
   constexpr std::uint32_t infinite = 0xFFFFFFFF;
-  std::vector<std::uint32_t> cost(terrain::grid_size, infinite);
-  std::vector<std::uint16_t> steps(terrain::grid_size, 0);
-  std::vector<std::uint8_t> closed(terrain::grid_size, 0);
+  // What a neighbour's check reads first is one byte per tile (inside the
+  // region, taken already), so the tiles around the search front stay in
+  // the nearest cache; costs and steps are read only for open tiles. Through
+  // raw pointers: a store to a byte array may alias anything, which would
+  // make the compiler reload every vector's pointer after each one.
+  constexpr std::uint8_t inside = 1, closed = 2;
+  std::vector<std::uint8_t> flags(region.inside.begin(), region.inside.end());
+  std::vector<std::uint32_t> costs(terrain::grid_size, infinite);
+  std::vector<std::uint16_t> step_counts(terrain::grid_size, 0);
   RouteSearch out{RouteMap{std::vector<std::uint16_t>(terrain::grid_size, unreached)},
                   ParentLinks(terrain::grid_size)};
-  auto& links = out.links;
+  std::uint8_t* const flag = flags.data();
+  std::uint32_t* const cost = costs.data();
+  std::uint16_t* const steps = step_counts.data();
+  ParentLink* const links = out.links.data();
+  std::uint16_t* const reached = out.map.steps.data();
+  const std::uint8_t* const bytes = grid.bytes().data();
+  const auto walkable = [bytes](std::size_t i) { return bytes[i] < 2; };
+  for (std::size_t i = 0; i < terrain::grid_size; ++i) flag[i] = flag[i] ? inside : 0;
 
-  using Entry = std::tuple<std::uint32_t, std::uint8_t, std::uint8_t>;
-  std::priority_queue<Entry, std::vector<Entry>, std::greater<>> heap;
-  auto start = tile_index(x, y);
+  // The open tiles by cost. Every cost still waiting lies within one
+  // diagonal step of the cost being taken, so a ring of lists, one per cost
+  // modulo ring_size, holds them all, and a list is complete when its turn
+  // comes (a step always costs more than nothing). Within one cost tiles are
+  // taken by x, then y: the order of the (cost, x, y) heap this replaced, on
+  // which the ties between equal paths depend. A tile is kept as x << 8 | y,
+  // so that order is a sort of the list.
+  constexpr std::size_t ring_size = 16;
+  static_assert(diagonal_cost < ring_size && straight_cost > 0);
+  std::array<std::vector<std::uint16_t>, ring_size> open;
+  const auto key = [](std::uint8_t kx, std::uint8_t ky) { return static_cast<std::uint16_t>(kx << 8 | ky); };
+
+  const auto start = tile_index(x, y);
   cost[start] = 0;
-  heap.emplace(0, x, y);
-  out.map.steps[start] = 0;
+  open[0].push_back(key(x, y));
+  std::size_t waiting = 1;
+  reached[start] = 0;
 
-  while (!heap.empty()) {
-    auto [c, cx, cy] = heap.top();
-    heap.pop();
-    auto ci = tile_index(cx, cy);
-    if (closed[ci]) continue;
-    closed[ci] = 1;
-    if (ci != start) out.map.steps[ci] = steps[ci];
-    if (steps[ci] >= limit) continue;
-    bool from_walkable = grid.walkable(cx, cy);
-    for (Direction d = 0; d < 8; ++d) {
-      std::uint8_t nx, ny;
-      if (!neighbour(cx, cy, d, nx, ny)) continue;
-      auto ni = tile_index(nx, ny);
-      if (!region.inside[ni]) continue;
-      bool diagonal = is_diagonal(d);
-      if (diagonal && from_walkable && !corners_clear(grid, cx, cy, nx, ny)) continue;
-      if (closed[ni]) continue;
-      std::uint32_t next = c + (diagonal ? diagonal_cost : straight_cost);
-      bool continues = links[ci].has_parent && links[ci].direction == d;
-      if (next < cost[ni] || (next == cost[ni] && continues)) {
-        cost[ni] = next;
-        steps[ni] = static_cast<std::uint16_t>(steps[ci] + 1);
-        links[ni] = ParentLink{1, static_cast<std::uint16_t>(ci), d};
-        heap.emplace(next, nx, ny);
+  for (std::uint32_t c = 0; waiting > 0; ++c) {
+    auto& bucket = open[c % ring_size];
+    if (bucket.empty()) continue;
+    std::sort(bucket.begin(), bucket.end());
+    waiting -= bucket.size();
+    for (const std::uint16_t k : bucket) {
+      const auto cx = static_cast<std::uint8_t>(k >> 8), cy = static_cast<std::uint8_t>(k);
+      const auto ci = tile_index(cx, cy);
+      if (flag[ci] & closed) continue;
+      flag[ci] |= closed;
+      const std::uint16_t here_steps = steps[ci];
+      if (ci != start) reached[ci] = here_steps;
+      if (here_steps >= limit) continue;
+      const bool from_walkable = walkable(ci);
+      // The step that entered this tile, 8 for none: continuing it wins a tie.
+      const int entered = links[ci].has_parent ? links[ci].direction : 8;
+      for (Direction d = 0; d < 8; ++d) {
+        const auto [dx, dy] = direction_offset(d);
+        const int tx = int(cx) + dx, ty = int(cy) + dy;
+        if (tx < 0 || tx > 255 || ty < 0 || ty > 255) continue;
+        const auto nx = static_cast<std::uint8_t>(tx), ny = static_cast<std::uint8_t>(ty);
+        const auto ni = tile_index(nx, ny);
+        if (flag[ni] != inside) continue;
+        const bool diagonal = is_diagonal(d);
+        if (diagonal && from_walkable && !(walkable(tile_index(nx, cy)) && walkable(tile_index(cx, ny)))) continue;
+        const std::uint32_t next = c + (diagonal ? diagonal_cost : straight_cost);
+        if (next < cost[ni] || (next == cost[ni] && entered == d)) {
+          cost[ni] = next;
+          steps[ni] = static_cast<std::uint16_t>(here_steps + 1);
+          links[ni] = ParentLink{1, static_cast<std::uint16_t>(ci), d};
+          open[next % ring_size].push_back(key(nx, ny));
+          ++waiting;
+        }
       }
     }
+    bucket.clear();
   }
   return out;
 }

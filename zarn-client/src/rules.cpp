@@ -45,8 +45,6 @@ bool knows(std::span<const std::uint16_t> known, std::uint16_t number) {
   return std::any_of(known.begin(), known.end(), [&](std::uint16_t k) { return (k & 0xFF) == number; });
 }
 
-std::uint8_t class_code(std::uint8_t class_byte) { return static_cast<std::uint8_t>(class_byte >> 5); }
-
 int sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
@@ -83,7 +81,7 @@ const SummonInfo* summon_by_class(std::uint16_t monster_class) {
 
 std::vector<const SummonInfo*> known_summons(std::uint8_t class_byte, std::span<const std::uint16_t> known) {
   std::vector<const SummonInfo*> out;
-  if (class_code(class_byte) != 2) return out;
+  if (class_code_of(class_byte) != 2) return out;
   for (auto& row : summon_rows)
     if (knows(known, row.skill)) out.push_back(&row);
   return out;
@@ -91,14 +89,14 @@ std::vector<const SummonInfo*> known_summons(std::uint8_t class_byte, std::span<
 
 const ClassSkill* class_skill(std::uint8_t number, std::uint8_t class_byte) {
   for (auto& row : class_rows)
-    if (row.number == number && row.class_code == class_code(class_byte)) return &row;
+    if (row.number == number && row.class_code == class_code_of(class_byte)) return &row;
   return nullptr;
 }
 
 std::vector<const ClassSkill*> known_class_skills(std::uint8_t class_byte, std::span<const std::uint16_t> known) {
   std::vector<const ClassSkill*> out;
   for (auto& row : class_rows)
-    if (row.class_code == class_code(class_byte) && knows(known, row.number)) out.push_back(&row);
+    if (row.class_code == class_code_of(class_byte) && knows(known, row.number)) out.push_back(&row);
   return out;
 }
 
@@ -111,12 +109,6 @@ bool is_npc_class(std::uint16_t c) {
     default:
       return (c >= 240 && c <= 246) || (c >= 253 && c <= 256);
   }
-}
-
-std::pair<int, int> direction_offset(Direction d) {
-  static constexpr std::pair<int, int> offsets[8] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
-                                                     {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
-  return offsets[d & 7];
 }
 
 std::optional<Direction> direction_to(Pos from, Pos to) {

@@ -37,6 +37,18 @@ using Outcome = support::ScriptedConnector::Outcome;
 
 constexpr std::string_view target = "zarn_3d::session";
 
+// Waits (bounded, real time) until `done()` holds; for work on the
+// runtime's threads.
+template <class Done>
+bool wait_until(Done done) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // Takes from a queue until `n` records came (bounded, real time).
 template <class Take>
 auto collect(Take take, std::size_t n) {
@@ -226,12 +238,15 @@ struct Unconnected {
     }
   }
   // Lets the clients stop before the session and its runtime go: a client
-  // asleep on the manual clock would otherwise outlive the runtime.
+  // asleep on the manual clock would otherwise outlive the runtime. A count
+  // of sleepers says nothing here: it drops to 0 for a moment between two
+  // sleeps of a client still running (a retry wait that ends and the connect
+  // that follows). What does hold is that every client's runner keeps a
+  // handle on the clock until it has stopped, and the session and this
+  // fixture keep the other two.
   ~Unconnected() {
     session->disconnect();
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (clock->sleepers() > 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-    EXPECT_EQ(clock->sleepers(), 0u);
+    EXPECT_TRUE(wait_until([&] { return clock.use_count() == 2; })) << clock.use_count() - 2 << " clients still run";
   }
 };
 
@@ -367,12 +382,15 @@ bool logged(const Capture& capture, std::string_view line) { return capture.wait
 TEST(SessionQueues, ResultsOfAnEarlierConnectionNeverReachTheNextOne) {
   Capture capture("info,zarn_3d::session=debug");
   // The first client's connect hangs, so its commands wait in its channel;
-  // the second one's fails, so it answers at once.
+  // the second one's fails, so it answers at once. The two clients share the
+  // scripted connector: the second may connect only once the first has taken
+  // its outcome, else the second could be the one left hanging.
   Unconnected u({Outcome{Outcome::Kind::Hang, {}}, Outcome{Outcome::Kind::Fail, "refused"}});
   auto& s = *u.session;
   s.move_item(12, 20);
   s.talk_to(57);
   s.create_character("bob", zarn_client::CharacterClass::Dw);
+  ASSERT_TRUE(wait_until([&] { return u.connector->attempts() == 1; }));
   // Back to the login, and in again with a new client.
   s.disconnect();
   ASSERT_TRUE(s.connect(support::test_config()));
@@ -380,6 +398,10 @@ TEST(SessionQueues, ResultsOfAnEarlierConnectionNeverReachTheNextOne) {
   ASSERT_TRUE(logged(capture, "move item 30 to 31: NotInWorld"));
 
   // The first client's connect times out; it answers its waiting commands.
+  // Both clients must be asleep on the clock first (the first on its
+  // connect deadline, the second before its retry), or a deadline taken
+  // after the advance would never come.
+  ASSERT_TRUE(wait_until([&] { return u.clock->sleepers() == 2; }));
   u.clock->advance(11s);
   ASSERT_TRUE(logged(capture, "move item 12 to 20: NotInWorld"));
   ASSERT_TRUE(logged(capture, "talk to 57: NotInWorld"));
@@ -388,7 +410,8 @@ TEST(SessionQueues, ResultsOfAnEarlierConnectionNeverReachTheNextOne) {
   ASSERT_TRUE(logged(capture, "item move result of an earlier connection dropped"));
   ASSERT_TRUE(logged(capture, "NPC window result of an earlier connection dropped"));
   ASSERT_TRUE(logged(capture, "character result of an earlier connection dropped"));
-  EXPECT_EQ(s.take_item_moves(), (std::vector<ItemMoveOutcome>{ItemMoveOutcome::Failed}));
+  // The 30-to-31 task logs its line before it pushes its outcome.
+  EXPECT_EQ(collect([&] { return s.take_item_moves(); }, 1), (std::vector<ItemMoveOutcome>{ItemMoveOutcome::Failed}));
   EXPECT_TRUE(s.take_npc_windows().empty());
   EXPECT_TRUE(s.take_character_results().empty());
 }

@@ -24,13 +24,13 @@ PricedItem item(std::uint8_t g, std::uint8_t i, std::uint8_t level = 0, std::uin
 
 TEST(ItemTable, LoadsRowsUnscrambledAndDropsAPartialRow) {
   data::MemorySource source;
-  Bytes file = test::write_item_file({{code(0, 0), ItemRow{}.name("短剑")}, {code(0, 1), ItemRow{}.name("Kris")}});
+  Bytes file = test::write_item_file({{code(0, 0), ItemRow{}.name("短剑")}, {code(0, 1), ItemRow{}.name("second row")}});
   file.resize(file.size() + 50, 0x77);  // part of a third row
   source.add(item_file, file);
   const auto table = ItemTable::load(source);
   EXPECT_EQ(table.row_count(), 2u);
   EXPECT_EQ(table.name(0, 0), "短剑");
-  EXPECT_EQ(table.name(0, 1), "Kris");
+  EXPECT_EQ(table.name(0, 1), "second row");
   EXPECT_EQ(table.name(0, 2), "");
   EXPECT_EQ(table.cell_size(0, 2), std::make_pair(std::uint8_t{1}, std::uint8_t{1}));
 
@@ -102,15 +102,15 @@ TEST(ItemValue, CaseTable) {
       {"explicit price sold: a third, down to hundreds", item(0, 0), PriceMode::Sell, 411'500},
       {"explicit price bought", item(0, 0), PriceMode::Buy, 1'234'500},
       {"explicit 150 sold: 50, below rounding", item(0, 1), PriceMode::Sell, 50},
-      {"jewel of bless bought", item(14, 13), PriceMode::Buy, 9'000'000},
-      {"jewel of bless sold", item(14, 13), PriceMode::Sell, 3'000'000},
-      {"jewel of soul sold", item(14, 14), PriceMode::Sell, 2'000'000},
-      {"jewel of life sold", item(14, 16), PriceMode::Sell, 15'000'000},
-      {"jewel of creation repaired", item(14, 22), PriceMode::Repair, 12'000'000},
-      {"jewel of chaos sold worn out: no wear", item(12, 15, 0, 0), PriceMode::Sell, 270'000},
-      {"box of kundun +4", item(13, 16, 4), PriceMode::Buy, 39'000},
-      {"box of kundun +0", item(13, 16, 0), PriceMode::Buy, 0},
-      {"box of kundun +8", item(13, 16, 8), PriceMode::Buy, 0},
+      {"jewel (14,13) bought", item(14, 13), PriceMode::Buy, 9'000'000},
+      {"jewel (14,13) sold", item(14, 13), PriceMode::Sell, 3'000'000},
+      {"jewel (14,14) sold", item(14, 14), PriceMode::Sell, 2'000'000},
+      {"jewel (14,16) sold", item(14, 16), PriceMode::Sell, 15'000'000},
+      {"jewel (14,22) repaired", item(14, 22), PriceMode::Repair, 12'000'000},
+      {"jewel (12,15) sold worn out: no wear", item(12, 15, 0, 0), PriceMode::Sell, 270'000},
+      {"box (13,16) +4", item(13, 16, 4), PriceMode::Buy, 39'000},
+      {"box (13,16) +0", item(13, 16, 0), PriceMode::Buy, 0},
+      {"box (13,16) +8", item(13, 16, 8), PriceMode::Buy, 0},
       {"worn out: 60 percent off", item(0, 2, 0, 0), PriceMode::Sell, 400},
       {"half worn: 30 percent off", item(0, 2, 0, 25), PriceMode::Sell, 700},
       {"whole: nothing off", item(0, 2, 0, 50), PriceMode::Sell, 1'000},

@@ -65,7 +65,9 @@ std::vector<const ClassSkill*> known_class_skills(std::uint8_t class_byte, std::
 bool is_npc_class(std::uint16_t monster_class);
 
 // (dx, dy) of a direction code (its low three bits).
-std::pair<int, int> direction_offset(Direction d);
+inline constexpr std::array<std::pair<int, int>, 8> direction_offsets{
+    {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
+constexpr std::pair<int, int> direction_offset(Direction d) { return direction_offsets[d & 7]; }
 
 // The direction from one tile toward another: diagonal when neither offset
 // is less than two fifths of the other. None for different maps or the same tile.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <zarn_client/forms.hpp>
@@ -27,6 +28,17 @@ using Direction = std::uint8_t;
 // held in the top three bits of a character's class byte.
 enum class CharacterClass : std::uint8_t { Dw = 0, Dk = 1, Elf = 2, Mg = 3, Dl = 4 };
 std::string debug_form(CharacterClass c);  // "Dw", "Dk", ...
+
+// The class code in the top three bits of a character's class byte, 0 to 7.
+// Lists and the hero keep the byte; its low bits carry other things.
+constexpr std::uint8_t class_code_of(std::uint8_t class_byte) { return static_cast<std::uint8_t>(class_byte >> 5); }
+// The base class a class byte names; none for the codes 5 to 7, which name
+// none of the five.
+constexpr std::optional<CharacterClass> character_class_of(std::uint8_t class_byte) {
+  const std::uint8_t code = class_code_of(class_byte);
+  if (code > static_cast<std::uint8_t>(CharacterClass::Dl)) return std::nullopt;
+  return static_cast<CharacterClass>(code);
+}
 
 enum class Stat : std::uint8_t { Strength = 0, Agility = 1, Vitality = 2, Energy = 3, Command = 4 };
 std::string to_string(Stat s);  // "str", "agi", "vit", "ene", "cmd"

@@ -137,6 +137,14 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
   if (!item_attrs)
     item_attrs = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(parts.config.data_dir));
   ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
+  // A runner torn down with its runtime before it has stopped still lets go
+  // of every task waiting on the view. Such a task keeps the view alive
+  // through its copy of the Client, and the view keeps the task's wait, so
+  // without this neither would ever be freed.
+  struct ReleaseViewWaiters {
+    ViewCell& view;
+    ~ReleaseViewWaiters() { view.drop_waiters(); }
+  } release_view_waiters{*shared.view};
   shared.item_attrs = std::move(item_attrs);
   if (parts.hold) shared.hold = parts.hold;
   if (parts.ping) shared.ping = parts.ping;

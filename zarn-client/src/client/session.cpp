@@ -178,15 +178,23 @@ bool leave_party(WorldState& w) {
 
 HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& w, Instant now) {
   HeroState h;
+  fill_hero(h, shared, object_id, w, now);
+  return h;
+}
+
+void fill_hero(HeroState& h, const ClientShared& shared, std::uint16_t object_id, const WorldState& w,
+               Instant now) {
   h.name = w.name;
   h.skills = w.skills;
+  h.leg.reset();
   if (w.walk && w.walk->leg) h.leg = w.walk->leg;
   h.drink_until = w.drink_until;
   h.exp = w.exp;
   h.zen = w.zen;
+  h.speeds.reset();
   if (shared.config.item_flags) {
     const bool drinking = w.drink_until && *w.drink_until > now;
-    const auto s = session::attack_speed(w.class_code, w.agility, w.inventory, *shared.config.item_flags, drinking);
+    const auto s = session::attack_speed(w.class_byte, w.agility, w.inventory, *shared.config.item_flags, drinking);
     h.speeds = std::pair{s.attack, s.magic};
   }
   h.level = w.level;
@@ -200,7 +208,7 @@ HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const 
   h.max_life = w.max_life;
   h.mana = w.mana;
   h.max_mana = w.max_mana;
-  h.class_code = w.class_code;
+  h.class_byte = w.class_byte;
   h.relocations = shared.relocations;
   h.object_id = object_id;
   h.skill_keys = w.skill_keys;
@@ -208,7 +216,6 @@ HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const 
   h.alive = w.alive;
   h.pos = w.pos;
   h.dir = w.dir;
-  return h;
 }
 
 // ---- world state -----------------------------------------------------------
@@ -375,20 +382,25 @@ asio::awaitable<Step> ClientSession::handle_message(const proto::frame::Frame& f
 namespace {
 
 // The hero's own numbers; true when the message changed something.
-bool apply_hero_message(WorldState* w, proto::msg::ServerMessage& message) {
+// What a message of the hero's own numbers changed in the view.
+enum class HeroChange : std::uint8_t { None, Hero, View };
+
+HeroChange apply_hero_message(WorldState* w, proto::msg::ServerMessage& message) {
   namespace msg = proto::msg;
-  if (!w) return false;
+  if (!w) return HeroChange::None;
+  const auto hero = [](bool changed) { return changed ? HeroChange::Hero : HeroChange::None; };
+  const auto view = [](bool changed) { return changed ? HeroChange::View : HeroChange::None; };
   return std::visit(overloaded{
-                        [&](const msg::Life& m) { return hero::set_life(*w, m.value); },
-                        [&](const msg::MaxLife& m) { return hero::set_max_life(*w, m.value); },
-                        [&](const msg::Mana& m) { return hero::set_mana(*w, m.value); },
-                        [&](const msg::MaxMana& m) { return hero::set_max_mana(*w, m.value); },
-                        [&](const msg::HeroF320& m) { return hero::set_gauge_percent(*w, m.value); },
-                        [&](msg::SkillList& m) { return hero::set_skills(*w, std::move(m.skills)); },
-                        [&](const msg::SkillAdded& m) { return hero::add_skill(*w, m.skill); },
-                        [&](const msg::SkillRemoved& m) { return hero::remove_skill(*w, m.skill); },
-                        [&](const msg::PartyLeft&) { return hero::leave_party(*w); },
-                        [](const auto&) { return false; },
+                        [&](const msg::Life& m) { return hero(hero::set_life(*w, m.value)); },
+                        [&](const msg::MaxLife& m) { return hero(hero::set_max_life(*w, m.value)); },
+                        [&](const msg::Mana& m) { return hero(hero::set_mana(*w, m.value)); },
+                        [&](const msg::MaxMana& m) { return hero(hero::set_max_mana(*w, m.value)); },
+                        [&](const msg::HeroF320& m) { return view(hero::set_gauge_percent(*w, m.value)); },
+                        [&](msg::SkillList& m) { return hero(hero::set_skills(*w, std::move(m.skills))); },
+                        [&](const msg::SkillAdded& m) { return hero(hero::add_skill(*w, m.skill)); },
+                        [&](const msg::SkillRemoved& m) { return hero(hero::remove_skill(*w, m.skill)); },
+                        [&](const msg::PartyLeft&) { return view(hero::leave_party(*w)); },
+                        [](const auto&) { return HeroChange::None; },
                     },
                     message);
 }
@@ -398,7 +410,11 @@ bool apply_hero_message(WorldState* w, proto::msg::ServerMessage& message) {
 asio::awaitable<Step> ClientSession::apply_message(proto::msg::ServerMessage message) {
   // The hero's own numbers first; then the handlers of the message's family
   // (a message no family takes is dropped there).
-  if (apply_hero_message(world(), message)) publish_view();
+  switch (apply_hero_message(world(), message)) {
+    case HeroChange::None: break;
+    case HeroChange::Hero: publish_hero(); break;
+    case HeroChange::View: publish_view(); break;
+  }
   co_return co_await handlers::run_message(*this, message);
 }
 
@@ -589,8 +605,66 @@ WorldView ClientSession::build_view() const {
 }
 
 void ClientSession::publish_view() {
-  auto old = shared_.view->replace(build_view());
-  (void)old;  // dropped here, after the lock
+  auto [old, version] = shared_.view->replace_versioned(build_view());
+  // The old view is dropped here, after the lock.
+  view_version_.reset();
+  if (world()) view_version_ = version;
+}
+
+namespace {
+// Brings one entry of a list sorted by id in line with the map it is built
+// from: changed, added where its id sorts, or taken out.
+template <class Entry>
+void edit_entry(std::vector<Entry>& shown, const std::map<std::uint16_t, Entry>& kept, std::uint16_t id) {
+  auto at = std::lower_bound(shown.begin(), shown.end(), id, [](const Entry& e, std::uint16_t k) { return e.id < k; });
+  const bool listed = at != shown.end() && at->id == id;
+  const auto it = kept.find(id);
+  if (it == kept.end()) {
+    if (listed) shown.erase(at);
+  } else if (listed) {
+    *at = it->second;
+  } else {
+    shown.insert(at, it->second);
+  }
+}
+}  // namespace
+
+template <class Edit>
+void ClientSession::edit_view(Edit edit) {
+  const WorldState* w = world();
+  if (!w || !view_version_) {
+    publish_view();
+    return;
+  }
+  if (auto version = shared_.view->edit_at(*view_version_, [&](WorldView& v) { edit(*w, v); })) {
+    view_version_ = version;
+  } else {
+    publish_view();
+  }
+}
+
+void ClientSession::publish_hero() {
+  const Instant at = now();
+  edit_view([&](const WorldState& w, WorldView& v) {
+    if (!v.hero) v.hero.emplace();
+    fill_hero(*v.hero, shared_, oid_, w, at);
+  });
+}
+
+void ClientSession::publish_objects(std::span<const std::uint16_t> ids) {
+  // Each entry added or taken out moves the entries after it, under the
+  // view's write lock: past a few, building the view afresh is the cheaper.
+  constexpr std::size_t most_edited = 16;
+  if (ids.size() > most_edited) {
+    publish_view();
+    return;
+  }
+  edit_view([&](const WorldState& w, WorldView& v) {
+    for (const auto id : ids) {
+      edit_entry(v.players, w.players, id);
+      edit_entry(v.monsters, w.monsters, id);
+    }
+  });
 }
 
 // ---- the build channel ---------------------------------------------------

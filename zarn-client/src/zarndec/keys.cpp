@@ -80,49 +80,90 @@ constexpr std::uint32_t low16(std::uint32_t v) { return v & 0xFFFF; }
 constexpr std::uint32_t mod(std::uint32_t v, std::uint32_t m) { return m ? v % m : v; }
 
 // The 18 stored bits of a value: its two low bytes whole, then bits 17 and 16.
-void pack18(std::uint8_t* block, std::size_t index, std::uint32_t v) {
-  const std::uint8_t image[3] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                 static_cast<std::uint8_t>(((v >> 16) & 3) << 6)};
-  crypto::copy_bits({block, cipher_block}, 18 * index, image, 0, 18);
+// As one 18-bit field of the block's bit stream, most significant bit first.
+constexpr std::uint32_t field_of(std::uint32_t v) { return (v & 0xFF) << 10 | ((v >> 8) & 0xFF) << 2 | ((v >> 16) & 3); }
+constexpr std::uint32_t value_of(std::uint32_t f) { return ((f >> 10) & 0xFF) | ((f >> 2) & 0xFF) << 8 | (f & 3) << 16; }
+constexpr std::uint64_t field_mask = (1u << 18) - 1;
+
+// The four fields fill bits 0..71 of the block: the first 64 bits as one
+// big-endian word, the last 8 as byte 8. This is copy_bits's layout (the
+// general definition, which the key tests hold this against), done with
+// shifts.
+inline void pack_values(std::uint8_t* block, const std::uint32_t (&s)[4]) {
+  const std::uint64_t f3 = field_of(s[3]);
+  const std::uint64_t head = std::uint64_t{field_of(s[0])} << 46 | std::uint64_t{field_of(s[1])} << 28 |
+                             std::uint64_t{field_of(s[2])} << 10 | f3 >> 8;
+  for (int i = 0; i < 8; ++i) block[i] = static_cast<std::uint8_t>(head >> (56 - 8 * i));
+  block[8] = static_cast<std::uint8_t>(f3);
 }
 
-std::uint32_t unpack18(const std::uint8_t* block, std::size_t index) {
-  std::uint8_t image[3] = {0, 0, 0};
-  crypto::copy_bits(image, 0, {block, cipher_block}, 18 * index, 18);
-  return image[0] | static_cast<std::uint32_t>(image[1]) << 8 | static_cast<std::uint32_t>(image[2] >> 6) << 16;
+inline void unpack_values(const std::uint8_t* block, std::uint32_t (&s)[4]) {
+  std::uint64_t head = 0;
+  for (int i = 0; i < 8; ++i) head = head << 8 | block[i];
+  s[0] = value_of(static_cast<std::uint32_t>(head >> 46 & field_mask));
+  s[1] = value_of(static_cast<std::uint32_t>(head >> 28 & field_mask));
+  s[2] = value_of(static_cast<std::uint32_t>(head >> 10 & field_mask));
+  s[3] = value_of(static_cast<std::uint32_t>((head & 0x3FF) << 8 | block[8]));
 }
+
+// The remainders by a key set's four moduli, by the division instruction.
+struct Divide {
+  const std::array<std::uint32_t, 4>& m;
+  explicit Divide(const KeySet& ks) : m(ks.m) {}
+  std::uint32_t operator()(std::size_t i, std::uint32_t v) const { return mod(v, m[i]); }
+};
+
+// The same by two multiplications each, with a reciprocal worked out once
+// per call (Lemire, Kaser and Kurz, "Faster remainder by direct
+// computation"): exact for every 32-bit value and modulus. Worth its four
+// 64-bit divisions from a few blocks on.
+struct Reciprocal {
+  __extension__ using Wide = unsigned __int128;
+  std::array<std::uint64_t, 4> inverse{};
+  std::array<std::uint32_t, 4> m{};
+  explicit Reciprocal(const KeySet& ks) : m(ks.m) {
+    for (std::size_t i = 0; i < 4; ++i) inverse[i] = m[i] ? ~std::uint64_t{0} / m[i] + 1 : 0;
+  }
+  std::uint32_t operator()(std::size_t i, std::uint32_t v) const {
+    if (m[i] == 0) return v;
+    const std::uint64_t fraction = inverse[i] * v;
+    return static_cast<std::uint32_t>((static_cast<Wide>(fraction) * m[i]) >> 64);
+  }
+};
+constexpr std::size_t reciprocal_from_blocks = 4;
 
 // Reads all 8 plain bytes before writing any output byte, so `out` may
 // overlap `plain` the way encrypt_blocks_into allows.
-void encrypt_block(const std::uint8_t* plain, std::uint8_t* out, const KeySet& ks) {
+template <class Mod>
+void encrypt_block(const std::uint8_t* plain, std::uint8_t* out, const KeySet& ks, const Mod& rem) {
   std::uint32_t w[4];
   std::uint8_t sum = 0;
   for (int i = 0; i < 4; ++i) {
     w[i] = plain[2 * i] | static_cast<std::uint32_t>(plain[2 * i + 1]) << 8;
     sum ^= plain[2 * i] ^ plain[2 * i + 1];
   }
-  const std::uint32_t r0 = mod((w[0] ^ ks.x[0]) * ks.k[0], ks.m[0]);
-  const std::uint32_t r1 = mod((w[1] ^ ks.x[1] ^ low16(r0)) * ks.k[1], ks.m[1]);
-  const std::uint32_t r2 = mod((w[2] ^ ks.x[2] ^ low16(r1)) * ks.k[2], ks.m[2]);
-  const std::uint32_t r3 = mod((w[3] ^ ks.x[3] ^ low16(r2)) * ks.k[3], ks.m[3]);
+  const std::uint32_t r0 = rem(0, (w[0] ^ ks.x[0]) * ks.k[0]);
+  const std::uint32_t r1 = rem(1, (w[1] ^ ks.x[1] ^ low16(r0)) * ks.k[1]);
+  const std::uint32_t r2 = rem(2, (w[2] ^ ks.x[2] ^ low16(r1)) * ks.k[2]);
+  const std::uint32_t r3 = rem(3, (w[3] ^ ks.x[3] ^ low16(r2)) * ks.k[3]);
   const std::uint32_t s[4] = {r0 ^ low16(r1) ^ ks.x[0], r1 ^ low16(r2) ^ ks.x[1], r2 ^ low16(r3) ^ ks.x[2], r3};
-  for (std::size_t i = 0; i < cipher_block; ++i) out[i] = 0;
-  for (std::size_t i = 0; i < 4; ++i) pack18(out, i, s[i]);
+  pack_values(out, s);
   out[9] = static_cast<std::uint8_t>(sum ^ plain_block ^ 0xC5);
   out[10] = static_cast<std::uint8_t>(sum ^ 0xF8);
 }
 
-bool decrypt_block(const std::uint8_t* in, std::uint8_t* out, const KeySet& ks) {
+template <class Mod>
+bool decrypt_block(const std::uint8_t* in, std::uint8_t* out, const KeySet& ks, const Mod& rem) {
   std::uint32_t s[4];
-  for (std::size_t i = 0; i < 4; ++i) s[i] = unpack18(in, i);
+  unpack_values(in, s);
   s[2] ^= low16(s[3]) ^ ks.x[2];
   s[1] ^= low16(s[2]) ^ ks.x[1];
   s[0] ^= low16(s[1]) ^ ks.x[0];
   const std::uint32_t o[4] = {
-      mod(s[0] * ks.k[0], ks.m[0]) ^ ks.x[0],
-      mod(s[1] * ks.k[1], ks.m[1]) ^ ks.x[1] ^ s[0],
-      mod(s[2] * ks.k[2], ks.m[2]) ^ ks.x[2] ^ s[1],
-      mod(s[3] * ks.k[3], ks.m[3]) ^ ks.x[3] ^ s[2],
+      rem(0, s[0] * ks.k[0]) ^ ks.x[0],
+      rem(1, s[1] * ks.k[1]) ^ ks.x[1] ^ s[0],
+      rem(2, s[2] * ks.k[2]) ^ ks.x[2] ^ s[1],
+      rem(3, s[3] * ks.k[3]) ^ ks.x[3] ^ s[2],
   };
   std::uint8_t check = in[10];
   for (int i = 0; i < 4; ++i) {
@@ -133,13 +174,39 @@ bool decrypt_block(const std::uint8_t* in, std::uint8_t* out, const KeySet& ks) 
   return check == 0xF8;
 }
 
+template <class Mod>
+void encrypt_all(ByteView plain, std::span<std::uint8_t> out, std::size_t blocks, const KeySet& ks) {
+  const Mod rem(ks);
+  for (std::size_t b = 0; b < blocks; ++b)
+    encrypt_block(plain.data() + b * plain_block, out.data() + b * cipher_block, ks, rem);
+}
+
+// False at the first block whose check fails.
+template <class Mod>
+bool decrypt_all(ByteView ciphered, std::span<std::uint8_t> out, std::size_t blocks, const KeySet& ks) {
+  const Mod rem(ks);
+  for (std::size_t b = 0; b < blocks; ++b)
+    if (!decrypt_block(ciphered.data() + b * cipher_block, out.data() + b * plain_block, ks, rem)) return false;
+  return true;
+}
+
 }  // namespace
+
+void pack_block_values(std::span<std::uint8_t, cipher_block> block, const std::array<std::uint32_t, 4>& values) {
+  const std::uint32_t s[4] = {values[0], values[1], values[2], values[3]};
+  pack_values(block.data(), s);
+}
+
+std::array<std::uint32_t, 4> unpack_block_values(std::span<const std::uint8_t, cipher_block> block) {
+  std::uint32_t s[4];
+  unpack_values(block.data(), s);
+  return {s[0], s[1], s[2], s[3]};
+}
 
 void encrypt_blocks_into(ByteView plain, std::span<std::uint8_t> out, const KeySet& keys) {
   const std::size_t blocks = std::min(plain.size() / plain_block, out.size() / cipher_block);
-  for (std::size_t b = 0; b < blocks; ++b) {
-    encrypt_block(plain.data() + b * plain_block, out.data() + b * cipher_block, keys);
-  }
+  if (blocks >= reciprocal_from_blocks) encrypt_all<Reciprocal>(plain, out, blocks, keys);
+  else encrypt_all<Divide>(plain, out, blocks, keys);
 }
 
 Bytes encrypt_blocks(ByteView plain, const KeySet& keys) {
@@ -151,11 +218,11 @@ Bytes encrypt_blocks(ByteView plain, const KeySet& keys) {
 std::expected<Bytes, CipherError> decrypt_blocks(ByteView ciphered, const KeySet& keys) {
   const std::size_t blocks = ciphered.size() / cipher_block;
   Bytes out(blocks * plain_block);
-  for (std::size_t b = 0; b < blocks; ++b) {
-    if (!decrypt_block(ciphered.data() + b * cipher_block, out.data() + b * plain_block, keys)) {
-      return std::unexpected(
-          CipherError::with_message(CipherError::Kind::DecryptionFailed, std::string(validation_failed)));
-    }
+  const bool checked = blocks >= reciprocal_from_blocks ? decrypt_all<Reciprocal>(ciphered, out, blocks, keys)
+                                                        : decrypt_all<Divide>(ciphered, out, blocks, keys);
+  if (!checked) {
+    return std::unexpected(
+        CipherError::with_message(CipherError::Kind::DecryptionFailed, std::string(validation_failed)));
   }
   if (const std::size_t rest = ciphered.size() % cipher_block) {
     return std::unexpected(CipherError::invalid_length(cipher_block, rest));

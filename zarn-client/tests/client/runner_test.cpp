@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 
 #include <zarn_client/log.hpp>
@@ -359,6 +360,36 @@ TEST(Runner, AConnectThatIgnoresCancellationStillTimesOutAfterTenSeconds) {
   connector->release.send(1);  // the late answer is dropped
   support::run_ready(io);
   EXPECT_EQ(c->status().kind, ConnectionStatus::Kind::SessionEnded);
+}
+
+// A task waiting for the client to stop holds the client, and so its view;
+// the view holds the task's wait. Torn down with its runtime before the
+// client stopped (its connect still hanging), nothing of it may stay behind.
+TEST(RunnerThreads, ATaskWaitingForTheStopGoesWithTheRuntime) {
+  // On the system clock: a manual clock would keep the torn-down runner's
+  // sleep, with its executor, past the runtime. Its ten seconds to connect
+  // never matter: the test ends long before, and had they passed, the quit
+  // would have stopped the client the ordinary way.
+  auto connector = std::make_shared<support::ScriptedConnector>();
+  connector->script(support::ScriptedConnector::hangs());
+  std::weak_ptr<const ViewCell> cell;
+  {
+    Runtime runtime(2);
+    auto started = Client::start(runtime.executor(), support::test_config(), {nullptr, connector});
+    ASSERT_TRUE(started);
+    auto view = started->view_cell();
+    cell = view;
+    asio::co_spawn(
+        runtime.executor(), [](Client c) -> asio::awaitable<void> { (void)co_await c.quit_and_wait(); }(*started),
+        asio::detached);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((connector->attempts() == 0 || view->waiting() == 0) && std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    ASSERT_EQ(connector->attempts(), 1u);
+    ASSERT_EQ(view->waiting(), 1u) << "the task waits for the stop";
+    // The handles go first, then the runtime with the client still connecting.
+  }
+  EXPECT_TRUE(cell.expired());
 }
 
 }  // namespace

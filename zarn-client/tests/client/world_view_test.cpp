@@ -335,7 +335,7 @@ TEST(HeroState, SpeedsOnlyWithAnItemSpeedTable) {
   world.state().agility = 60;
   with.enter(world.build());
   const auto& w = *with.session->world();
-  const auto expected = session::attack_speed(w.class_code, w.agility, w.inventory, *config.item_flags, false);
+  const auto expected = session::attack_speed(w.class_byte, w.agility, w.inventory, *config.item_flags, false);
   EXPECT_EQ(with.view->get().hero->speeds, (std::pair{expected.attack, expected.magic}));
 }
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <tuple>
 #include <vector>
 
 #include <support/game_data_writers.hpp>
 #include <zarn_client/region.hpp>
+#include <zarn_client/rules.hpp>
 
 using namespace zarn_client;
 using support::game_data::TerrainFile;
@@ -252,4 +256,87 @@ TEST(RegionRule, Admits) {
   EXPECT_FALSE(radius.admits(terrain::tile_index(6, 5)));
   RegionRule still{&grid, RegionKind::Still, 9, 5, 5};
   EXPECT_FALSE(still.admits(terrain::tile_index(5, 5)));
+}
+
+namespace {
+
+// The search as plainly as it can be written: over and over, take the open
+// tile with the least (cost, x, y), close it, and offer its neighbours the
+// cost through it (a straight continuation winning a tie). Quadratic, so for
+// small regions only.
+RouteSearch plain_route_search(const Region& region, const TerrainGrid& grid, std::uint8_t sx, std::uint8_t sy,
+                               std::uint16_t limit) {
+  constexpr std::uint32_t none = 0xFFFFFFFF;
+  std::vector<std::uint32_t> cost(terrain::grid_size, none);
+  std::vector<std::uint16_t> steps(terrain::grid_size, 0);
+  std::vector<bool> closed(terrain::grid_size, false);
+  RouteSearch out{RouteMap{std::vector<std::uint16_t>(terrain::grid_size, unreached)},
+                  ParentLinks(terrain::grid_size)};
+  std::vector<std::size_t> open{terrain::tile_index(sx, sy)};
+  cost[open[0]] = 0;
+  const auto order = [&](std::size_t i) { return std::tuple(cost[i], i % 256, i / 256); };
+  while (!open.empty()) {
+    auto least = std::min_element(open.begin(), open.end(), [&](auto a, auto b) { return order(a) < order(b); });
+    const std::size_t at = *least;
+    open.erase(least);
+    closed[at] = true;
+    out.map.steps[at] = steps[at];
+    if (steps[at] >= limit) continue;
+    const auto x = static_cast<std::uint8_t>(at % 256), y = static_cast<std::uint8_t>(at / 256);
+    for (Direction d = 0; d < 8; ++d) {
+      const auto [dx, dy] = direction_offset(d);
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || nx > 255 || ny < 0 || ny > 255) continue;
+      const std::size_t next = terrain::tile_index(std::uint8_t(nx), std::uint8_t(ny));
+      if (!region.inside[next] || closed[next]) continue;
+      const bool diagonal = dx != 0 && dy != 0;
+      if (diagonal && grid.walkable(x, y) && !(grid.walkable(std::uint8_t(nx), y) && grid.walkable(x, std::uint8_t(ny))))
+        continue;
+      const std::uint32_t through = cost[at] + (diagonal ? region::diagonal_cost : region::straight_cost);
+      const bool continues = out.links[at].has_parent && out.links[at].direction == d;
+      if (through < cost[next] || (through == cost[next] && continues)) {
+        if (cost[next] == none) open.push_back(next);
+        cost[next] = through;
+        steps[next] = static_cast<std::uint16_t>(steps[at] + 1);
+        out.links[next] = ParentLink{1, static_cast<std::uint16_t>(at), d};
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(RouteMap, MatchesAPlainSearchOnRandomRegions) {
+  std::mt19937 rng(165);
+  for (int round = 0; round < 300; ++round) {
+    // A patch of ground with walls, safe tiles and other blocked bytes,
+    // sometimes against the grid's edge, and a start that may be blocked.
+    terrain::GridBytes bytes{};
+    bytes.fill(4);
+    const auto left = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : 20 + rng() % 200);
+    const auto top = static_cast<std::uint8_t>(round % 5 == 0 ? 240 : 20 + rng() % 200);
+    for (unsigned y = top; y < std::min(256u, top + 16u); ++y)
+      for (unsigned x = left; x < std::min(256u, left + 16u); ++x) {
+        const auto roll = rng() % 10;
+        bytes[y * 256 + x] = roll < 6 ? 0 : roll < 8 ? 1 : roll < 9 ? 2 : 4;
+      }
+    const auto grid = TerrainGrid::from_bytes(bytes);
+    const auto sx = static_cast<std::uint8_t>(std::min(255u, left + 4 + unsigned(rng() % 8)));
+    const auto sy = static_cast<std::uint8_t>(std::min(255u, top + 4 + unsigned(rng() % 8)));
+    const auto kind = round % 4 == 0 ? RegionKind::SafeZone : RegionKind::Radius;
+    const auto region = Region::make(grid, sx, sy, kind, static_cast<std::uint8_t>(2 + rng() % 10));
+    const std::uint16_t limits[] = {0, 1, 3, 7, 0xFFFF};
+    const std::uint16_t limit = limits[rng() % 5];
+
+    const auto got = region::route_search(region, grid, sx, sy, limit);
+    const auto want = plain_route_search(region, grid, sx, sy, limit);
+    ASSERT_EQ(got.map.steps, want.map.steps) << "round " << round;
+    for (std::size_t i = 0; i < terrain::grid_size; ++i) {
+      ASSERT_EQ(got.links[i].has_parent, want.links[i].has_parent) << "round " << round << " tile " << i;
+      if (!want.links[i].has_parent) continue;
+      ASSERT_EQ(got.links[i].parent, want.links[i].parent) << "round " << round << " tile " << i;
+      ASSERT_EQ(got.links[i].direction, want.links[i].direction) << "round " << round << " tile " << i;
+    }
+  }
 }

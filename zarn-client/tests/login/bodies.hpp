@@ -27,7 +27,7 @@ inline Bytes login_result(std::uint8_t code) { return {0xF1, 0x01, code}; }
 struct Listed {
   std::string name;
   std::uint16_t level = 1;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;
 };
 inline Bytes character_list(const std::vector<Listed>& chars) {
   Bytes out{0xF3, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(chars.size())};
@@ -39,7 +39,7 @@ inline Bytes character_list(const std::vector<Listed>& chars) {
     out.push_back(static_cast<std::uint8_t>(c.level));
     out.push_back(static_cast<std::uint8_t>(c.level >> 8));
     out.push_back(0);
-    out.push_back(c.class_code);
+    out.push_back(c.class_byte);
     out.insert(out.end(), 18, 0xFF);
   }
   return out;

@@ -164,7 +164,7 @@ TEST(AutomaticStart, CreatesTheConfiguredCharacterThenEntersWithIt) {
   auto* entering = std::get_if<phase::AwaitEnter>(&h.session->phase());
   ASSERT_NE(entering, nullptr);
   EXPECT_EQ(entering->name, "alice");
-  EXPECT_EQ(entering->class_code, 0x40);
+  EXPECT_EQ(entering->class_byte, 0x40);
   EXPECT_TRUE(capture.contains(log::Level::info, session_log, "entering as alice, level 1"));
 
   h.shared->last_seen = LastSeen{"alice", Pos{3, 1, 1}};
@@ -204,6 +204,87 @@ TEST(AutomaticStart, CreatesTheConfiguredCharacterThenEntersWithIt) {
   ASSERT_NE(entered, nullptr);
   EXPECT_EQ(entered->hero.name, "alice");
   EXPECT_EQ(entered->hero.pos, (Pos{3, 130, 125}));
+}
+
+// The class field of a listed character is its class byte, the class code
+// in the top three bits: a Dk is listed as 0x20, an Elf as 0x40. The hero
+// entered from the list keeps the byte, and its speeds, its swing and its
+// class skills are those of the class the top bits name. With agility 60
+// and bare hands the divisors by class (Dk 15 and 20, Elf 50 and 50) give
+// the speeds 60 / 15 = 4 and 60 / 20 = 3 for the Dk, 1 and 1 for the Elf.
+TEST(ClassByte, AListedCharacterIsTheClassItsTopThreeBitsName) {
+  struct Case {
+    std::uint8_t listed;
+    CharacterClass expected;
+    std::pair<std::uint16_t, std::uint16_t> speeds;
+    std::uint8_t own_skill, other_skill;  // the class's support skill and another class's
+  };
+  const Case cases[] = {
+      {0x20, CharacterClass::Dk, {4, 3}, 48, 26},
+      {0x40, CharacterClass::Elf, {1, 1}, 26, 48},
+  };
+  const auto monster = [] {
+    ViewMonster m;
+    m.name = "m";
+    m.id = 3000;
+    m.pos = Pos{0, 101, 100};
+    return m;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(debug_form(c.expected));
+    auto config = support::test_config();
+    config.character = "ann";
+    config.item_flags = std::make_shared<ItemSpeedTable>();
+    SessionHarness h(config);
+    h.enter(phase::AwaitCharList{});
+    h.start();
+    h.server.send_c1(character_list({{"ann", 30, c.listed}}));
+    h.settle();
+    const auto* entering = std::get_if<phase::AwaitEnter>(&h.session->phase());
+    ASSERT_NE(entering, nullptr);
+    EXPECT_EQ(entering->class_byte, c.listed);
+    h.server.send_c3(world_entered(0, 100, 100, 3, true));
+    h.settle();
+    auto* w = h.session->world();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->class_byte, c.listed);
+    w->agility = 60;
+    w->mana = 100;
+    w->skills = {26, 48};
+    h.session->publish_view();
+    const auto hero = h.view->get().hero;
+    ASSERT_TRUE(hero);
+    EXPECT_EQ(hero->class_byte, c.listed);
+    EXPECT_EQ(hero->character_class(), c.expected);
+    EXPECT_EQ(hero->speeds, c.speeds);
+
+    // The swing is timed as a hero made with that class byte is.
+    w->monsters.emplace(3000, monster());
+    const auto attacked_at = h.clock->now();
+    auto swing = h.command(command::Cast{.cast = CastRequest::attack(3000), .reply = {}});
+    support::SessionHarness same_class(config);
+    support::WorldBuilder b;
+    b.at({0, 100, 100}, 3);
+    b.state().class_byte = c.listed;
+    b.state().agility = 60;
+    b.state().monsters.emplace(3000, monster());
+    same_class.enter(b.build());
+    same_class.start();
+    const auto made_at = same_class.clock->now();
+    auto made_swing = same_class.command(command::Cast{.cast = CastRequest::attack(3000), .reply = {}});
+    EXPECT_EQ(w->next_swing_at - attacked_at, same_class.session->world()->next_swing_at - made_at);
+
+    // Its class skill goes out; another class's is refused.
+    h.written();
+    auto own = h.command(command::Buff{.target = h.session->oid(), .skill = c.own_skill, .reply = {}});
+    EXPECT_EQ(own.try_receive(), command::Buff::Reply{});
+    EXPECT_EQ(h.written().size(), 1u);
+    auto other = h.command(command::Buff{.target = h.session->oid(), .skill = c.other_skill, .reply = {}});
+    EXPECT_EQ(other.try_receive(), command::Buff::Reply(std::unexpected(AttackError::NoSkill)));
+  }
+  // The codes 5 to 7 name no base class.
+  EXPECT_EQ(character_class_of(0xA0), std::nullopt);
+  EXPECT_EQ(character_class_of(0x9F), CharacterClass::Dl);
 }
 
 TEST(AutomaticStart, FailuresGiveUpWithTheirText) {

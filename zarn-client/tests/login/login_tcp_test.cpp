@@ -124,7 +124,9 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
   const auto& quit = server.received(0)[5];
   EXPECT_EQ(quit.kind, support::FrameKind::C3);
   EXPECT_EQ(Bytes(quit.body.begin(), quit.body.begin() + 4), (Bytes{0x00, 0xF1, 0x02, 0x00}));
-  EXPECT_TRUE(capture.contains(log::Level::info, session_log, "quitting"));
+  // The quit's five seconds start with its line, which may come after the
+  // server has read the request: wait for the line before the clock moves.
+  ASSERT_TRUE(support::run_until(io, [&] { return capture.contains(log::Level::info, session_log, "quitting"); }));
   clock->advance(4900ms);
   support::run_until(io, [&] { return last.has_value(); }, 200ms);
   EXPECT_FALSE(last);

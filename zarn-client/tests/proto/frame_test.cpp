@@ -4,6 +4,7 @@
 
 #include <support/server_codec.hpp>
 #include <zarn_client/proto/frame.hpp>
+#include <zarn_client/zarndec/keys.hpp>
 
 namespace zarn_client::proto::frame {
 namespace {
@@ -53,6 +54,43 @@ TEST(EncodeC1, XorStepLeavesHeaderAndOpcode) {
   // The chain runs on the changed bytes: byte 4 uses byte 3's sent value.
   auto f = *encode_c1(K, Bytes{op, x, 0x00});
   EXPECT_EQ(f[4], static_cast<std::uint8_t>(f[3] ^ K.xor_table[4]));
+}
+
+// Whole frames worked out by hand from the XOR steps' definition (table
+// 20 E5 68 DD 46 4F 12 83 ..., see CipherKeys::builtin), so the chain is
+// checked against more than its own inverse. C1, the body F1 01 02 .. 23
+// (36 bytes, so the table index wraps past 31):
+//   frame[3] = 01 ^ F1 ^ t[3] (DD) = 2D; frame[4] = 02 ^ 2D ^ t[4] (46) = 69;
+//   ... frame[32] = 1E ^ frame[31] (4B) ^ t[0] (20) = 75.
+// C3, the body 00 F1 10 .. 17 padded to 16 bytes: b[2] = 10 ^ F1 ^ t[3] = 3C,
+// b[3] = 11 ^ 3C ^ t[4] = 6B, ... (table index k + 1), then enciphered block by
+// block as in the cipher's fixed blocks. C4, the body F1 20 .. 27 behind the
+// placeholder 00: p[2] = 20 ^ F1 ^ t[4] = 97, p[3] = 21 ^ 97 ^ t[5] (4F) = F9, ...
+TEST(EncodeFrames, FixedBytesOfEveryKind) {
+  Bytes c1_body = {0xF1};
+  for (std::uint8_t b = 1; b <= 35; ++b) c1_body.push_back(b);
+  EXPECT_EQ(encode_c1(K, c1_body),
+            (Bytes{0xC1, 0x26, 0xF1, 0x2D, 0x69, 0x25, 0x33, 0xB5, 0x90, 0xE5, 0xF6, 0x0B, 0x7B, 0xEF, 0x5F,
+                   0xD8, 0xEE, 0xBC, 0xAE, 0xE3, 0xCF, 0x5E, 0x72, 0x36, 0x41, 0x4B, 0x78, 0xB9, 0x62, 0x4B,
+                   0x77, 0x4B, 0x75, 0x8F, 0xC7, 0x3B, 0x5F, 0x33}));
+
+  const Bytes c3_body = {0x00, 0xF1, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
+  auto c3 = encode_c3(K, c3_body);
+  ASSERT_TRUE(c3);
+  EXPECT_EQ(zarndec::keys::decrypt_from_client(K, ByteView(*c3).subspan(2)),
+            (Bytes{0x00, 0xF1, 0x3C, 0x6B, 0x36, 0x37, 0xA0, 0x96, 0xF2, 0xFE, 0x0A, 0x70, 0xEF, 0x53, 0xD9, 0xE1}))
+      << "the chained body";
+  EXPECT_EQ(*c3, (Bytes{0xC3, 0x18, 0x35, 0x6C, 0x37, 0x6F, 0x8B, 0x6C, 0x8C, 0x0E, 0xCB, 0x5C, 0x69,
+                        0x25, 0xEB, 0x37, 0x09, 0x91, 0xB8, 0xA0, 0xBC, 0x9C, 0x3F, 0x0A}));
+
+  const Bytes c4_body = {0xF1, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27};
+  auto c4 = encode_c4(K, c4_body);
+  ASSERT_TRUE(c4);
+  EXPECT_EQ(zarndec::keys::decrypt_from_client(K, ByteView(*c4).subspan(3)),
+            (Bytes{0x00, 0xF1, 0x97, 0xF9, 0xC9, 0x69, 0x6E, 0x39, 0x04, 0xD7, 0xAD, 0x32, 0x8E, 0x04, 0x3C, 0x61}))
+      << "the chained body";
+  EXPECT_EQ(*c4, (Bytes{0xC4, 0x00, 0x19, 0xEE, 0x53, 0x3D, 0x1A, 0x16, 0x45, 0x94, 0x8F, 0x29, 0xA5,
+                        0x90, 0xD0, 0x8E, 0x17, 0x6A, 0x9D, 0xCF, 0x7F, 0x3A, 0x77, 0x56, 0x63}));
 }
 
 TEST(EncodeSealed, SizeBoundaries) {

@@ -57,7 +57,7 @@ TEST(CastCheck, RefusesInItsOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto b = fighter();
-    b.state().class_code = 0x20;
+    b.state().class_byte = 0x20;
     c.arrange(b.state());
     EXPECT_EQ(handlers::check_cast(b.state(), c.cast), (std::expected<std::optional<Pos>, AttackError>(
                                                            std::unexpected(c.expected))));
@@ -67,7 +67,7 @@ TEST(CastCheck, RefusesInItsOrder) {
 TEST(CastCheck, AnElfReachesNineTilesWithTheBow) {
   auto b = fighter();
   b.state().monsters[3000].pos = {0, 102, 101};
-  b.state().class_code = 0x40;
+  b.state().class_byte = 0x40;
   EXPECT_EQ(handlers::check_cast(b.state(), CastRequest::attack(3000)),
             (std::expected<std::optional<Pos>, AttackError>(Pos{0, 102, 101})));
 }

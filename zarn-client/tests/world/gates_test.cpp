@@ -12,7 +12,7 @@ support::WorldBuilder mage() {
   b.at({0, 100, 100}, 3);
   b.state().skills = {6, 26, 30};
   b.state().mana = 100;
-  b.state().class_code = 0x40;
+  b.state().class_byte = 0x40;
   return b;
 }
 

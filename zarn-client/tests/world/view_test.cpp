@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <random>
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/monsters.hpp>
@@ -422,6 +423,100 @@ TEST(HeroDeath, HappensOncePerLife) {
   EXPECT_EQ(logs.count(session_log, "died at map 0 (100,100)"), 1u);
   k.deliver(msg::Respawned{Pos{0, 5, 5}, std::nullopt});
   EXPECT_TRUE(k.world().alive);
+}
+
+// Movements, hits and the hero's numbers edit the published view in place
+// instead of building it again. Whatever way a message publishes, the view
+// afterwards must be the one a whole build gives, one version further on
+// (none when nothing changed), also after someone else replaced the view.
+TEST(ViewPublication, EveryMessageLeavesTheViewAWholeBuildWouldGive) {
+  Kit k;
+  support::WorldBuilder b;
+  b.at({0, 100, 100}, 3).life(500, 500).players(6).monsters(8);
+  k.start(std::move(b));
+  auto& session = *k.h->session;
+  const auto apply = [&](msg::ServerMessage m) {
+    auto owned = std::make_shared<msg::ServerMessage>(std::move(m));
+    asio::co_spawn(
+        k.h->io, [&session, owned]() -> asio::awaitable<void> { (void)co_await session.apply_message(*owned); },
+        asio::detached);
+    k.h->settle();
+  };
+
+  std::mt19937 rng(141);
+  const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };
+  // Players 1000.., monsters 3000.., some ids nobody has, and the hero.
+  const auto someone = [&]() -> std::uint16_t {
+    switch (pick(4)) {
+      case 0: return static_cast<std::uint16_t>(1000 + pick(8));
+      case 1: return static_cast<std::uint16_t>(3000 + pick(10));
+      case 2: return static_cast<std::uint16_t>(5000 + pick(3));
+      default: return hero_id;
+    }
+  };
+  const auto small = [&] { return static_cast<std::uint8_t>(90 + pick(20)); };
+  for (int round = 0; round < 2000; ++round) {
+    const auto before = k.h->publications();
+    const std::uint16_t id = someone();
+    std::string what;
+    switch (pick(16)) {
+      case 0: apply(msg::Walked{id, small(), small(), static_cast<Direction>(pick(8))}); what = "walked"; break;
+      case 1: apply(msg::Walked{id, small(), small(), std::nullopt}); what = "walked"; break;
+      case 2: apply(msg::Action{id, static_cast<Direction>(pick(8)), static_cast<std::uint8_t>(127 + pick(4)), std::nullopt}); what = "action"; break;
+      case 3: apply(msg::Hit{hero_id, static_cast<std::uint16_t>(pick(30)), 0, 0}); what = "hit the hero"; break;
+      case 4: apply(msg::Hit{id, static_cast<std::uint16_t>(pick(30)), 0, 0}); what = "hit"; break;
+      case 5: apply(msg::Life{static_cast<std::uint16_t>(pick(3) * 100)}); what = "life"; break;
+      case 6: apply(msg::MaxMana{static_cast<std::uint16_t>(pick(3) * 100)}); what = "max mana"; break;
+      case 7: apply(msg::SkillAdded{static_cast<std::uint8_t>(pick(4))}); what = "skill added"; break;
+      case 8: apply(msg::Died{id == hero_id ? std::uint16_t{3000} : id}); what = "died"; break;
+      case 9: apply(msg::ObjectsGone{{id, static_cast<std::uint16_t>(1000 + pick(8))}}); what = "gone"; break;
+      case 10:
+        apply(msg::MonstersInView{{{static_cast<std::uint16_t>(3000 + pick(10)), 7, small(), small()},
+                                   {static_cast<std::uint16_t>(3000 + pick(10)), 9, small(), small()}}});
+        what = "monsters in view";
+        break;
+      case 11: apply(msg::PlayersInView{{seen(static_cast<std::uint16_t>(1000 + pick(8)), "amy", small(), small())}}); what = "players in view"; break;
+      case 12: {
+        msg::GearChange piece;
+        piece.slot = static_cast<std::uint8_t>(pick(9));
+        piece.present = pick(2) == 0;
+        piece.group = static_cast<std::uint8_t>(pick(3));
+        apply(msg::AppearanceChanged{id, piece});
+        what = "gear";
+        break;
+      }
+      case 13: apply(msg::HeroF308{id, static_cast<std::uint8_t>(pick(3))}); what = "status"; break;
+      case 14: apply(msg::PlayerFB01{id, pick(2) ? "amy" : "bob"}); what = "pet owner"; break;
+      default:
+        // Someone else's publication: the next edit must not build on it.
+        k.h->view->replace(WorldView::with_status(ConnectionStatus::connected()));
+        session.publish_view();
+        what = "replaced";
+        break;
+    }
+    ASSERT_EQ(k.h->view->get(), session.build_view()) << "round " << round << ": " << what;
+    ASSERT_LE(k.h->publications() - before, what == "replaced" ? 2u : 1u) << "round " << round << ": " << what;
+    if (!k.world().alive) apply(msg::Respawned{Pos{0, 100, 100}, std::nullopt});
+  }
+}
+
+TEST(ViewPublication, AnEditIsOneVersionAndOnlyOnTheVersionItWasMeantFor) {
+  asio::io_context io;
+  sync::Latest<int> cell(1);
+  std::optional<std::uint64_t> woke;
+  asio::co_spawn(io, cell.changed(cell.version()), [&](std::exception_ptr, std::uint64_t v) { woke = v; });
+  support::run_ready(io);
+  EXPECT_EQ(cell.edit_at(0, [](int& v) { v += 1; }), 1u);
+  support::run_ready(io);
+  EXPECT_EQ(woke, 1u);
+  EXPECT_EQ(cell.get(), 2);
+  bool ran = false;
+  EXPECT_EQ(cell.edit_at(0, [&](int&) { ran = true; }), std::nullopt) << "the value has moved on";
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(cell.version(), 1u);
+  auto [old, version] = cell.replace_versioned(7);
+  EXPECT_EQ(old, 2);
+  EXPECT_EQ(version, 2u);
 }
 
 }  // namespace

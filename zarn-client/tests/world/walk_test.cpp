@@ -30,7 +30,7 @@ TEST(Walking, NineStepsGoOutAsLegsOfFourFourAndOneAtTheirWalkingTimes) {
   k.h->advance(329ms);
   EXPECT_FALSE(reply.try_receive());
   k.h->advance(1ms);
-  EXPECT_EQ(reply.try_receive(), Reply{});
+  EXPECT_EQ(reply.try_receive(), Reply(Pos{0, 109, 100})) << "the answer is where the hero stands";
   EXPECT_EQ(k.world().pos, (Pos{0, 109, 100}));
   EXPECT_FALSE(k.world().walk);
   EXPECT_EQ(k.h->shared->walk_packets, 3u);
@@ -98,7 +98,7 @@ TEST(Walking, NoStepsFromTheHerosTileEndsAtOnce) {
   Kit k;
   k.start();
   auto reply = k.h->command(walk_of({}, Tile{100, 100}));
-  EXPECT_EQ(reply.try_receive(), Reply{});
+  EXPECT_EQ(reply.try_receive(), Reply(Pos{0, 100, 100}));
   EXPECT_FALSE(k.world().walk);
 }
 
@@ -123,7 +123,7 @@ TEST(Walking, ANewerWalkFromTheTileBeingEnteredTakesOverTheStep) {
   k.h->advance(919ms);
   EXPECT_FALSE(second.try_receive());
   k.h->advance(1ms);
-  EXPECT_EQ(second.try_receive(), Reply{});
+  EXPECT_EQ(second.try_receive(), Reply(Pos{0, 102, 102}));
   EXPECT_EQ(k.world().pos, (Pos{0, 102, 102}));
 }
 
@@ -136,7 +136,7 @@ TEST(Walking, ARefusedNewerWalkLeavesTheWalkInProgress) {
   // 0 ms into the first step: the new walk splices in front of it.
   EXPECT_EQ(second.try_receive(), Reply(std::unexpected(WalkError::blocked(1, 101, 101))));
   k.h->advance(660ms);
-  EXPECT_EQ(first.try_receive(), Reply{});
+  EXPECT_EQ(first.try_receive(), Reply(Pos{0, 102, 100}));
 }
 
 TEST(Walking, StoppingWithLegsWaitingAnswersHeldWhenTheLegInFlightEnds) {
@@ -148,7 +148,7 @@ TEST(Walking, StoppingWithLegsWaitingAnswersHeldWhenTheLegInFlightEnds) {
   EXPECT_FALSE(stop.try_receive());
   k.h->advance(1220ms);
   EXPECT_EQ(walk.try_receive(), Reply(std::unexpected(WalkError(WalkError::Kind::Held))));
-  EXPECT_EQ(stop.try_receive(), Reply{});
+  EXPECT_EQ(stop.try_receive(), command::StopWalk::Reply{});
   EXPECT_EQ(k.bodies().size(), 1u);
 }
 
@@ -158,8 +158,8 @@ TEST(Walking, StoppingDuringTheLastLegAnswersBothOk) {
   auto walk = k.h->command(walk_of({3, 3}));
   auto stop = k.h->command(command::StopWalk{});
   k.h->advance(660ms);
-  EXPECT_EQ(walk.try_receive(), Reply{});
-  EXPECT_EQ(stop.try_receive(), Reply{});
+  EXPECT_EQ(walk.try_receive(), Reply(Pos{0, 102, 100}));
+  EXPECT_EQ(stop.try_receive(), command::StopWalk::Reply{});
 }
 
 TEST(Walking, StoppingWithoutAWalkSucceedsAtOnceInEveryPhase) {

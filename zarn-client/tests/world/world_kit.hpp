@@ -47,7 +47,7 @@ struct Kit {
     h = std::make_unique<support::SessionHarness>(config_);
     h->session->set_oid(hero_id);
     auto& w = b.state();
-    w.class_code = w.class_code ? w.class_code : 0x20;
+    w.class_byte = w.class_byte ? w.class_byte : 0x20;
     h->enter(b.build());
     h->start();
   }

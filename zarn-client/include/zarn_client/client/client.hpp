@@ -95,9 +95,12 @@ class Client {
   // (end of characters, world entry, chat, quit)
 
   // -- movement, poses, gates, combat and skills
-  // The answer of a walk comes when the walk has ended; step_ms is raised to
-  // at least 50.
-  asio::awaitable<command::Walk::Reply> walk(Tile from, std::vector<Direction> steps, std::uint64_t step_ms) const;
+  // The answer of a walk comes when the walk has ended: where the hero then
+  // stands. Without `from` the walk starts on the hero's tile; without
+  // `step_ms` it takes the configuration's; a given step_ms is raised to at
+  // least 50.
+  asio::awaitable<command::Walk::Reply> walk(std::vector<Direction> steps, std::optional<Tile> from = std::nullopt,
+                                             std::optional<std::uint64_t> step_ms = std::nullopt) const;
   asio::awaitable<command::StopWalk::Reply> stop_walking() const;
   asio::awaitable<command::Pose::Reply> pose(Direction direction, PoseAction action) const;
   asio::awaitable<command::Pose::Reply> turn_to(Direction direction) const;

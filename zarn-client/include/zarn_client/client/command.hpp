@@ -65,7 +65,7 @@ struct CreateCharacter {
 struct Walk {
   static constexpr std::string_view kind_name = "Walk";
   using Error = WalkError;
-  using Reply = std::expected<void, Error>;
+  using Reply = std::expected<Pos, Error>;  // where the hero stands when the walk is over
   std::optional<Tile> from;
   std::optional<std::uint64_t> step_ms;
   std::vector<Direction> steps;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -91,7 +92,7 @@ struct AwaitCreate {
 struct AwaitEnter {
   std::string name;
   std::uint16_t level = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;
 };
 struct InWorld {
   std::unique_ptr<WorldState> world;
@@ -200,6 +201,9 @@ bool leave_party(WorldState& w);
 }  // namespace hero
 
 HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& world, Instant now);
+// The same into a HeroState already there, reusing what its texts and lists hold.
+void fill_hero(HeroState& h, const ClientShared& shared, std::uint16_t object_id, const WorldState& world,
+               Instant now);
 
 // ---- the session ------------------------------------------------------------
 
@@ -264,8 +268,18 @@ class ClientSession {
 
   // Answers every expired reply slot with its family's NoReply; only in the world.
   void expire_replies(Instant now);
+  // Builds the whole view afresh from the session and publishes it.
   void publish_view();
   WorldView build_view() const;
+  // Publishes a change confined to the hero, or to the entries of these
+  // object ids among the players and monsters (changed, added or gone), by
+  // editing the published view in place: one new version, equal to what
+  // publish_view would build, without copying the rest of the view. When
+  // the published view is not this session's latest in the world, they
+  // publish the whole view instead.
+  void publish_hero();
+  void publish_objects(std::span<const std::uint16_t> ids);
+  void publish_object(std::uint16_t id) { publish_objects(std::span(&id, 1)); }
 
   // Frame writes; a failure is the session's end.
   asio::awaitable<Step> send_c1(ByteView body);
@@ -292,7 +306,10 @@ class ClientSession {
   std::optional<Instant> deadline() const { return phase_deadline_; }
   Instant last_sent() const { return last_sent_; }
   std::uint16_t oid() const { return oid_; }
-  void set_oid(std::uint16_t oid) { oid_ = oid; }
+  void set_oid(std::uint16_t oid) {
+    oid_ = oid;
+    view_version_.reset();  // the published hero carries the old id
+  }
   ClientShared& shared() { return shared_; }
   std::mt19937_64& rng() { return rng_; }
   const std::vector<BuildFetch>& build_fetches() const { return build_fetches_; }
@@ -302,6 +319,10 @@ class ClientSession {
   asio::awaitable<Step> write(Bytes frame, proto::frame::Secrecy secrecy);
   asio::awaitable<Step> dispatch(ClientCommand& command);
   Instant now() const { return shared_.clock->now(); }
+  // Runs `edit(world, view)` on the published view if it is still the one
+  // this session last published in the world; else publishes it whole.
+  template <class Edit>
+  void edit_view(Edit edit);
 
   ClientShared& shared_;
   Phase phase_;
@@ -313,6 +334,8 @@ class ClientSession {
   std::optional<BuildQuery> build_query_;
   std::vector<BuildFetch> build_fetches_;
   std::uint16_t oid_ = 0;
+  // The version of the view this session last published while in the world.
+  std::optional<std::uint64_t> view_version_;
 };
 
 // The phase check every command runs first: the character commands need the

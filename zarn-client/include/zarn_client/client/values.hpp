@@ -94,6 +94,7 @@ struct CharacterSummary {
   std::uint8_t slot = 0;
   std::uint8_t class_byte = 0;  // the class code in its top three bits
   std::optional<std::array<std::uint8_t, 18>> appearance;
+  std::optional<CharacterClass> character_class() const { return character_class_of(class_byte); }
   friend bool operator==(const CharacterSummary&, const CharacterSummary&) = default;
 };
 std::string debug_form(const CharacterSummary& c);

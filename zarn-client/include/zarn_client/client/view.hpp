@@ -202,7 +202,7 @@ struct HeroState {
   std::optional<std::pair<std::uint16_t, std::uint16_t>> speeds;  // attack, magic
   std::uint16_t level = 0, points = 0, strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
   std::uint16_t life = 0, max_life = 0, mana = 0, max_mana = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;  // the class code in its top three bits
   std::uint64_t relocations = 0;
   std::uint16_t object_id = 0;
   std::array<std::uint8_t, 10> skill_keys{};
@@ -210,6 +210,7 @@ struct HeroState {
   bool alive = true;
   Pos pos;
   std::uint8_t dir = 0;
+  std::optional<CharacterClass> character_class() const { return character_class_of(class_byte); }
   friend bool operator==(const HeroState&, const HeroState&) = default;
 };
 

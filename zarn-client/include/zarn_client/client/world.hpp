@@ -37,7 +37,7 @@ inline constexpr std::size_t letters_cap = 255;
 struct WalkInProgress {
   std::optional<view::Walk> leg;  // the leg in flight
   std::optional<Instant> next_at;  // when the walk needs the loop next
-  std::vector<sync::oneshot::Sender<command::Walk::Reply>> waiters;
+  std::vector<sync::oneshot::Sender<command::StopWalk::Reply>> waiters;
 
   // -- movement, poses, gates, combat and skills
   std::deque<std::vector<Direction>> legs;  // not yet sent
@@ -145,7 +145,7 @@ struct WorldState {
   std::uint32_t zen = 0;
   std::uint16_t level = 0, points = 0, strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
   std::uint16_t life = 0, max_life = 0, mana = 0, max_mana = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;  // as listed: the class code in its top three bits
   RavenState raven;
   std::optional<proto::msg::CastleState> castle_run;  // absent: no run
   FortressRun fortress_run;

@@ -5,12 +5,16 @@
 //
 // The writer builds the new value outside the lock; replace() holds the write
 // lock only for the swap and hands the old value back, so it is destroyed
-// after the lock is released. Readers copy under the read lock. A reader that
-// did not look between two replacements sees only the second.
+// after the lock is released. A small change may instead be made in place
+// (edit_at), under the write lock, as one more version. Readers copy under
+// the read lock, so they see a value either before or after a replacement or
+// an edit, never in between. A reader that did not look between two
+// versions sees only the second.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <utility>
 #include <vector>
@@ -28,7 +32,10 @@ class Latest {
 
   // Swaps the value in, steps the version, wakes every waiter; returns the
   // old value for the caller to drop outside the lock.
-  T replace(T value) {
+  T replace(T value) { return std::move(replace_versioned(std::move(value)).first); }
+
+  // replace(), also giving the version the new value has.
+  std::pair<T, std::uint64_t> replace_versioned(T value) {
     std::vector<oneshot::Sender<std::uint64_t>> woken;
     std::uint64_t version = 0;
     {
@@ -38,7 +45,36 @@ class Latest {
       woken.swap(waiters_);
     }
     for (auto& w : woken) w.send(version);
-    return value;
+    return {std::move(value), version};
+  }
+
+  // Changes the value in place when it is still at `version` (nothing has
+  // replaced or edited it since): `edit(value)` runs under the write lock,
+  // then the version steps and every waiter wakes, as for a replacement.
+  // Gives the new version; nothing when the value had moved on, which `edit`
+  // then never sees. Readers wait while `edit` runs: keep it short.
+  template <class F>
+  std::optional<std::uint64_t> edit_at(std::uint64_t version, F&& edit) {
+    std::vector<oneshot::Sender<std::uint64_t>> woken;
+    {
+      std::unique_lock lock(mutex_);
+      if (version_ != version) return std::nullopt;
+      edit(value_);
+      version = ++version_;
+      woken.swap(waiters_);
+    }
+    for (auto& w : woken) w.send(version);
+    return version;
+  }
+
+  // Ends every waiting changed() without a new version: each completes with
+  // the version as it is. For a writer that goes away unfinished; the senders
+  // close outside the lock.
+  void drop_waiters() {
+    std::vector<oneshot::Sender<std::uint64_t>> dropped;
+    std::unique_lock lock(mutex_);
+    dropped.swap(waiters_);
+    lock.unlock();
   }
 
   T get() const {
@@ -58,6 +94,12 @@ class Latest {
   auto read_versioned(F&& f) const {
     std::shared_lock lock(mutex_);
     return std::pair{version_, f(value_)};
+  }
+
+  // How many changed() are waiting.
+  std::size_t waiting() const {
+    std::shared_lock lock(mutex_);
+    return waiters_.size();
   }
 
   std::uint64_t version() const {

@@ -91,6 +91,13 @@ constexpr std::size_t padded_size(std::size_t n) { return (n + plain_block - 1) 
 // The ciphered size of a padded plain length.
 constexpr std::size_t ciphered_size(std::size_t padded) { return padded / plain_block * cipher_block; }
 
+// The four stored values of a block in its bits 0..71 (bytes 0 to 8, which
+// pack_block_values overwrites), 18 bits each; higher bits are dropped.
+// These are what the cipher uses: shifts over the bits that
+// crypto::copy_bits would place one by one.
+void pack_block_values(std::span<std::uint8_t, cipher_block> block, const std::array<std::uint32_t, 4>& values);
+std::array<std::uint32_t, 4> unpack_block_values(std::span<const std::uint8_t, cipher_block> block);
+
 // The plain length must be a multiple of 8 (a trailing partial block is
 // ignored); an empty input gives an empty output.
 Bytes encrypt_blocks(ByteView plain, const KeySet& keys);

@@ -14,9 +14,10 @@ namespace {
 constexpr std::uint64_t least_step_ms = 50;
 }
 
-asio::awaitable<command::Walk::Reply> Client::walk(Tile from, std::vector<Direction> steps,
-                                                   std::uint64_t step_ms) const {
-  command::Walk c{.from = from, .step_ms = std::max(step_ms, least_step_ms), .steps = std::move(steps), .reply = {}};
+asio::awaitable<command::Walk::Reply> Client::walk(std::vector<Direction> steps, std::optional<Tile> from,
+                                                   std::optional<std::uint64_t> step_ms) const {
+  if (step_ms) step_ms = std::max(*step_ms, least_step_ms);
+  command::Walk c{.from = from, .step_ms = step_ms, .steps = std::move(steps), .reply = {}};
   co_return co_await request(std::move(c));
 }
 

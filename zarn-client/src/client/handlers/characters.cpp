@@ -37,9 +37,9 @@ asio::awaitable<Step> execute(ClientSession& s, command::EnterWorld& c, Handler)
     co_return std::nullopt;
   }
   const auto level = entry->level;
-  const auto class_code = entry->class_code;
+  const auto class_byte = entry->class_byte;
   s.shared().picked_character = c.name;
-  if (auto end = co_await enter_world(s, c.name, level, class_code)) co_return end;
+  if (auto end = co_await enter_world(s, c.name, level, class_byte)) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }

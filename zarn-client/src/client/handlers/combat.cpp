@@ -55,7 +55,7 @@ std::expected<std::optional<Pos>, AttackError> check_cast(const WorldState& w, c
   std::uint32_t reach = 0;
   switch (a.kind) {
     case CastRequest::Kind::Attack:
-      reach = (w.class_code & 0xE0) == 0x40 ? 9 : 2;
+      reach = (w.class_byte & 0xE0) == 0x40 ? 9 : 2;
       break;
     case CastRequest::Kind::AtTarget: {
       const auto* info = skill_by_number(a.skill);
@@ -428,10 +428,10 @@ asio::awaitable<Step> run_swing(ClientSession& session) {
   Duration swing = std::chrono::milliseconds(static_cast<std::int64_t>(cfg.swing_ms));
   if (cfg.item_flags) {
     const bool drinking = w->drink_until && *w->drink_until > now;
-    const auto speeds = session::attack_speed(w->class_code, w->agility, w->inventory, *cfg.item_flags, drinking);
+    const auto speeds = session::attack_speed(w->class_byte, w->agility, w->inventory, *cfg.item_flags, drinking);
     const auto profile = action.kind == CastRequest::Kind::Attack
                              ? weapon_profile(w->inventory)
-                             : swing_profile(action.skill, w->class_code, w->inventory);
+                             : swing_profile(action.skill, w->class_byte, w->inventory);
     swing = swing_interval(profile, speeds.attack, speeds.magic);
   }
   w->next_swing_at = now + swing;

@@ -32,12 +32,12 @@ CharacterEntry to_entry(const msg::CharacterEntry& e) {
   out.level = e.level;
   out.appearance = e.appearance;
   out.slot = e.slot;
-  out.class_code = e.class_code;
+  out.class_byte = e.class_byte;
   return out;
 }
 
 CharacterSummary to_summary(const CharacterEntry& e) {
-  return CharacterSummary{e.name, e.level, e.slot, e.class_code, e.appearance};
+  return CharacterSummary{e.name, e.level, e.slot, e.class_byte, e.appearance};
 }
 
 std::string refusal_form(const msg::CreateRefusal& r) {
@@ -201,13 +201,13 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
   auto choice = session::choose_character(list, wanted, create_allowed(cfg), just_created, s.rng());
   if (auto* enter = std::get_if<session::choice::Enter>(&choice)) {
     std::uint16_t level = 1;
-    std::uint8_t class_code = 0;
+    std::uint8_t class_byte = 0;
     auto it = std::find_if(list.begin(), list.end(), [&](const CharacterEntry& e) { return e.name == enter->name; });
     if (it != list.end()) {
       level = it->level;
-      class_code = it->class_code;
+      class_byte = it->class_byte;
     }
-    co_return co_await enter_world(s, enter->name, level, class_code);
+    co_return co_await enter_world(s, enter->name, level, class_byte);
   }
   if (auto* create = std::get_if<session::choice::Create>(&choice)) {
     const auto cls = static_cast<CharacterClass>(cfg.create_class);
@@ -249,12 +249,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::DeleteCharacterResult& m, Ha
 
 // ---- entering and leaving the world ----------------------------------------------
 
-asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_code) {
+asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_byte) {
   logger().info("entering as {}, level {}", printable(name), level);
   if (s.shared().config.ping_secs != 0)
     if (auto end = co_await s.ping()) co_return end;
   if (auto end = co_await s.send_c1(msg::enter_world(name))) co_return end;
-  s.set_phase(phase::AwaitEnter{std::move(name), level, class_code});
+  s.set_phase(phase::AwaitEnter{std::move(name), level, class_byte});
   co_return std::nullopt;
 }
 
@@ -265,7 +265,7 @@ void begin_world(ClientSession& s, const msg::WorldEntered& m) {
   auto world = std::make_unique<WorldState>();
   world->name = entering->name;
   world->level = entering->level;
-  world->class_code = entering->class_code;
+  world->class_byte = entering->class_byte;
   world->pos = m.pos;
   world->dir = static_cast<std::uint8_t>(m.direction & 7);
   if (m.details) take_entry_numbers(*world, *m.details);

@@ -23,7 +23,7 @@ asio::awaitable<Step> handle(ClientSession& s, proto::msg::BackToCharacterList& 
 
 // Logs, pings first when pings are on, sends the entry request and waits in
 // AwaitEnter. Used by the enter command and the automatic start.
-asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_code);
+asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_byte);
 // Builds the world state from the entry message and sets InWorld.
 void begin_world(ClientSession& s, const proto::msg::WorldEntered& m);
 

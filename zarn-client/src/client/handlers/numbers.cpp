@@ -43,7 +43,7 @@ void apply_hit(ClientSession& session, const proto::msg::Hit& m) {
     if (known) name = view::name_of(*w, record->first).value_or("?");
     if (m.damage != 0) logger().info("{} hit us for {}, hp {}/{}", name, m.damage, w->life, w->max_life);
     else logger().info("{} missed us", name);
-    session.publish_view();
+    session.publish_hero();
     session::send_event(session.shared(), event::HitTaken{static_cast<std::uint16_t>(known ? 1 : 0),
                                                           w->last_attacker_id, m.kind, m.kind_raw, m.damage});
     return;

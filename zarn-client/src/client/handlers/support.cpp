@@ -29,7 +29,7 @@ std::expected<void, AttackError> near(const WorldState& w, Pos p) {
 std::expected<void, AttackError> check_buff(const WorldState& w, std::uint16_t hero, std::uint8_t skill,
                                             std::uint16_t to) {
   if (!w.alive) return std::unexpected(AttackError::Dead);
-  const auto* row = class_skill(skill, w.class_code);
+  const auto* row = class_skill(skill, w.class_byte);
   if (!row || !knows(w, skill)) return std::unexpected(AttackError::NoSkill);
   if (w.mana < row->mana) return std::unexpected(AttackError::NoMana);
   if (to == hero) return {};
@@ -43,7 +43,7 @@ std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t 
   if (!w.alive) return std::unexpected(AttackError::Dead);
   std::vector<std::uint16_t> known(w.skills.begin(), w.skills.end());
   const SummonInfo* row = nullptr;
-  for (const auto* r : known_summons(w.class_code, known))
+  for (const auto* r : known_summons(w.class_byte, known))
     if (r->skill == skill) row = r;
   if (!row) return std::unexpected(AttackError::NoSkill);
   if (std::any_of(w.gauges.begin(), w.gauges.end(), [&](const Gauge& g) { return g.extra == row->monster_class; }))

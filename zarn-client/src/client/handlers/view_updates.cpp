@@ -301,7 +301,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayersInView& 
   std::vector<std::uint16_t> ids;
   for (const auto& p : m.players)
     if (p.id != session.oid()) ids.push_back(p.id);
-  if (view::merge_players(*w, m.players, session.oid(), map_of(*w))) session.publish_view();
+  if (view::merge_players(*w, m.players, session.oid(), map_of(*w))) session.publish_objects(ids);
   if (!ids.empty()) session::send_event(session.shared(), event::PlayersAppeared{std::move(ids)});
   co_return std::nullopt;
 }
@@ -309,7 +309,12 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayersInView& 
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::MonstersInView& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (view::merge_monsters(*w, monster_table(session), m.monsters, map_of(*w))) session.publish_view();
+  if (view::merge_monsters(*w, monster_table(session), m.monsters, map_of(*w))) {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(m.monsters.size());
+    for (const auto& e : m.monsters) ids.push_back(e.id);
+    session.publish_objects(ids);
+  }
   co_return std::nullopt;
 }
 
@@ -319,7 +324,12 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SummonsInView& 
   std::vector<std::uint16_t> fresh;
   for (const auto& s : m.summons)
     if (s.is_new) fresh.push_back(s.id);
-  if (view::merge_summons(*w, monster_table(session), m.summons, map_of(*w))) session.publish_view();
+  if (view::merge_summons(*w, monster_table(session), m.summons, map_of(*w))) {
+    std::vector<std::uint16_t> ids;
+    ids.reserve(m.summons.size());
+    for (const auto& e : m.summons) ids.push_back(e.id);
+    session.publish_objects(ids);
+  }
   for (auto id : fresh) session::send_event(session.shared(), event::SummonAppeared{id});
   co_return std::nullopt;
 }
@@ -355,22 +365,26 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Died& m, Handle
     session::send_event(session.shared(), event::MonsterDied{m.id, mon->second.monster_class});
   else if (auto p = w->players.find(m.id); p != w->players.end())
     session::send_event(session.shared(), event::PlayerDied{p->second.name, m.id});
-  if (view::object_died(*w, m.id)) session.publish_view();
+  if (view::object_died(*w, m.id)) session.publish_object(m.id);
   co_return std::nullopt;
 }
 
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectsGone& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (std::find(m.ids.begin(), m.ids.end(), session.oid()) != m.ids.end()) hero_died(session);
-  if (view::objects_gone(*w, m.ids)) session.publish_view();
+  const bool hero_gone = std::find(m.ids.begin(), m.ids.end(), session.oid()) != m.ids.end();
+  const bool changed = view::objects_gone(*w, m.ids);
+  // One publication for the whole message: the hero's death publishes the
+  // view with the others already gone.
+  if (hero_gone && w->alive) hero_died(session);
+  else if (changed) session.publish_objects(m.ids);
   co_return std::nullopt;
 }
 
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::Walked& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (view::object_walked(*w, m.id, m.x, m.y, m.direction)) session.publish_view();
+  if (view::object_walked(*w, m.id, m.x, m.y, m.direction)) session.publish_object(m.id);
   co_return std::nullopt;
 }
 
@@ -392,7 +406,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Hand
     co_return std::nullopt;
   }
   if (!w->players.contains(m.id)) co_return std::nullopt;
-  if (view::player_action(*w, m.id, m.direction, m.action)) session.publish_view();
+  if (view::player_action(*w, m.id, m.direction, m.action)) session.publish_object(m.id);
   session::send_event(session.shared(), event::PlayerAction{m.id, m.direction, m.action});
   co_return std::nullopt;
 }
@@ -400,14 +414,14 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Hand
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (view::set_pet_owner(*w, m.id, m.name)) session.publish_view();
+  if (view::set_pet_owner(*w, m.id, m.name)) session.publish_object(m.id);
   co_return std::nullopt;
 }
 
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (view::set_player_status(*w, m.value, m.extra)) session.publish_view();
+  if (view::set_player_status(*w, m.value, m.extra)) session.publish_object(m.value);
   co_return std::nullopt;
 }
 
@@ -446,7 +460,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, H
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::AppearanceChanged& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (view::set_appearance_slot(*w, m.id, m.piece)) session.publish_view();
+  if (view::set_appearance_slot(*w, m.id, m.piece)) session.publish_object(m.id);
   co_return std::nullopt;
 }
 

@@ -34,10 +34,7 @@ Duration step_time(std::uint64_t step_ms, Direction d) {
   return std::chrono::milliseconds(static_cast<std::int64_t>(view::step_duration_ms(step_ms, d)));
 }
 
-void answer(sync::oneshot::Sender<command::Walk::Reply>& reply, std::optional<WalkError> error) {
-  if (error) reply.send(std::unexpected(*error));
-  else reply.send({});
-}
+void answer(sync::oneshot::Sender<command::Walk::Reply>& reply, WalkError error) { reply.send(std::unexpected(error)); }
 }  // namespace
 
 // ---- the leg in flight --------------------------------------------------------
@@ -206,9 +203,9 @@ asio::awaitable<Step> next_leg(ClientSession& session) {
     session.publish_view();
     if (done.reply) {
       if (done.held) answer(*done.reply, WalkError(WalkError::Kind::Held));
-      else answer(*done.reply, std::nullopt);
+      else done.reply->send(w->pos);
     }
-    for (auto& waiter : done.waiters) answer(waiter, std::nullopt);
+    for (auto& waiter : done.waiters) waiter.send({});
     co_return std::nullopt;
   }
 

@@ -406,7 +406,7 @@ class C1 {
       r.seek(12);
       c.level = r.u16_le();
       r.seek(15);
-      c.class_code = r.u8();
+      c.class_byte = r.u8();
       c.appearance = r.array<18>();
       return c;
     })};
@@ -421,7 +421,7 @@ class C1 {
       e.name = text(3, 10);
       e.slot = u8(13);
       e.level = at(14).u16_le();
-      e.class_code = u8(16);
+      e.class_byte = u8(16);
       c.created = std::move(e);
     } else if (n_ >= 6 && u8(3) == 1) {
       c.refusal = CreateRefusal{CreateRefusal::Kind::ClassLocked, at(4).u16_le()};

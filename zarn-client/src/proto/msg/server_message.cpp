@@ -164,7 +164,7 @@ std::string debug_form(const CreateRefusal& v) {
 
 ZARN_DEBUG(BuildDetails, word_le, word_be, block_a, length_be, block_b, short_be, second_le,
            block_c, tail)
-ZARN_DEBUG(CharacterEntry, name, level, appearance, slot, class_code)
+ZARN_DEBUG(CharacterEntry, name, level, appearance, slot, class_byte)
 ZARN_DEBUG(SeenMonster, id, monster_class, x, y)
 ZARN_DEBUG(SeenSummon, id, is_new, monster_class, x, y, owner)
 ZARN_DEBUG(GroundEntry, id, is_new, x, y, item, money)

@@ -58,7 +58,8 @@ struct CharacterEntry {
   std::uint16_t level = 0;
   std::optional<AppearanceCode> appearance;
   std::uint8_t slot = 0;
-  std::uint8_t class_code = 0;
+  std::uint8_t class_byte = 0;  // the class code in its top three bits
+  std::optional<CharacterClass> character_class() const { return character_class_of(class_byte); }
   ZARN_MSG_EQ(CharacterEntry);
 };
 

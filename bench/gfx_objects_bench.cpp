@@ -1,0 +1,161 @@
+// The map environment at the world's pace: a 40 ms update and a frame's
+// draw of 400 placed objects, a frame's draw of 100 ground items (swords
+// and coin piles), and a weather tick of map 0's leaves and map 9's rain,
+// each with the heap allocations it makes once warm (allocs/op; all should
+// be 0). Needs no graphics context: the models are made by code with
+// stand-in texture ids.
+
+#include <benchmark/benchmark.h>
+
+#include "alloc_count.hpp"
+
+#include <cstdint>
+
+#include <zarn_3d/ground_items.hpp>
+#include <zarn_3d/leaves_draw.hpp>
+#include <zarn_3d/world_objects.hpp>
+
+#include <kit/objects.hpp>
+#include <kit/player_models.hpp>
+#include <kit/terrain.hpp>
+
+namespace {
+
+using namespace zarn_3d;
+
+constexpr float aspect = 4.0f / 3;
+
+// The world camera over the middle of the map and its view.
+struct View {
+  camera::Camera camera = test::world_camera_at({12800, 12800, 0}, 1500, 3000);
+  camera::ViewVolume volume;
+  View() {
+    volume = camera.ground_polygon(aspect, 0, 400, 300);
+    volume.box_test = true;
+    volume.view_projection = camera.view_projection(aspect);
+  }
+};
+
+template <class F>
+void measure(benchmark::State& state, F&& step, int warm = 20) {
+  for (int k = 0; k < warm; ++k) step();
+  const std::uint64_t before = bench_alloc::count();
+  for (auto _ : state) step();
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(bench_alloc::count() - before) / static_cast<double>(state.iterations()));
+}
+
+// Frames 16 ms apart, each drawn into the cleared list by draw(list, time).
+template <class Draw>
+void measure_frames(benchmark::State& state, gfx::DrawList& list, Draw&& draw) {
+  float time = 0;
+  measure(state, [&] {
+    list.vertices.clear();
+    list.commands.clear();
+    draw(list, time);
+    time += 16;
+    benchmark::DoNotOptimize(list.vertices.data());
+  });
+  state.counters["vertices"] = static_cast<double>(list.vertices.size());
+}
+
+// 400 objects of map 0's town kinds on a 20 x 20 grid 60 apart around the
+// camera's target, all in view.
+objects::WorldObjects town_of_400() {
+  objects::WorldObjects w;
+  w.map = 0;
+  w.models.resize(objects::model_slots);
+  namespace t = test::map0_type;
+  w.models[t::tree] = test::textured(test::object_model("Tree01", {{0, {0, 0, 60}, {10, 10, 60}, "bark.jpg"},
+                                                                  {0, {0, 0, 150}, {55, 55, 45}, "leaves.jpg"}},
+                                                         1, 10),
+                                     500);
+  w.models[t::house] = test::textured(test::town_house(), 501);
+  w.models[t::street_light] = test::textured(test::town_street_light(), 502);
+  w.models[t::fence] = test::textured(test::town_fence(), 503);
+  const std::uint16_t kinds[] = {t::tree, t::house, t::street_light, t::fence, 13};
+  for (int k = 0; k < 400; ++k) {
+    objects::MapObject o;
+    o.type = kinds[k % 5];
+    o.position = {12200 + static_cast<float>(k % 20) * 60, 12200 + static_cast<float>(k / 20) * 60, 0};
+    o.angles = {0, 0, static_cast<float>(k * 37 % 360)};
+    w.objects.push_back(o);
+  }
+  return w;
+}
+
+void objects_update_400(benchmark::State& state) {
+  objects::WorldObjects w = town_of_400();
+  const View v;
+  SceneRandom random;
+  effects::Effects effects;
+  gfx::DrawList list;
+  w.draw(list, nullptr, v.volume, random, effects, nullptr, 0, 1);
+  float time = 0, wind = 0;
+  measure(state, [&] {
+    w.update({12800, 12800, 0}, 0, time, 0, random, nullptr, effects, nullptr, wind);
+    time += 40;
+  });
+  std::size_t visible = 0;
+  for (const auto& o : w.objects) visible += o.visible ? 1 : 0;
+  state.counters["visible"] = static_cast<double>(visible);
+}
+BENCHMARK(objects_update_400);
+
+void objects_draw_400(benchmark::State& state) {
+  objects::WorldObjects w = town_of_400();
+  const View v;
+  SceneRandom random;
+  effects::Effects effects;
+  terrain::Terrain terrain;
+  gfx::DrawList list;
+  measure_frames(state, list, [&](gfx::DrawList& l, float time) {
+    w.draw(l, &terrain, v.volume, random, effects, nullptr, time, 1);
+  });
+}
+BENCHMARK(objects_draw_400);
+
+void ground_items_draw_100(benchmark::State& state) {
+  character::PlayerModels models;
+  test::add_item(models, 0, 0, test::sword_model(), 600);
+  test::add_item(models, 14, 15, test::coin_model(), 601);
+  ground::GroundItems items;
+  SceneRandom random;
+  for (std::uint16_t k = 0; k < 100; ++k) {
+    const ground::ItemWords item = k % 4 == 0 ? ground::ItemWords{2500u + k, 14 * 512 + 15} : ground::ItemWords{0, 0};
+    items.insert_loaded(k, item, static_cast<std::uint8_t>(120 + k % 10), static_cast<std::uint8_t>(120 + k / 10),
+                        false, nullptr, 0, random);
+  }
+  effects::Effects effects;
+  items.update(nullptr, effects, random);
+  const View v;
+  item_draw::ItemInstance scratch;
+  gfx::DrawList list;
+  measure_frames(state, list, [&](gfx::DrawList& l, float time) {
+    items.draw(models, scratch, l, nullptr, v.volume, 0, time, {v.camera, {0, 0, 640, 480}, {640, 480}}, {});
+  });
+}
+BENCHMARK(ground_items_draw_100);
+
+void leaves_tick(benchmark::State& state) {
+  effects::Effects effects;
+  effects.map = static_cast<std::uint8_t>(state.range(0));
+  SceneRandom random;
+  const effects::leaves::Reference reference{{12800, 12800, 0}, 0, 1, false};
+  terrain::Terrain terrain;
+  float time = 0;
+  // Long enough for every slot to have been refilled many times.
+  measure(
+      state,
+      [&] {
+        effects::leaves::update(effects, random, reference, 11000, &terrain, time);
+        time += 40;
+      },
+      2000);
+  std::size_t live = 0;
+  for (const auto& l : effects.leaves) live += l.alive ? 1 : 0;
+  state.counters["live"] = static_cast<double>(live);
+}
+BENCHMARK(leaves_tick)->Arg(0)->Arg(9);
+
+}  // namespace

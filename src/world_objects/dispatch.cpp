@@ -1,0 +1,48 @@
+#include "world_objects/rows.hpp"
+
+#include <array>
+
+namespace zarn_3d::objects {
+namespace {
+
+// The types each of maps 37 to 39 draws over the characters.
+constexpr std::array<std::uint64_t, 6> late_map37{76, 77, 91, 92, 95, 105};
+constexpr std::array<std::uint64_t, 9> late_map38{8, 10, 31, 33, 35, 36, 59, 76, 80};
+constexpr std::array<std::uint64_t, 8> late_map39{8, 10, 19, 20, 21, 24, 25, 73};
+
+constexpr std::array<MapRoutines, 256> make_table() {
+  std::array<MapRoutines, 256> t{};
+  t[0].before_fade = rows::fade_by_area_map0;
+  t[1].tick = rows::tick_map1;
+  t[2].before_fade = rows::fade_by_area_map2;
+  t[3].tick = rows::tick_map3;
+  t[3].effect = rows::effects_map3;
+  t[6].tick = rows::tick_map6;
+  t[7].tick = rows::tick_map7;
+  for (std::size_t m = 11; m <= 17; ++m) {
+    t[m].before = rows::flare_maps11_17;
+    t[m].tick = rows::tick_maps11_17_switches;
+  }
+  for (std::size_t m : {24, 25, 26, 27, 28, 29, 36}) {
+    t[m].tick = rows::tick_abyss_effect_off;
+    t[m].model = rows::draw_glow_with_water;
+  }
+  t[30].before = rows::siege_ambience_map30;
+  t[30].after_fade = rows::scroll_map30;
+  t[37].late_types = late_map37;
+  t[38].late_types = late_map38;
+  t[39].late_types = late_map39;
+  for (std::size_t m = 37; m <= 39; ++m) {
+    t[m].model = rows::leave_late_types;
+    t[m].late = rows::draw_late_plain;
+  }
+  return t;
+}
+
+constexpr std::array<MapRoutines, 256> table = make_table();
+
+}  // namespace
+
+const MapRoutines& routines_for(std::uint8_t map) { return table[map]; }
+
+}  // namespace zarn_3d::objects

@@ -1,0 +1,43 @@
+#pragma once
+
+// The functions the routine table points at, in the shapes of
+// <zarn_3d/world_objects/routines.hpp>. A map's behaviour declares its
+// adapters here and fills its row in dispatch.cpp.
+
+#include <zarn_3d/world_objects/routines.hpp>
+
+namespace zarn_3d::objects::rows {
+
+// Fades that follow the hero's area (before the fade step).
+void fade_by_area_map0(MapObject& o, UpdateArgs& a);
+void fade_by_area_map2(MapObject& o, UpdateArgs& a);
+
+// Ticks.
+void tick_map1(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_map3(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_map6(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_map7(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_maps11_17_switches(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_abyss_effect_off(MapObject& o, model::Model* m, UpdateArgs& a);
+
+// Once a tick before the objects.
+std::int32_t flare_maps11_17(UpdateArgs& a);
+std::int32_t siege_ambience_map30(UpdateArgs& a);
+
+// After each visible object's tick.
+void scroll_map30(MapObject& o, std::int32_t n, UpdateArgs& a);
+
+// Model passes.
+bool draw_glow_with_water(MapObject& o, ModelPassArgs& a);
+// Maps 37 to 39: the late types are left to the late pass; the others are
+// drawn plainly until the maps' own passes come.
+bool leave_late_types(MapObject& o, ModelPassArgs& a);
+
+// Effect routines.
+void effects_map3(MapObject& o, EffectArgs& a);
+
+// Late passes: the late types of maps 37 to 39 drawn plainly until the
+// maps' own late passes come.
+void draw_late_plain(MapObject& o, LateArgs& a);
+
+}  // namespace zarn_3d::objects::rows
