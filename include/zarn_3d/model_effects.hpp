@@ -6,7 +6,6 @@
 // exists: a create records the request in the first free of the 200 slots
 // (nothing when full), nothing is updated or drawn and the body passes draw
 // nothing. Each kind's behaviour comes with the model effects themselves.
-// item_model_light, the per-model light of item models, is whole.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <zarn_3d/character/gear.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/item_draw.hpp>
+#include <zarn_3d/items/model_light.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/terrain.hpp>
@@ -113,24 +113,10 @@ struct BodyRecord {
 void body_glow(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 void gear_level_sparkles(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 
-// How an item model is lit and passed over beyond its ModelDraw: the
-// drawing code puts the last four fields into the draw's blend mesh, blend
-// light, scroll and hidden mesh.
-struct ItemModelLight {
-  float base_light = 0.8f;  // 0.7 for the models of groups 3 to 5
-  std::int32_t special_mesh = -1;  // the pass kind; -1 none
-  float colour_factor = 1;         // the pass strength
-  std::array<float, 2> scroll{};   // the second and third strengths
-  std::int32_t hidden_mesh = -1;   // the mesh mode; -1 none
-  friend bool operator==(const ItemModelLight&, const ItemModelLight&) = default;
-};
-// The light of item model `model_id` (634 + group x 512 + index) at the game
-// time in ms. `random` is a random state stepped as x = x * 214013 + 2531011
-// (the scene's SceneRandom state, or a pose's word): the flickering models
-// take one or two steps of it, every other model leaves it.
-ItemModelLight item_model_light(std::int32_t model_id, float time, std::uint32_t& random);
-inline ItemModelLight item_model_light(std::int32_t model_id, float time, SceneRandom& random) {
-  return item_model_light(model_id, time, random.state);
-}
+// The per-model light of item models (<zarn_3d/items/model_light.hpp>):
+// the drawing code puts its last four fields into the draw's blend mesh,
+// blend light, scroll and hidden mesh.
+using items::ItemModelLight;
+using items::item_model_light;
 
 }  // namespace zarn_3d::model_effects

@@ -141,9 +141,10 @@ CellStates ItemGrid::drop_preview(float px, float py, const CarriedView& carried
                    fits(slot_of(at), size.width, size.height, items, table, false, 0);
   CellState state = fit ? CellState::Fits : CellState::Blocked;
   // Only the bag applies a jewel, and only to an item under the pointer
-  // itself: the preview promises nothing the click would not do.
-  if (!fit && takes_jewels && bag_jewel(carried.item.group, carried.item.index)) {
-    if (item_at(px, py, items, table)) state = CellState::Merge;
+  // itself, before it tries to place it: the preview promises nothing the
+  // click would not do.
+  if (takes_jewels && bag_jewel(carried.item.group, carried.item.index) && item_at(px, py, items, table)) {
+    state = CellState::Merge;
   }
   const i64 row_end = std::min<i64>(i64{at.row} + size.height, rows);
   const i64 col_end = std::min<i64>(i64{at.col} + size.width, cols);

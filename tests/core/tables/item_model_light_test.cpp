@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/items/model_light.hpp>
 
-namespace zarn_3d::model_effects {
+namespace zarn_3d::items {
 namespace {
 
 TEST(ItemModelLight, DefaultsByGroupAndTheListedModels) {
@@ -71,4 +71,4 @@ TEST(ItemModelLight, TheFlickeringModelsStepTheRandomState) {
 }
 
 }  // namespace
-}  // namespace zarn_3d::model_effects
+}  // namespace zarn_3d::items
