@@ -24,13 +24,7 @@ using zarn_client::SlotItem;
 
 ItemData item(std::uint8_t g, std::uint8_t i, std::uint8_t option = 0, std::uint8_t excellent = 0,
               std::uint8_t set = 0) {
-  ItemData d;
-  d.group = g;
-  d.index = i;
-  d.level = (option >> 3) & 15;
-  d.durability = 20;
-  d.wire = {i, option, 20, excellent, set, static_cast<std::uint8_t>(g << 4), 0};
-  return d;
+  return test::item_data(g, i, option, excellent, set, 20);
 }
 
 items::ItemTable table() {

@@ -22,13 +22,7 @@ constexpr std::uint32_t code(std::uint8_t g, std::uint8_t i) { return items::ite
 
 inline ItemData item(std::uint8_t g, std::uint8_t i, std::uint8_t option = 0, std::uint8_t excellent = 0,
                      std::uint8_t set = 0, std::uint8_t durability = 10) {
-  ItemData d;
-  d.group = g;
-  d.index = i;
-  d.level = (option >> 3) & 15;
-  d.durability = durability;
-  d.wire = {i, option, durability, excellent, set, static_cast<std::uint8_t>(g << 4), 0};
-  return d;
+  return test::item_data(g, i, option, excellent, set, durability);
 }
 inline SlotItem at(std::uint8_t slot, const ItemData& d) { return {slot, d}; }
 

@@ -16,21 +16,11 @@ using test::ItemRow;
 
 constexpr std::uint32_t code(std::uint8_t g, std::uint8_t i) { return item_number(g, i); }
 
-ItemTable table_of(const std::map<std::uint32_t, ItemRow>& rows) {
-  data::MemorySource source;
-  source.add(item_file, test::write_item_file(rows));
-  return ItemTable::load(source);
-}
+ItemTable table_of(const std::map<std::uint32_t, ItemRow>& rows) { return test::item_table_of(rows); }
 
 ItemData item(std::uint8_t g, std::uint8_t i, std::uint8_t option = 0, std::uint8_t excellent = 0,
               std::uint8_t set = 0, std::uint8_t durability = 0) {
-  ItemData d;
-  d.group = g;
-  d.index = i;
-  d.level = (option >> 3) & 15;
-  d.durability = durability;
-  d.wire = {i, option, durability, excellent, set, static_cast<std::uint8_t>(g << 4), 0};
-  return d;
+  return test::item_data(g, i, option, excellent, set, durability);
 }
 
 TooltipLine spacer() { return {"\n", 0, 0}; }
