@@ -4,9 +4,8 @@
 // effects), the requests item draws hand over for them, and the extra
 // passes run over a drawn player body. For now only the creating side
 // exists: a create records the request in the first free of the 200 slots
-// (nothing when full), nothing is updated or drawn, the body passes draw
-// nothing and item_model_light gives the plain record. Each kind's
-// behaviour comes with the model effects themselves.
+// (nothing when full), nothing is updated or drawn and the body passes draw
+// nothing. Each kind's behaviour comes with the model effects themselves.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <zarn_3d/character/gear.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/item_draw.hpp>
+#include <zarn_3d/items/model_light.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/terrain.hpp>
@@ -113,17 +113,10 @@ struct BodyRecord {
 void body_glow(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 void gear_level_sparkles(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 
-// How an item model is lit and passed over beyond its ModelDraw.
-struct ItemModelLight {
-  std::uint32_t flags = model::flag::TRANSLUCENT;
-  std::int32_t special_mesh = -1;
-  float colour_factor = 1;
-  std::array<float, 2> scroll{};
-  std::int32_t hidden_mesh = -1;
-  friend bool operator==(const ItemModelLight&, const ItemModelLight&) = default;
-};
-// The plain record for every model so far; `random` is the pose's word the
-// flickering kinds will advance.
-ItemModelLight item_model_light(std::int32_t model_id, float time, std::uint32_t& random);
+// The per-model light of item models (<zarn_3d/items/model_light.hpp>):
+// the drawing code puts its last four fields into the draw's blend mesh,
+// blend light, scroll and hidden mesh.
+using items::ItemModelLight;
+using items::item_model_light;
 
 }  // namespace zarn_3d::model_effects

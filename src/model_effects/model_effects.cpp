@@ -49,6 +49,4 @@ std::optional<BodyPoints> body_points(std::span<const model::BoneMatrix> bones, 
 void body_glow(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
 void gear_level_sparkles(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
 
-ItemModelLight item_model_light(std::int32_t, float, std::uint32_t&) { return {}; }
-
 }  // namespace zarn_3d::model_effects
