@@ -1,0 +1,30 @@
+#include "world_objects/maps/shared9_39.hpp"
+
+namespace zarn_3d::objects::maps {
+
+void flicker_light(const MapObject& o, SceneRandom& random, terrain::Terrain* terrain, const Vec3& tint,
+                   std::int32_t radius) {
+  const std::int32_t r = random.next();
+  const float g = static_cast<float>(3 + r % 4) * 0.1f;
+  light_ground(terrain, o, {tint[0] * g, tint[1] * g, tint[2] * g}, radius);
+}
+
+model_effects::ModelEffectRequest prop_request(const MapObject& o, model_effects::ModelKind kind, const Vec3& light,
+                                               std::uint32_t sub_kind) {
+  model_effects::ModelEffectRequest request;
+  request.position = o.position;
+  request.angle = o.angles;
+  request.light = light;
+  request.sub_kind = sub_kind;
+  request.kind = kind;
+  return request;
+}
+
+void butterfly(const MapObject& o, std::uint32_t sub_kind, SceneRandom& random, const terrain::Terrain* terrain,
+               model_effects::ModelEffects& model_effects) {
+  const model_effects::Created made =
+      model_effects.create_flagged(random, terrain, nullptr, prop_request(o, 174, white, sub_kind));
+  if (made.created) model_effects.set_speed(made.slot, -5 * o.scale);
+}
+
+}  // namespace zarn_3d::objects::maps
