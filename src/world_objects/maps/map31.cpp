@@ -45,12 +45,7 @@ bool draw_map31_models(const MapObject& o, const model::Model& model, gfx::DrawL
                        const model::ModelDraw& d, const ObjectModelPass& pass) {
   const float time = pass.time;
   switch (o.type) {
-    case 10: {
-      model::ModelDraw water = d;
-      water.light = {0.56f, 0.8f, 0.81f};
-      model.draw(list, pose, water, water.light);
-      return true;
-    }
+    case 10: maps::draw_in_light(model, list, pose, d, {0.56f, 0.8f, 0.81f}); return true;
     case 27:
     case 54: {
       const model::ModelDraw plant = swaying(d, 0.9f + 0.5f * std::sin(time * 0.0012f + o.phase));

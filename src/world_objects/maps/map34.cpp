@@ -40,12 +40,7 @@ bool draw_map34_models(const MapObject& o, const model::Model& model, gfx::DrawL
   const float time = pass.time;
   SceneRandom& random = pass.random;
   switch (o.type) {
-    case 36: {
-      model::ModelDraw dim = d;
-      dim.light = {0.4f, 0.4f, 0.4f};
-      model.draw(list, pose, dim, dim.light);
-      return true;
-    }
+    case 36: maps::draw_in_light(model, list, pose, d, {0.4f, 0.4f, 0.4f}); return true;
     case 56:
       model.draw(list, pose, d, d.light);
       if (!pass.alt_effects) {

@@ -133,11 +133,7 @@ void draw_variant(const MapObject& o, const model::Model& model, gfx::DrawList& 
     case 76: {
       model::ModelDraw glass = with_flags(d, additive);
       glass.light = {0.4f, 0.4f, 0.4f};
-      model.draw_mesh(list, pose, 0, glass);
-      glass.flags = model::flag::ENV_TIME | model::flag::DARKEN;
-      glass.texture_override = late.chrome01;
-      model.draw_mesh(list, pose, 0, glass);
-      bone_sparks({model, pose.bones, o.scale, o.position}, effects);
+      maps::chrome_glass(o, model, list, pose, glass, late, effects);
       break;
     }
     default: break;

@@ -124,11 +124,7 @@ void draw_late_map37(const MapObject& o, const model::Model& model, gfx::DrawLis
       model::ModelDraw glass = d;
       glass.flags = model::flag::ADDITIVE | model::flag::TRANSLUCENT;
       glass.time = time;
-      model.draw_mesh(list, pose, 0, glass);
-      glass.flags = model::flag::ENV_TIME | model::flag::DARKEN;
-      glass.texture_override = late.chrome01;
-      model.draw_mesh(list, pose, 0, glass);
-      bone_sparks({model, pose.bones, o.scale, o.position}, effects);
+      maps::chrome_glass(o, model, list, pose, glass, late, effects);
       break;
     }
     case 105:

@@ -27,4 +27,20 @@ void butterfly(const MapObject& o, std::uint32_t sub_kind, SceneRandom& random, 
   if (made.created) model_effects.set_speed(made.slot, -5 * o.scale);
 }
 
+void draw_in_light(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose, const model::ModelDraw& d,
+                   const Vec3& light) {
+  model::ModelDraw lit = d;
+  lit.light = light;
+  model.draw(list, pose, lit, light);
+}
+
+void chrome_glass(const MapObject& o, const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                  model::ModelDraw glass, const Maps37To39Assets& late, effects::Effects& effects) {
+  model.draw_mesh(list, pose, 0, glass);
+  glass.flags = model::flag::ENV_TIME | model::flag::DARKEN;
+  glass.texture_override = late.chrome01;
+  model.draw_mesh(list, pose, 0, glass);
+  bone_sparks({model, pose.bones, o.scale, o.position}, effects);
+}
+
 }  // namespace zarn_3d::objects::maps

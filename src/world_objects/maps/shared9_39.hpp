@@ -51,6 +51,14 @@ model_effects::ModelEffectRequest prop_request(const MapObject& o, model_effects
 void butterfly(const MapObject& o, std::uint32_t sub_kind, SceneRandom& random, const terrain::Terrain* terrain,
                model_effects::ModelEffects& model_effects);
 
+// The model from a copy of the draw in another light.
+void draw_in_light(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose, const model::ModelDraw& d,
+                   const Vec3& light);
+// Glass of maps 37 and 38: mesh 0 as `glass` has it, again in the chrome
+// of the late assets, then sparks at the first ten bones.
+void chrome_glass(const MapObject& o, const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                  model::ModelDraw glass, const Maps37To39Assets& late, effects::Effects& effects);
+
 // The game time's whole milliseconds within a period (keeping the sign).
 inline float time_in(float time, std::int32_t period) { return static_cast<float>(whole_time(time) % period); }
 
