@@ -47,6 +47,7 @@ struct ModelEffect {
   std::int32_t life = 0;
   float fade = 0;
   std::uint8_t flag = 0;  // 1 for the map's props
+  float speed = 0;        // of a map's flying props (butterflies)
 };
 
 struct Created {
@@ -66,6 +67,8 @@ class ModelEffects {
   // The same, with the new slot's flag byte set to 1.
   Created create_flagged(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
                          const ModelEffectRequest& request);
+  // A map prop's speed; nothing for a slot past the pool.
+  void set_speed(std::size_t slot, float speed);
 
   const std::vector<ModelEffect>& effects() const { return effects_; }
 

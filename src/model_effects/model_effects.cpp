@@ -21,6 +21,10 @@ Created ModelEffects::create_flagged(SceneRandom& random, const terrain::Terrain
   return made;
 }
 
+void ModelEffects::set_speed(std::size_t slot, float speed) {
+  if (slot < effects_.size()) effects_[slot].speed = speed;
+}
+
 void create_collected(const RequestCollector& collector) {
   if (!collector.model_effects || !collector.random) return;
   for (const ModelEffectRequest& r : collector.requests) {
