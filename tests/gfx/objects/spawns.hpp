@@ -1,0 +1,69 @@
+#pragma once
+
+// What a map routine left behind, read back from the scene's pools for the
+// per-map table tests: the sprite effects, trails and requests in the order
+// they were made, the working light of the ground and the number of draws.
+
+#include <cstddef>
+#include <vector>
+
+#include "fixture.hpp"
+
+namespace zarn_3d::objects::test_fixture {
+
+inline std::vector<effects::SpriteEffect> spawned(const effects::Effects& e) {
+  std::vector<effects::SpriteEffect> out;
+  for (const auto& s : e.sprites()) {
+    if (s.alive) out.push_back(s);
+  }
+  return out;
+}
+
+inline std::vector<effects::Joint> trails(const effects::Effects& e) {
+  std::vector<effects::Joint> out;
+  for (const auto& j : e.joints()) {
+    if (j.alive) out.push_back(j);
+  }
+  return out;
+}
+
+inline std::vector<effects::SpriteRequest> requests(const effects::Effects& e) {
+  std::vector<effects::SpriteRequest> out;
+  for (const auto& r : e.sprite_requests()) {
+    if (r.pending) out.push_back(r);
+  }
+  return out;
+}
+
+inline std::vector<model_effects::ModelEffect> model_spawns(const model_effects::ModelEffects& m) {
+  std::vector<model_effects::ModelEffect> out;
+  for (const auto& e : m.effects()) {
+    if (e.alive) out.push_back(e);
+  }
+  return out;
+}
+
+// How many values were drawn to get from `from` to `to` (a bounded walk).
+inline std::size_t draws_between(SceneRandom from, const SceneRandom& to) {
+  for (std::size_t n = 0; n < 100000; ++n) {
+    if (from == to) return n;
+    from.next();
+  }
+  return static_cast<std::size_t>(-1);
+}
+
+// A generator whose first value satisfies `want`.
+template <class Want>
+SceneRandom seed_where(Want&& want) {
+  for (std::uint32_t s = 1;; ++s) {
+    SceneRandom r{s};
+    if (want(SceneRandom{s}.next())) return r;
+  }
+}
+
+// The working light the ground holds at the vertex of a world point.
+inline terrain::Rgb light_at_vertex(const terrain::Terrain& t, float x, float y) {
+  return t.light[terrain::index_of(static_cast<std::size_t>(x / 100), static_cast<std::size_t>(y / 100))];
+}
+
+}  // namespace zarn_3d::objects::test_fixture
