@@ -61,7 +61,9 @@ TEST(Map0Tick, FiresBurnAtTheirOffsetsInOrder) {
         EXPECT_EQ(got[k].sub_kind, want[k].sub_kind);
       }
       EXPECT_EQ(ground.light, hand_ground.light) << c.type;
-      if (ticks > 0) EXPECT_EQ(o.effect_state, c.effect_state) << c.type;
+      if (ticks > 0) {
+        EXPECT_EQ(o.effect_state, c.effect_state) << c.type;
+      }
     }
   }
 }
