@@ -109,19 +109,10 @@ TEST(Map2Tick, BraziersBurnAndTheLampFlickers) {
   EXPECT_FLOAT_EQ(high, 0.7f);
 }
 
-struct Posed {
-  model::Model model;
-  model::ModelPose pose;
-  Posed(bmd::Bmd b, const MapObject& o) : model(textured_model(std::move(b))) {
-    model.animate_rotated(pose, o.action, o.angles);
-  }
-  PosedModel of(const MapObject& o) const { return {model, pose.bones, o.scale, o.position}; }
-};
-
 TEST(Map2Effects, TheCrystalsTwoGlowsTurnBothWays) {
   MapObject o = object_at(100, {12800, 12800, 10});
   o.scale = 2;
-  const Posed p(test::boned_model(1), o);
+  const PosedObject p(test::boned_model(1), o);
   const PosedModel posed = p.of(o);
   Scene s;
   draw_map2_effects(o, 2, &posed, 0.8f, 12345, s.random, s.effects);

@@ -12,17 +12,6 @@ namespace {
 
 using namespace test_fixture;
 
-struct Posed {
-  model::Model model;
-  model::ModelPose pose;
-  model::ModelDraw draw;
-  Posed(bmd::Bmd b, const MapObject& o) : model(textured_model(std::move(b))) {
-    model.animate_rotated(pose, o.action, o.angles);
-    draw = *draw_object(model, o, nullptr, wide_view(), pose);
-  }
-  PosedModel of(const MapObject& o) const { return {model, pose.bones, o.scale, o.position}; }
-};
-
 // ---- map 4 ----
 
 TEST(Map4Tick, MeshesScrollAndGlowByType) {
@@ -122,7 +111,7 @@ TEST(Map4Models, ChromeCopiesAndOneUnusedDraw) {
   pass.chrome = model::TextureOverride{77, false};
   for (const Case& c : cases) {
     const MapObject o = object_at(c.type);
-    Posed p(box_model(), o);
+    PosedObject p(box_model(), o);
     Scene s;
     EXPECT_EQ(draw_map4_models(o, p.model, s.list, p.pose, p.draw, pass, s.random), c.drawn) << c.type;
     EXPECT_EQ(s.vertices(), c.vertices) << c.type;
@@ -145,7 +134,7 @@ TEST(Map4Effects, CrystalsTurnTheirGlowsAtTheirBones) {
   const Case cases[] = {{40, 1, 2}, {19, 22, 6}, {20, 22, 6}, {19, 20, 4}, {20, 16, 2}, {19, 15, 0}, {41, 22, 0}};
   for (const Case& c : cases) {
     const MapObject o = object_at(c.type, {12800, 12800, 10});
-    Posed p(test::boned_model(c.bones), o);
+    PosedObject p(test::boned_model(c.bones), o);
     const PosedModel posed = p.of(o);
     Scene s;
     draw_map4_effects(o, &posed, 0.8f, 12345, s.effects);
@@ -241,7 +230,7 @@ TEST(Map8Models, TheCrystalDrawsMesh0TwiceAndNothingElse) {
                         {80, box_model(), false, 0}};
   for (const Case& c : cases) {
     const MapObject o = object_at(c.type);
-    Posed p(c.model, o);
+    PosedObject p(c.model, o);
     Scene s;
     EXPECT_EQ(draw_map8_models(o, p.model, s.list, p.pose, p.draw, pass), c.drawn);
     EXPECT_EQ(s.vertices(), c.vertices);
@@ -268,7 +257,7 @@ TEST(Map8Effects, OrbsSmokeAndTimers) {
   for (const Case& c : cases) {
     MapObject o = object_at(c.type);
     o.scale = 1.5f;
-    std::optional<Posed> p;
+    std::optional<PosedObject> p;
     std::optional<PosedModel> posed;
     if (c.bones > 0) {
       p.emplace(test::boned_model(c.bones), o);

@@ -117,21 +117,10 @@ TEST(Maps11To17Bridge, TheFrameRunsItForObjectsOutOfView) {
   EXPECT_EQ(w.objects[0].angles[0], 36.5f);
 }
 
-struct Posed {
-  model::Model model;
-  model::ModelPose pose;
-  model::ModelDraw draw;
-  Posed(bmd::Bmd b, const MapObject& o) : model(textured_model(std::move(b))) {
-    model.animate_rotated(pose, o.action, o.angles);
-    draw = *draw_object(model, o, nullptr, wide_view(), pose);
-  }
-  PosedModel of(const MapObject& o) const { return {model, pose.bones, o.scale, o.position}; }
-};
-
 TEST(Maps11To17Models, StatuesCastAShadow) {
   for (std::uint64_t type : {28u, 29u, 27u}) {
     const MapObject o = object_at(type, {12800, 12800, 0});
-    Posed p(box_model(), o);
+    PosedObject p(box_model(), o);
     Scene s;
     const bool drawn = draw_maps11_17_models(o, p.model, s.list, p.pose, p.draw, nullptr, 12);
     EXPECT_EQ(drawn, type != 27);
@@ -148,7 +137,7 @@ TEST(Maps11To17Effects, EyesPillarAndShrine) {
   // The eyes: bones 1, 2, 4, 6, 9, 10 and 11 while the pose has them.
   for (auto [bones, glows] : {std::pair{12u, 7u}, {7u, 4u}, {2u, 1u}, {1u, 0u}}) {
     MapObject o = object_at(11);
-    Posed p(test::boned_model(bones), o);
+    PosedObject p(test::boned_model(bones), o);
     const PosedModel posed = p.of(o);
     Scene s;
     draw_maps11_17_effects(o, &posed, 0, 1, s.random, s.effects);
@@ -161,7 +150,7 @@ TEST(Maps11To17Effects, EyesPillarAndShrine) {
   }
   for (auto [bones, glows] : {std::pair{4u, 1u}, {3u, 0u}}) {
     MapObject o = object_at(13);
-    Posed p(test::boned_model(bones), o);
+    PosedObject p(test::boned_model(bones), o);
     const PosedModel posed = p.of(o);
     Scene s;
     draw_maps11_17_effects(o, &posed, 0, 1, s.random, s.effects);
@@ -369,7 +358,7 @@ TEST(Maps18To23Effects, StatuesSparkWhenArmed) {
     MapObject o = object_at(3);
     o.state = c.state;
     o.countdown = c.countdown;
-    std::optional<Posed> p;
+    std::optional<PosedObject> p;
     std::optional<PosedModel> posed;
     if (c.bones > 0) {
       p.emplace(test::boned_model(c.bones), o);
@@ -395,7 +384,7 @@ TEST(Maps18To23Effects, StatuesSparkWhenArmed) {
   off.state = 1;
   off.countdown = 10;
   off.effect_state = -2;
-  Posed p(test::boned_model(3), off);
+  PosedObject p(test::boned_model(3), off);
   const PosedModel posed = p.of(off);
   Scene s;
   draw_maps18_23_effects(off, 0, &posed, 255, 0, s.random, s.effects);

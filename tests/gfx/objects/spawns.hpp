@@ -61,6 +61,19 @@ SceneRandom seed_where(Want&& want) {
   }
 }
 
+// An object's model posed and skinned as the frame does it, for the model
+// and effect passes.
+struct PosedObject {
+  model::Model model;
+  model::ModelPose pose;
+  model::ModelDraw draw;
+  PosedObject(bmd::Bmd b, const MapObject& o) : model(textured_model(std::move(b))) {
+    model.animate_rotated(pose, o.action, o.angles);
+    draw = *draw_object(model, o, nullptr, wide_view(), pose);
+  }
+  PosedModel of(const MapObject& o) const { return {model, pose.bones, o.scale, o.position}; }
+};
+
 // The working light the ground holds at the vertex of a world point.
 inline terrain::Rgb light_at_vertex(const terrain::Terrain& t, float x, float y) {
   return t.light[terrain::index_of(static_cast<std::size_t>(x / 100), static_cast<std::size_t>(y / 100))];
