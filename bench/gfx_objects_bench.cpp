@@ -89,21 +89,35 @@ objects::WorldObjects town_of_400() {
   return w;
 }
 
-void objects_update_400(benchmark::State& state) {
-  objects::WorldObjects w = town_of_400();
+// Ticks 40 ms apart of objects that the first draw found in view; tick(w,
+// n, time, random, effects, wind) runs tick n.
+template <class Tick>
+void measure_ticks(benchmark::State& state, objects::WorldObjects& w, Tick&& tick, int warm = 20) {
   const View v;
   SceneRandom random;
   effects::Effects effects;
   gfx::DrawList list;
   w.draw(list, nullptr, v.volume, random, effects, nullptr, 0, 1);
   float time = 0, wind = 0;
-  measure(state, [&] {
-    w.update({12800, 12800, 0}, 0, time, 0, random, nullptr, effects, nullptr, wind);
-    time += 40;
-  });
+  std::int32_t n = 0;
+  measure(
+      state,
+      [&] {
+        tick(w, ++n, time, random, effects, wind);
+        time += 40;
+      },
+      warm);
   std::size_t visible = 0;
   for (const auto& o : w.objects) visible += o.visible ? 1 : 0;
   state.counters["visible"] = static_cast<double>(visible);
+}
+
+void objects_update_400(benchmark::State& state) {
+  objects::WorldObjects w = town_of_400();
+  measure_ticks(state, w, [](objects::WorldObjects& o, std::int32_t, float time, SceneRandom& random,
+                             effects::Effects& effects, float& wind) {
+    o.update({12800, 12800, 0}, 0, time, 0, random, nullptr, effects, nullptr, wind);
+  });
 }
 BENCHMARK(objects_update_400);
 
@@ -176,23 +190,7 @@ void behaviour_tick(objects::WorldObjects& w, std::int32_t tick, float time, Sce
 }
 
 void behaviour_update(benchmark::State& state, objects::WorldObjects w) {
-  const View v;
-  SceneRandom random;
-  effects::Effects effects;
-  gfx::DrawList list;
-  w.draw(list, nullptr, v.volume, random, effects, nullptr, 0, 1);
-  float time = 0, wind = 0;
-  std::int32_t tick = 0;
-  measure(
-      state,
-      [&] {
-        behaviour_tick(w, ++tick, time, random, effects, wind);
-        time += 40;
-      },
-      400);
-  std::size_t visible = 0;
-  for (const auto& o : w.objects) visible += o.visible ? 1 : 0;
-  state.counters["visible"] = static_cast<double>(visible);
+  measure_ticks(state, w, behaviour_tick, 400);
 }
 
 void behaviour_draw(benchmark::State& state, objects::WorldObjects w) {

@@ -179,15 +179,8 @@ TEST(Map0Effects, TheWaterspoutSmokesAtBones1And4) {
     Scene s;
     s.random = seed_where([&](std::int32_t r) { return (r % 2 != 0) == c.odd_first; });
     const SceneRandom start = s.random;
-    std::optional<model::Model> m;
-    model::ModelPose pose;
-    std::optional<PosedModel> posed;
-    if (c.bones > 0) {
-      m = textured_model(test::boned_model(c.bones));
-      m->animate_rotated(pose, o.action, o.angles);
-      posed.emplace(PosedModel{*m, pose.bones, o.scale, o.position});
-    }
-    draw_map0_effects(o, posed ? &*posed : nullptr, 2500, s.random, s.effects);
+    const MaybePosed posed(c.bones, o);
+    draw_map0_effects(o, posed.get(), 2500, s.random, s.effects);
     EXPECT_EQ(draws_between(start, s.random), c.draws) << c.bones;
     const auto smokes = spawned(s.effects);
     ASSERT_EQ(smokes.size(), c.smokes) << c.bones;

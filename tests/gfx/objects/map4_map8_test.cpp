@@ -257,14 +257,9 @@ TEST(Map8Effects, OrbsSmokeAndTimers) {
   for (const Case& c : cases) {
     MapObject o = object_at(c.type);
     o.scale = 1.5f;
-    std::optional<PosedObject> p;
-    std::optional<PosedModel> posed;
-    if (c.bones > 0) {
-      p.emplace(test::boned_model(c.bones), o);
-      posed.emplace(p->of(o));
-    }
+    const MaybePosed posed(c.bones, o);
     Scene s;
-    draw_map8_effects(o, posed ? &*posed : nullptr, c.time, s.random, nullptr, s.effects, &s.model_effects);
+    draw_map8_effects(o, posed.get(), c.time, s.random, nullptr, s.effects, &s.model_effects);
     EXPECT_EQ(requests(s.effects).size(), c.requests) << c.type;
     const auto smokes = spawned(s.effects);
     ASSERT_EQ(smokes.size(), c.smokes) << c.type;

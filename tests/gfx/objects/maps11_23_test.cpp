@@ -358,14 +358,9 @@ TEST(Maps18To23Effects, StatuesSparkWhenArmed) {
     MapObject o = object_at(3);
     o.state = c.state;
     o.countdown = c.countdown;
-    std::optional<PosedObject> p;
-    std::optional<PosedModel> posed;
-    if (c.bones > 0) {
-      p.emplace(test::boned_model(c.bones), o);
-      posed.emplace(p->of(o));
-    }
+    const MaybePosed posed(c.bones, o);
     Scene s;
-    draw_maps18_23_effects(o, 0, posed ? &*posed : nullptr, 255, 0, s.random, s.effects);
+    draw_maps18_23_effects(o, 0, posed.get(), 255, 0, s.random, s.effects);
     EXPECT_EQ(o.state, c.state_after);
     EXPECT_EQ(o.countdown, c.countdown_after);
     const auto t = trails(s.effects);

@@ -5,6 +5,7 @@
 // they were made, the working light of the ground and the number of draws.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "fixture.hpp"
@@ -72,6 +73,18 @@ struct PosedObject {
     draw = *draw_object(model, o, nullptr, wide_view(), pose);
   }
   PosedModel of(const MapObject& o) const { return {model, pose.bones, o.scale, o.position}; }
+};
+
+// A model of `bones` bones posed for the object, or none for 0.
+struct MaybePosed {
+  std::optional<PosedObject> object;
+  std::optional<PosedModel> posed;
+  MaybePosed(std::size_t bones, const MapObject& o) {
+    if (bones == 0) return;
+    object.emplace(test::boned_model(bones), o);
+    posed.emplace(object->of(o));
+  }
+  const PosedModel* get() const { return posed ? &*posed : nullptr; }
 };
 
 // The working light the ground holds at the vertex of a world point.
