@@ -1,5 +1,7 @@
 // The map environment at the world's pace: a 40 ms update and a frame's
-// draw of 400 placed objects, a frame's draw of 100 ground items (swords
+// draw of 400 placed objects, the same for 100 objects of map 24 (floating
+// on the ripple water, with the sea's own tick and its stones) and of map
+// 18 (while a group sinks), a frame's draw of 100 ground items (swords
 // and coin piles), a weather tick of map 0's leaves and map 9's rain, and
 // a tick and a frame of map 30's and map 38's object behaviour, each with
 // the heap allocations it makes once warm (allocs/op; all should be 0).
@@ -16,6 +18,8 @@
 #include <zarn_3d/ground_items.hpp>
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/world_objects.hpp>
+#include <zarn_3d/world_objects/abyss.hpp>
+#include <zarn_3d/world_objects/hero_record.hpp>
 
 #include <kit/objects.hpp>
 #include <kit/player_models.hpp>
@@ -86,21 +90,35 @@ objects::WorldObjects town_of_400() {
   return w;
 }
 
-void objects_update_400(benchmark::State& state) {
-  objects::WorldObjects w = town_of_400();
+// Ticks 40 ms apart of objects that the first draw found in view; tick(w,
+// n, time, random, effects, wind) runs tick n.
+template <class Tick>
+void measure_ticks(benchmark::State& state, objects::WorldObjects& w, Tick&& tick, int warm = 20) {
   const View v;
   SceneRandom random;
   effects::Effects effects;
   gfx::DrawList list;
   w.draw(list, nullptr, v.volume, random, effects, nullptr, 0, 1);
   float time = 0, wind = 0;
-  measure(state, [&] {
-    w.update({12800, 12800, 0}, 0, time, 0, random, nullptr, effects, nullptr, wind);
-    time += 40;
-  });
+  std::int32_t n = 0;
+  measure(
+      state,
+      [&] {
+        tick(w, ++n, time, random, effects, wind);
+        time += 40;
+      },
+      warm);
   std::size_t visible = 0;
   for (const auto& o : w.objects) visible += o.visible ? 1 : 0;
   state.counters["visible"] = static_cast<double>(visible);
+}
+
+void objects_update_400(benchmark::State& state) {
+  objects::WorldObjects w = town_of_400();
+  measure_ticks(state, w, [](objects::WorldObjects& o, std::int32_t, float time, SceneRandom& random,
+                             effects::Effects& effects, float& wind) {
+    o.update({12800, 12800, 0}, 0, time, 0, random, nullptr, effects, nullptr, wind);
+  });
 }
 BENCHMARK(objects_update_400);
 
@@ -116,6 +134,88 @@ void objects_draw_400(benchmark::State& state) {
   });
 }
 BENCHMARK(objects_draw_400);
+
+// 100 objects of a behaviour map on a 10 x 10 grid 80 apart, all in view,
+// of the given types in turn, each type's slot holding a boned model.
+objects::WorldObjects behaviour_map(std::uint8_t map, std::span<const std::uint64_t> types) {
+  objects::WorldObjects w;
+  w.map = map;
+  w.models.resize(objects::slot_count(map));
+  for (std::uint64_t t : types) w.models[t] = test::textured(test::boned_model(8), 510);
+  for (int k = 0; k < 100; ++k) {
+    objects::MapObject o;
+    o.type = types[static_cast<std::size_t>(k) % types.size()];
+    o.position = {12400 + static_cast<float>(k % 10) * 80, 12400 + static_cast<float>(k / 10) * 80, 0};
+    o.start_position = o.position;
+    o.angles = {0, 0, static_cast<float>(k * 37 % 360)};
+    w.objects.push_back(o);
+  }
+  return w;
+}
+
+constexpr std::uint64_t abyss_types[] = {15, 29, 32, 1, 12, 35, 36, 37, 38, 39, 40, 3};
+constexpr std::uint64_t sinking_types[] = {0, 2, 3, 4, 6, 13, 18, 24, 30, 33, 12, 20};
+
+objects::WorldObjects abyss_of_100() {
+  objects::WorldObjects w = behaviour_map(24, abyss_types);
+  w.models[9] = test::textured(test::boned_model(2), 511);  // the stones
+  w.water.emplace();
+  w.debris.reserve(objects::max_debris);  // as the load makes it
+  w.hero.position = {12800, 12800, 350};
+  w.hero.action = 20;
+  return w;
+}
+
+objects::WorldObjects sinking_of_100() {
+  objects::WorldObjects w = behaviour_map(18, sinking_types);
+  w.hero.position = {12800, 12800, 0};
+  return w;
+}
+
+// One tick of the objects; the sea's own tick, its stones and a fresh sound
+// queue each time on map 24, a sinking group that starts again on map 18.
+void behaviour_tick(objects::WorldObjects& w, std::int32_t tick, float time, SceneRandom& random,
+                    effects::Effects& effects, float& wind) {
+  effects.sounds.clear();
+  if (w.map == 24) {
+    objects::tick_abyss(tick, objects::hero_record(w), time, random, effects, w.debris);
+    objects::step_all_debris(w.debris, random, &*w.water);
+  } else if (w.event.event_map != w.map) {
+    w.event.event_map = w.map;
+    w.event.type = 1;
+    w.event.countdown = 40;
+    w.event.speed = 1;
+    w.event.stage = 1;
+  }
+  w.update(w.hero.position, w.hero.action, time, 0, random, nullptr, effects, nullptr, wind);
+}
+
+void behaviour_update(benchmark::State& state, objects::WorldObjects w) {
+  measure_ticks(state, w, behaviour_tick, 400);
+}
+
+void behaviour_draw(benchmark::State& state, objects::WorldObjects w) {
+  const View v;
+  SceneRandom random;
+  effects::Effects effects;
+  model_effects::ModelEffects model_effects;
+  terrain::Terrain terrain;
+  terrain.water_frames.push_back({512, 16, 16});
+  gfx::DrawList list;
+  measure_frames(state, list, [&](gfx::DrawList& l, float time) {
+    effects.sounds.clear();
+    w.draw(l, &terrain, v.volume, random, effects, &model_effects, time, 1);
+  });
+}
+
+void objects_update_map24(benchmark::State& state) { behaviour_update(state, abyss_of_100()); }
+void objects_draw_map24(benchmark::State& state) { behaviour_draw(state, abyss_of_100()); }
+void objects_update_map18(benchmark::State& state) { behaviour_update(state, sinking_of_100()); }
+void objects_draw_map18(benchmark::State& state) { behaviour_draw(state, sinking_of_100()); }
+BENCHMARK(objects_update_map24);
+BENCHMARK(objects_draw_map24);
+BENCHMARK(objects_update_map18);
+BENCHMARK(objects_draw_map18);
 
 void ground_items_draw_100(benchmark::State& state) {
   character::PlayerModels models;

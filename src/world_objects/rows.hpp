@@ -53,4 +53,28 @@ bool models_maps37_39(MapObject& o, ModelPassArgs& a);
 void effects_maps37_39(MapObject& o, EffectArgs& a);
 void late_maps37_39(MapObject& o, LateArgs& a);
 
+// Maps 0, 2, 4, 8 and 10, the Abyss maps and maps 11 to 23 (the map's file
+// under maps/).
+void tick_map0(MapObject& o, model::Model* m, UpdateArgs& a);
+void tick_maps71_72(MapObject& o, model::Model* m, UpdateArgs& a);
+void effects_map0(MapObject& o, EffectArgs& a);
+void tick_map2(MapObject& o, model::Model* m, UpdateArgs& a);
+void effects_map2(MapObject& o, EffectArgs& a);
+void tick_map4(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map4(MapObject& o, ModelPassArgs& a);
+void effects_map4(MapObject& o, EffectArgs& a);
+void tick_map8(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map8(MapObject& o, ModelPassArgs& a);
+void effects_map8(MapObject& o, EffectArgs& a);
+std::int32_t sky_map10(UpdateArgs& a);
+void lightning_map10(MapObject& o, std::int32_t pick, UpdateArgs& a);
+void clouds_map10(MapObject& o, EffectArgs& a);
+void effects_abyss(MapObject& o, EffectArgs& a);
+void after_loop_maps11_17(UpdateArgs& a);
+bool models_maps11_17(MapObject& o, ModelPassArgs& a);
+void effects_maps11_17(MapObject& o, EffectArgs& a);
+std::int32_t start_maps18_23(UpdateArgs& a);
+void after_loop_maps18_23(UpdateArgs& a);
+void effects_maps18_23(MapObject& o, EffectArgs& a);
+
 }  // namespace zarn_3d::objects::rows
