@@ -16,6 +16,10 @@
 #include <zarn_3d/leaves.hpp>
 #include <zarn_3d/scene_random.hpp>
 
+namespace zarn_3d::terrain {
+struct Terrain;
+}
+
 namespace zarn_3d::effects {
 
 using Vec3 = std::array<float, 3>;
@@ -106,6 +110,19 @@ class Effects {
   // The first entry not pending takes the request; none when all are.
   std::optional<std::size_t> request_sprite(EffectKind kind, std::uint8_t blend, float scale, const Vec3& position,
                                             const Vec3& colour, float rotation);
+
+  // ---- the map objects' fires ----
+  // Where a map object burns or smokes: its place, angles and own light.
+  struct ObjectFrame {
+    Vec3 position{}, angles{}, light{};
+  };
+  // A fire (mode 0: kind 2002 now and then, and a glow on the ground within
+  // 4 tiles every time when a terrain is given) or smoke (modes 1 and 2:
+  // kind 2027 every other time or so) near a point in the object's own
+  // frame, jittered by up to 8 units; other modes make nothing but the
+  // jitter's draws.
+  void emit_fire_smoke(SceneRandom& random, float time, terrain::Terrain* terrain, std::uint8_t mode,
+                       const ObjectFrame& object, const Vec3& offset);
 
   // ---- the map environment's share ----
   // A record as the caller made it, in the first free sprite slot, without

@@ -68,6 +68,9 @@ struct Discovery {
   // the working folder).
   std::filesystem::path folder;
   std::string host;
+  // The service's port is fixed; a setting so that tests can listen on a
+  // port of their own.
+  std::uint16_t port = discovery_port;
   Resolver resolve = system_resolver();
   std::chrono::milliseconds timeout = io_timeout;
 

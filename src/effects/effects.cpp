@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <zarn_3d/model.hpp>
+#include <zarn_3d/terrain.hpp>
+
 namespace zarn_3d::effects {
 namespace {
 
@@ -37,6 +40,30 @@ std::optional<std::size_t> Effects::request_sprite(EffectKind kind, std::uint8_t
   const auto slot = first_free(requests_, [](const SpriteRequest& r) { return !r.pending; });
   if (slot) requests_[*slot] = {true, kind, blend, scale, position, colour, rotation};
   return slot;
+}
+
+// ---- the map objects' fires ----
+
+void Effects::emit_fire_smoke(SceneRandom& random, float time, terrain::Terrain* terrain, std::uint8_t mode,
+                              const ObjectFrame& object, const Vec3& offset) {
+  const Vec3 turned = model::rotate_by_bone(offset, model::rotation_from_angles(object.angles));
+  Vec3 at{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    at[c] = object.position[c] + turned[c] + static_cast<float>((random.next() & 15) - 8);
+  }
+  if (mode == 0) {
+    const float f = static_cast<float>(random.next() % 6 + 6) * 0.1f;
+    const Vec3 light{f, f * 0.6f, f * 0.4f};
+    random.next();
+    if (random.next() % 2 == 0) {
+      const auto sub_kind = static_cast<std::uint32_t>(random.next() & 3);
+      create(random, time, 2002, at, object.angles, light, sub_kind, 1);
+    }
+    // The ground glows under the fire whether or not a flame was free to show.
+    if (terrain) terrain->add_light(at[0], at[1], light, 4);
+  } else if (mode == 1 || mode == 2) {
+    if (random.next() % 2 == 0) create(random, time, 2027, at, object.angles, object.light, mode == 2 ? 2 : 0, 1);
+  }
 }
 
 // ---- the map environment's share ----

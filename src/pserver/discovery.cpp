@@ -220,7 +220,7 @@ Outcome find_pserver(const Discovery& how, std::string_view uuid, std::stop_toke
 
   Connection connection(how.timeout, std::move(stop));
   auto reply = [&]() -> std::expected<std::string, std::string> {
-    if (auto ok = connection.connect(*address, discovery_port); !ok) return std::unexpected(ok.error());
+    if (auto ok = connection.connect(*address, how.port); !ok) return std::unexpected(ok.error());
     if (auto ok = connection.write_all(fmt::format("x1{}", uuid)); !ok) return std::unexpected(ok.error());
     auto head = connection.read_exact(2);
     if (!head) return std::unexpected(head.error());

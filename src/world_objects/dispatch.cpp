@@ -17,6 +17,32 @@ constexpr std::array<MapRoutines, 256> make_table() {
   t[2].before_fade = rows::fade_by_area_map2;
   t[3].tick = rows::tick_map3;
   t[3].effect = rows::effects_map3;
+  t[0].tick = rows::tick_map0;
+  t[0].effect = rows::effects_map0;
+  t[2].tick = rows::tick_map2;
+  t[2].effect = rows::effects_map2;
+  t[4].tick = rows::tick_map4;
+  t[4].model = rows::models_map4;
+  t[4].effect = rows::effects_map4;
+  t[8].tick = rows::tick_map8;
+  t[8].model = rows::models_map8;
+  t[8].effect = rows::effects_map8;
+  t[10].before = rows::sky_map10;
+  t[10].after_fade = rows::lightning_map10;
+  t[10].effect = rows::clouds_map10;
+  for (std::size_t m = 11; m <= 17; ++m) {
+    t[m].after_loop = rows::after_loop_maps11_17;
+    t[m].model = rows::models_maps11_17;
+    t[m].effect = rows::effects_maps11_17;
+  }
+  for (std::size_t m = 18; m <= 23; ++m) {
+    t[m].before = rows::start_maps18_23;
+    t[m].after_loop = rows::after_loop_maps18_23;
+    t[m].effect = rows::effects_maps18_23;
+  }
+  for (std::size_t m : {24, 25, 26, 27, 28, 29, 36}) t[m].effect = rows::effects_abyss;
+  t[71].tick = rows::tick_maps71_72;
+  t[72].tick = rows::tick_maps71_72;
   t[6].tick = rows::tick_map6;
   t[7].tick = rows::tick_map7;
   for (std::size_t m = 11; m <= 17; ++m) {
@@ -32,9 +58,27 @@ constexpr std::array<MapRoutines, 256> make_table() {
   t[37].late_types = late_map37;
   t[38].late_types = late_map38;
   t[39].late_types = late_map39;
+  t[9].before_fade = rows::lightning_map9;
+  t[9].effect = rows::effects_map9;
+  t[30].tick = rows::tick_map30;
+  t[30].model = rows::models_map30;
+  t[30].effect = rows::effects_map30;
+  t[31].tick = rows::tick_map31;
+  t[31].model = rows::models_map31;
+  t[31].effect = rows::effects_map31;
+  for (std::size_t m : {33, 54}) {
+    t[m].tick = rows::tick_map33;
+    t[m].model = rows::models_map33;
+    t[m].effect = rows::effects_map33;
+  }
+  t[34].tick = rows::tick_map34;
+  t[34].model = rows::models_map34;
+  t[34].effect = rows::effects_map34;
   for (std::size_t m = 37; m <= 39; ++m) {
-    t[m].model = rows::leave_late_types;
-    t[m].late = rows::draw_late_plain;
+    t[m].tick = rows::tick_maps37_39;
+    t[m].model = rows::models_maps37_39;
+    t[m].effect = rows::effects_maps37_39;
+    t[m].late = rows::late_maps37_39;
   }
   return t;
 }

@@ -141,6 +141,8 @@ void load_assets(texture::TextureContext ctx, monster::table::SoundRegistry& sou
   }
   if (is_maps37_39(map)) w.late_assets = load_maps37_39_assets(ctx, sounds, map);
   w.water = water::load(ctx, map);
+  // The stones fall where the sea is; their list never outgrows its cap.
+  if (w.water) w.debris.reserve(max_debris);
   if (w.water) register_water(sounds);
 }
 

@@ -62,6 +62,7 @@ TEST_F(ThreadLookups, TheAddressLookupsAnswerAndKeepTheCache) {
 
 TEST_F(ThreadLookups, PrivateServersAndTheirIdentifiers) {
   DiscoveryService service(31);
+  settings.discovery.port = service.port();
   support::game_data::write_file(dir.path() / "pserver-metainfo.txt", address_line(service.address()));
   service.reply(DiscoveryService::framed("1.2.3.4|55901|99"));
   service.reply(DiscoveryService::framed("1.2.3.4|404|99"));

@@ -88,10 +88,12 @@ class PserverFind : public ::testing::Test {
  protected:
   void point_at(const DiscoveryService& service) {
     dir.write("pserver-metainfo.txt", test::address_line(service.address()) + "\n");
+    port = service.port();
   }
   pserver::Discovery how() const {
     pserver::Discovery d;
     d.folder = dir.path();
+    d.port = port;
     d.resolve = [](const std::string& host) -> std::expected<std::vector<std::string>, std::string> {
       return std::unexpected("no resolving " + host + " in tests");
     };
@@ -99,6 +101,7 @@ class PserverFind : public ::testing::Test {
   }
 
   TempDir dir;
+  std::uint16_t port = pserver::discovery_port;
   zarn_client::log::Capture logs;
 };
 
@@ -157,14 +160,18 @@ TEST_F(PserverFind, ASilentPeerTimesOut) {
 }
 
 TEST_F(PserverFind, NobodyListening) {
-  dir.write("pserver-metainfo.txt", test::address_line("127.0.0.16"));
+  test::DeadPort dead;
+  dir.write("pserver-metainfo.txt", test::address_line("127.0.0.1"));
+  port = dead.port();
   EXPECT_EQ(pserver::find_pserver(how(), "abc"), std::unexpected(Failure::Connection));
-  EXPECT_TRUE(logs.contains(Level::warn, pserver::log_target, "UUID server: 127.0.0.16:22048: Connection refused"));
+  EXPECT_TRUE(logs.contains(Level::warn, pserver::log_target,
+                            "UUID server: 127.0.0.1:" + std::to_string(dead.port()) + ": Connection refused"));
 }
 
 TEST_F(PserverFind, WithoutAnAddressFileTheHostIsResolved) {
   DiscoveryService service(17);
   service.reply(DiscoveryService::framed("5.6.7.8|1234|99"));
+  port = service.port();
   auto d = how();
   d.host = "discovery.test";
   d.resolve = [&](const std::string& host) -> std::expected<std::vector<std::string>, std::string> {

@@ -1,8 +1,8 @@
 #pragma once
 
-// A scripted private-server discovery service on 127.0.0.N:22048. The port
-// is the service's fixed one, so each test listens on its own loopback
-// address N and tests running side by side never collide.
+// A scripted private-server discovery service on 127.0.0.N, on a port the
+// system hands out (the real service's port is fixed; `Discovery::port`
+// points a lookup at this one), so test runs side by side never collide.
 //
 // Every connection takes the next scripted reply (the last one repeats):
 // once the request's first two bytes are in, the reply's bytes go out; a
@@ -10,7 +10,7 @@
 // service then reads until the client hangs up and records everything the
 // client sent as that connection's request.
 //
-//   DiscoveryService service(21);                 // 127.0.0.21:22048
+//   DiscoveryService service(21);                 // 127.0.0.21, service.port()
 //   service.reply(DiscoveryService::framed("1.2.3.4|55901|99"));
 //   ... find_pserver(...) ...
 //   service.wait_requests(1);  // exact: waits for the connection's end
@@ -37,8 +37,6 @@ class DiscoveryService {
     bool silent = false;
   };
 
-  static constexpr std::uint16_t port = 22048;
-
   // The length prefix and the text.
   static std::string framed(std::string_view text) {
     std::string out;
@@ -48,14 +46,13 @@ class DiscoveryService {
     return out;
   }
 
-  // A test repeated at once binds the same address again while the last
-  // connection's ends wait out their close.
   explicit DiscoveryService(int n)
-      : address_("127.0.0." + std::to_string(n)), listener_(address_, port, true, [this](int fd) { serve_one(fd); }) {}
+      : address_("127.0.0." + std::to_string(n)), listener_(address_, 0, false, [this](int fd) { serve_one(fd); }) {}
   DiscoveryService(const DiscoveryService&) = delete;
   DiscoveryService& operator=(const DiscoveryService&) = delete;
 
   const std::string& address() const { return address_; }
+  std::uint16_t port() const { return listener_.port(); }
 
   void reply(std::string bytes) { push(Reply{std::move(bytes), false}); }
   // Sends the bytes, then ends its side of the connection.
