@@ -14,9 +14,12 @@ AddressAnswer address_answer(std::optional<std::string> address) {
   return AddressFailed{};
 }
 
-PserverAnswer pserver_answer(pserver::Outcome outcome) {
-  if (outcome) return PserverFound{std::move(*outcome)};
-  return PserverFailed{static_cast<std::size_t>(outcome.error()), std::string(pserver::to_string(outcome.error()))};
+// By reference: g++ 12's optimiser takes a moved-from expected's error for
+// uninitialised and warns.
+PserverAnswer pserver_answer(const pserver::Outcome& outcome) {
+  if (outcome) return PserverFound{*outcome};
+  const auto failure = outcome.error();
+  return PserverFailed{static_cast<std::size_t>(failure), std::string(pserver::to_string(failure))};
 }
 
 class ThreadLookups final : public Lookups {
@@ -42,7 +45,7 @@ class ThreadLookups final : public Lookups {
         "pserver lookup", PserverFailed{0, "failed to spawn thread"},
         [how = settings_.discovery, uuid = std::move(uuid)](worker::Sender<PserverAnswer> send, std::stop_token stop) {
           auto outcome = pserver::find_pserver(how, uuid, stop);
-          if (!stop.stop_requested()) send(pserver_answer(std::move(outcome)));
+          if (!stop.stop_requested()) send(pserver_answer(outcome));
         });
   }
 
