@@ -4,6 +4,8 @@
 #include <zarn_client/forms.hpp>
 
 #include <zarn_3d/items.hpp>
+#include <zarn_3d/scenes/character/scene.hpp>
+#include <zarn_3d/scenes/login.hpp>
 #include <zarn_3d/texture.hpp>
 
 #include "impl.hpp"
@@ -11,7 +13,10 @@
 namespace zarn_3d::app {
 
 AppServices AppServices::system(paths::Env env) {
-  return AppServices{std::move(env), std::make_unique<session::Session>(), unbuilt_lookups(), placeholder_scenes()};
+  auto makers = placeholder_scenes();
+  makers.login_background = scenes::login::make_scene;
+  makers.character = scenes::character::make_scene;
+  return AppServices{std::move(env), std::make_unique<session::Session>(), unbuilt_lookups(), std::move(makers)};
 }
 
 namespace {

@@ -433,7 +433,7 @@ TEST(CharacterCommands, CreateAndDeleteAnswersMapToTheirResults) {
     else create_rx.emplace(h.command(command::CreateCharacter{"neo", CharacterClass::Dk, {}}));
     auto frames = h.written();
     ASSERT_EQ(frames.size(), 1u) << c.what;
-    EXPECT_EQ(frames[0].body, c.deleting ? proto::msg::delete_character("A")
+    EXPECT_EQ(frames[0].body, c.deleting ? proto::msg::delete_character("A", "")
                                          : proto::msg::create_character("neo", CharacterClass::Dk))
         << c.what;
     ASSERT_TRUE(std::holds_alternative<phase::Editing>(h.session->phase())) << c.what;
@@ -591,6 +591,28 @@ TEST(Notices, AKickNoticeIsBroadcastThenEndsWithTheKickWait) {
   auto events = h.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1], ClientEvent(event::ServerNotice{"注意：您已被服务器踢出"}));
+}
+
+TEST(CharacterCommands, DeleteCarriesTheTypedCodeInASecretFrame) {
+  log::Capture capture("trace");
+  auto config = support::test_config();
+  config.trace_frames = true;
+  SessionHarness h(config);
+  h.enter(phase::ChoosingCharacter{roster({"A", "B"})});
+  h.start();
+  command::DeleteCharacter del;
+  del.name = "A";
+  del.code = "7654321";
+  auto rx = h.command(std::move(del));
+  auto frames = h.written();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].body, proto::msg::delete_character("A", "7654321"));
+  EXPECT_EQ(Bytes(frames[0].body.begin() + 12, frames[0].body.end()),
+            (Bytes{'7', '6', '5', '4', '3', '2', '1', 0, 0, 0}));
+  // The frame's trace withholds its bytes: the code reaches no log line.
+  EXPECT_TRUE(any_line_contains(capture, "withheld"));
+  EXPECT_FALSE(any_line_contains(capture, "7654321"));
+  EXPECT_FALSE(any_line_contains(capture, "37 36 35"));
 }
 
 TEST(Notices, WhileEditingTheLastNoticeIsKeptAndAKickStillEnds) {
