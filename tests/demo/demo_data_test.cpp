@@ -24,6 +24,12 @@
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
+#include <zarn_3d/companions.hpp>
+#include <zarn_3d/raven.hpp>
+#include <zarn_3d/scenes/login.hpp>
+#include <zarn_3d/sound.hpp>
+#include <zarn_3d/terrain_draw.hpp>
+#include <zarn_3d/world_objects.hpp>
 #include <zarn_3d/app.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/terrain.hpp>
@@ -174,6 +180,17 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
     EXPECT_TRUE(monsters.get(type)) << type;
   }
+
+  // The login scene: map 55's terrain and placements, the lord's mount and
+  // raven.
+  EXPECT_TRUE(terrain::load(ctx(), demo::login_map));
+  auto sounds = sound::Sound::create(source);
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::login_map).objects.empty());
+  companions::Companions mounts;
+  companions::load_models(mounts, ctx(), scenes::login::shown_gear());
+  raven::Ravens ravens;
+  raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
+  EXPECT_TRUE(ravens.model);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

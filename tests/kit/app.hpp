@@ -252,7 +252,9 @@ class AppFixture : public testing::Test {
   app::App& start(start::StartOptions options) {
     if (server) options.server = server->address();
     client::ClientServices services{clock, server ? nullptr : connector};
-    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, recording_scenes(scenes)};
+    auto makers = recording_scenes(scenes);
+    if (real_scenes) real_scenes(makers);
+    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, std::move(makers)};
     app.emplace(app::App::create(*ctx, std::move(options), std::move(s)));
     return *app;
   }
@@ -344,6 +346,8 @@ class AppFixture : public testing::Test {
   std::shared_ptr<ScriptedLookups> lookups = std::make_shared<ScriptedLookups>();
   std::shared_ptr<SceneLog> scenes = std::make_shared<SceneLog>();
   std::array<std::uint32_t, 2> size{1024, 768};
+  // Puts real scenes in place of recording ones before start().
+  std::function<void(app::SceneMakers&)> real_scenes;
   gfx::DrawList list;
   asio::io_context io;
   std::optional<support::GameServer> server;

@@ -12,6 +12,7 @@
 #include <kit/demo/interface.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/scenes.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -22,6 +23,8 @@ inline DemoFiles demo_files() {
   add_logo_folder(files);
   add_logo_model(files);
   add_login_window(files);
+  add_login_map(files);
+  add_login_companions(files);
   add_cursors(files);
   add_text_table(files);
   // The game tables.

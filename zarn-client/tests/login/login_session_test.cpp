@@ -429,7 +429,7 @@ TEST(CharacterCommands, CreateAndDeleteAnswersMapToTheirResults) {
     h.start();
     std::optional<sync::oneshot::Receiver<command::CreateCharacter::Reply>> create_rx;
     std::optional<sync::oneshot::Receiver<command::DeleteCharacter::Reply>> delete_rx;
-    if (c.deleting) delete_rx.emplace(h.command(command::DeleteCharacter{"A", {}}));
+    if (c.deleting) delete_rx.emplace(h.command(command::DeleteCharacter{"A", {}, {}}));
     else create_rx.emplace(h.command(command::CreateCharacter{"neo", CharacterClass::Dk, {}}));
     auto frames = h.written();
     ASSERT_EQ(frames.size(), 1u) << c.what;
@@ -461,7 +461,7 @@ TEST(CharacterCommands, ChecksComeFirstAndSendNothing) {
   h.start();
   auto full = h.command(command::CreateCharacter{"A", CharacterClass::Dw, {}});
   EXPECT_EQ(full.try_receive(), command::CreateCharacter::Reply(std::unexpected(CreateError(CreateError::Kind::Full))));
-  auto missing = h.command(command::DeleteCharacter{"a", {}});
+  auto missing = h.command(command::DeleteCharacter{"a", {}, {}});
   EXPECT_EQ(missing.try_receive(),
             command::DeleteCharacter::Reply(std::unexpected(DeleteError(DeleteError::Kind::NoSuchCharacter))));
   auto leave = h.command(command::LeaveWorld{});
@@ -619,7 +619,7 @@ TEST(Notices, WhileEditingTheLastNoticeIsKeptAndAKickStillEnds) {
   SessionHarness h;
   h.enter(phase::ChoosingCharacter{roster({"A"})});
   h.start();
-  auto rx = h.command(command::DeleteCharacter{"A", {}});
+  auto rx = h.command(command::DeleteCharacter{"A", {}, {}});
   h.server.send_c1(notice("first"));
   h.settle();
   auto* editing = std::get_if<phase::Editing>(&h.session->phase());
