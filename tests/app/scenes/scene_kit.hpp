@@ -53,6 +53,15 @@ inline text_table::TextTable scene_texts() {
   t[1714] = "removed";
   t[1716] = "not made";
   for (std::size_t k = 0; k < 5; ++k) t[20 + k] = "class " + std::to_string(k);
+  t[381] = "leave";
+  t[382] = "other server";
+  t[385] = "options";
+  t[388] = "close";
+  t[1701] = "Str";
+  t[1702] = "Agi";
+  t[1703] = "Vit";
+  t[1704] = "Ene";
+  t[1705] = "A caster who reads the old books and calls fire down on the fields of the plain below";
   return text_table::TextTable(std::move(t));
 }
 
