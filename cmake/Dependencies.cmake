@@ -31,6 +31,8 @@ endif()
 
 if(ZARN_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The test kit's loopback HTTPS server.
+  find_package(OpenSSL REQUIRED)
 endif()
 if(ZARN_BUILD_BENCH)
   find_package(benchmark REQUIRED)

@@ -34,6 +34,7 @@
 #include <zarn_3d/frame_input.hpp>
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/paths.hpp>
+#include <zarn_3d/recording.hpp>
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/start.hpp>
 #include <zarn_3d/text.hpp>
@@ -57,9 +58,11 @@ struct AppServices {
   std::unique_ptr<session::Session> session;
   std::shared_ptr<Lookups> lookups;
   SceneMakers scenes;
+  // Where video recording looks for the encoder; none: this process's PATH.
+  std::optional<recording::EncoderSearch> encoder;
 
-  // The system's clock and TCP, the unbuilt lookups and the placeholder
-  // scenes.
+  // The system's clock and TCP, the lookups on worker threads and the
+  // placeholder scenes.
   static AppServices system(paths::Env env);
 };
 
@@ -92,8 +95,16 @@ class App {
   // Carries out what the login window asked for; the frame does this with
   // the window's own action each frame.
   void login_action(const ui::LoginAction& action);
-  // Hands this frame to a running video recording (none can run yet).
+  // Hands this frame to a running video recording; one that fails is
+  // logged (WARN "video stopped: {}") and finished.
   void record_frame(const gfx::DrawList& list);
+  // Stops a running recording and leaves it to finish while frames go on
+  // (each frame then reports the finished ones as notices).
+  void finish_video();
+  // finish_video, then waits for every recording still finishing. The App
+  // does this when it goes.
+  void finish_videos();
+  bool recording() const;
 
   // Read by the window after each frame.
   std::optional<std::array<float, 2>> ime_area() const;

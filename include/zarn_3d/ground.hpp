@@ -57,9 +57,10 @@ ItemWords shown_item(const ItemWords& item);
 // The sound of an item falling to the ground.
 std::uint16_t drop_sound(const ItemWords& item);
 
-// The light settings of an item model (a stand-in for the item windows'
-// own: every model gets the plain settings at scale 0.8, or 0.7 for the
-// models of groups 3 to 5).
+// The light settings of an item model as the ground items keep them: the
+// item models' own light (<zarn_3d/items/model_light.hpp>), its base light
+// being the scale a lying item starts at (0.8, or 0.7 for the models of
+// groups 3 to 5). The flickering models draw from the scene's random.
 struct ItemLight {
   float scale = 0.8f;
   std::int32_t blend_mesh = -1;

@@ -4,9 +4,8 @@
 // effects), the requests item draws hand over for them, and the extra
 // passes run over a drawn player body. For now only the creating side
 // exists: a create records the request in the first free of the 200 slots
-// (nothing when full), nothing is updated or drawn, the body passes draw
-// nothing and item_model_light gives the plain record. Each kind's
-// behaviour comes with the model effects themselves.
+// (nothing when full), nothing is updated or drawn and the body passes draw
+// nothing. Each kind's behaviour comes with the model effects themselves.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +16,7 @@
 #include <zarn_3d/character/gear.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/item_draw.hpp>
+#include <zarn_3d/items/model_light.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/terrain.hpp>
@@ -47,6 +47,7 @@ struct ModelEffect {
   std::int32_t life = 0;
   float fade = 0;
   std::uint8_t flag = 0;  // 1 for the map's props
+  float speed = 0;        // of a map's flying props (butterflies)
 };
 
 struct Created {
@@ -66,6 +67,8 @@ class ModelEffects {
   // The same, with the new slot's flag byte set to 1.
   Created create_flagged(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
                          const ModelEffectRequest& request);
+  // A map prop's speed; nothing for a slot past the pool.
+  void set_speed(std::size_t slot, float speed);
 
   const std::vector<ModelEffect>& effects() const { return effects_; }
 
@@ -113,17 +116,10 @@ struct BodyRecord {
 void body_glow(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 void gear_level_sparkles(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
 
-// How an item model is lit and passed over beyond its ModelDraw.
-struct ItemModelLight {
-  std::uint32_t flags = model::flag::TRANSLUCENT;
-  std::int32_t special_mesh = -1;
-  float colour_factor = 1;
-  std::array<float, 2> scroll{};
-  std::int32_t hidden_mesh = -1;
-  friend bool operator==(const ItemModelLight&, const ItemModelLight&) = default;
-};
-// The plain record for every model so far; `random` is the pose's word the
-// flickering kinds will advance.
-ItemModelLight item_model_light(std::int32_t model_id, float time, std::uint32_t& random);
+// The per-model light of item models (<zarn_3d/items/model_light.hpp>):
+// the drawing code puts its last four fields into the draw's blend mesh,
+// blend light, scroll and hidden mesh.
+using items::ItemModelLight;
+using items::item_model_light;
 
 }  // namespace zarn_3d::model_effects

@@ -13,10 +13,12 @@
 namespace zarn_3d::app {
 
 AppServices AppServices::system(paths::Env env) {
+  auto lookups = thread_lookups(LookupSettings::from_env(env));
   auto makers = placeholder_scenes();
   makers.login_background = scenes::login::make_scene;
   makers.character = scenes::character::make_scene;
-  return AppServices{std::move(env), std::make_unique<session::Session>(), unbuilt_lookups(), std::move(makers)};
+  return AppServices{std::move(env), std::make_unique<session::Session>(), std::move(lookups), std::move(makers),
+                     std::nullopt};
 }
 
 namespace {
@@ -33,7 +35,7 @@ std::shared_ptr<const client::ItemSpeedTable> load_item_table(const data::DataSo
 
 App App::create(Ctx& ctx, start::StartOptions options, AppServices services) {
   if (!services.session) services.session = std::make_unique<session::Session>();
-  if (!services.lookups) services.lookups = unbuilt_lookups();
+  if (!services.lookups) services.lookups = thread_lookups(LookupSettings::from_env(services.env));
 
   ctx.sound.set_volume(options.volume);
   ctx.sound.set_music(options.music);
@@ -65,8 +67,18 @@ App App::create(Ctx& ctx, start::StartOptions options, AppServices services) {
 
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 App::App(App&&) noexcept = default;
-App& App::operator=(App&&) noexcept = default;
-App::~App() = default;
+App& App::operator=(App&& other) noexcept {
+  if (this != &other) {
+    if (impl_) impl_->finish_videos();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+// Recordings are finished before anything else goes, the session and the
+// lookups among the rest.
+App::~App() {
+  if (impl_) impl_->finish_videos();
+}
 
 void App::connect(std::string account, std::string password) { impl_->connect(std::move(account), std::move(password)); }
 void App::wait_server_address(std::string account, std::string password) {
@@ -75,8 +87,10 @@ void App::wait_server_address(std::string account, std::string password) {
 void App::back_to_login(std::optional<std::string> message) { impl_->back_to_login(std::move(message)); }
 void App::menu_action(MenuAction action) { impl_->menu_action(action); }
 void App::login_action(const ui::LoginAction& action) { impl_->login_action(action); }
-// Video recording is not built yet: there is never a recording to feed.
-void App::record_frame(const gfx::DrawList&) {}
+void App::record_frame(const gfx::DrawList& list) { impl_->record_frame(list); }
+void App::finish_video() { impl_->finish_video(); }
+void App::finish_videos() { impl_->finish_videos(); }
+bool App::recording() const { return impl_->recording.has_value(); }
 
 std::optional<std::array<float, 2>> App::ime_area() const { return impl_->ime_area; }
 std::optional<WindowRequest> App::take_window_request() { return std::exchange(impl_->window_request, std::nullopt); }

@@ -62,6 +62,8 @@ void App::frame(const FrameInput& input, gfx::DrawList& list, float dt_ms) {
 
   auto view = a.session->world_view();
   auto events = a.session->drain_events();
+  a.finished_videos(events);
+  a.video_key(input, list, events);
 
   a.status_switch(view);
   a.keep_world_state(view);

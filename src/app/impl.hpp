@@ -54,6 +54,7 @@ struct App::Impl {
         session(std::move(s.session)),
         lookups(std::move(s.lookups)),
         makers(std::move(s.scenes)),
+        encoder(s.encoder ? std::move(*s.encoder) : recording::EncoderSearch::from_process()),
         fonts(std::move(f)),
         texts(std::move(t)) {}
 
@@ -63,6 +64,7 @@ struct App::Impl {
   std::unique_ptr<session::Session> session;
   std::shared_ptr<Lookups> lookups;
   SceneMakers makers;
+  recording::EncoderSearch encoder;
 
   // The current scene; with the login background, the login window too.
   std::unique_ptr<Scene> scene;
@@ -77,6 +79,9 @@ struct App::Impl {
   std::shared_ptr<Inbox<AddressAnswer>> address_rx;
   std::optional<RetryLookup> retry;
   std::optional<PserverLookup> pserver_lookup;
+
+  std::optional<recording::Recording> recording;
+  std::vector<recording::FinishingRecording> video_results;
 
   std::optional<client::WorldView> saved_view;
   std::string official_address;
@@ -118,6 +123,15 @@ struct App::Impl {
   std::unique_ptr<Scene> make_scene(Scene::Kind kind, std::uint8_t map = 0);
   void set_server_list();
   std::string kept_key() const;
+
+  // Video recording: Shift+F3 starts and stops; the finished ones become
+  // notices.
+  void video_key(const FrameInput& input, const gfx::DrawList& list, std::vector<client::ClientEvent>& events);
+  void start_video(const gfx::DrawList& list, std::vector<client::ClientEvent>& events);
+  void record_frame(const gfx::DrawList& list);
+  void finish_video();
+  void finish_videos();
+  void finished_videos(std::vector<client::ClientEvent>& events);
 
   // The frame's parts.
   void poll_lookups();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <zarn_3d/items/model_light.hpp>
+
 namespace zarn_3d::ground {
 namespace {
 
@@ -10,7 +12,7 @@ constexpr std::uint32_t number_of(std::uint32_t group, std::uint32_t index) { re
 
 bool in(std::int32_t v, std::int32_t low, std::int32_t high) { return v >= low && v <= high; }
 
-// The models of groups 0 to 5 rest higher and light themselves smaller.
+// The models of groups 0 to 5 rest higher.
 constexpr std::int32_t high_rest_first = 634, high_rest_last = 3705;
 constexpr std::int32_t group6_first = 3706, group6_last = 4217;
 
@@ -76,10 +78,14 @@ std::uint16_t drop_sound(const ItemWords& item) {
   return 30;
 }
 
-ItemLight item_model_light(std::int32_t model, float, SceneRandom&) {
-  ItemLight light;
-  if (model >= 2170 && model <= high_rest_last) light.scale = 0.7f;
-  return light;
+ItemLight item_model_light(std::int32_t model, float time, SceneRandom& random) {
+  const items::ItemModelLight l = items::item_model_light(model, time, random);
+  return {.scale = l.base_light,
+          .blend_mesh = l.special_mesh,
+          .blend_light = l.colour_factor,
+          .scroll_u = l.scroll[0],
+          .scroll_v = l.scroll[1],
+          .hidden_mesh = l.hidden_mesh};
 }
 
 GroundItem make_item(const ItemWords& item, std::uint8_t tile_x, std::uint8_t tile_y, bool dropped,

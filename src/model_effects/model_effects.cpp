@@ -21,6 +21,10 @@ Created ModelEffects::create_flagged(SceneRandom& random, const terrain::Terrain
   return made;
 }
 
+void ModelEffects::set_speed(std::size_t slot, float speed) {
+  if (slot < effects_.size()) effects_[slot].speed = speed;
+}
+
 void create_collected(const RequestCollector& collector) {
   if (!collector.model_effects || !collector.random) return;
   for (const ModelEffectRequest& r : collector.requests) {
@@ -48,7 +52,5 @@ std::optional<BodyPoints> body_points(std::span<const model::BoneMatrix> bones, 
 
 void body_glow(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
 void gear_level_sparkles(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
-
-ItemModelLight item_model_light(std::int32_t, float, std::uint32_t&) { return {}; }
 
 }  // namespace zarn_3d::model_effects

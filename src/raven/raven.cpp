@@ -14,9 +14,19 @@ std::uint64_t state_action(std::uint8_t s) {
   return s < actions.size() ? actions[s] : 0;
 }
 
+namespace {
+
+// An angle in 0..360, however many turns it has made.
+float in_one_turn(float a) {
+  a = std::fmod(a, 360.0f);
+  return a < 0 ? a + 360 : a;
+}
+
+}  // namespace
+
 float turn_toward(float c, float d, float s) {
-  if (c < 0) c += 360;
-  if (d < 0) d += 360;
+  c = in_one_turn(c);
+  d = in_one_turn(d);
   if (c >= 180) {
     const float b = c - 180;
     if (d < c - s && d >= b) return c - s;

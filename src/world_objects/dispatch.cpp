@@ -32,9 +32,27 @@ constexpr std::array<MapRoutines, 256> make_table() {
   t[37].late_types = late_map37;
   t[38].late_types = late_map38;
   t[39].late_types = late_map39;
+  t[9].before_fade = rows::lightning_map9;
+  t[9].effect = rows::effects_map9;
+  t[30].tick = rows::tick_map30;
+  t[30].model = rows::models_map30;
+  t[30].effect = rows::effects_map30;
+  t[31].tick = rows::tick_map31;
+  t[31].model = rows::models_map31;
+  t[31].effect = rows::effects_map31;
+  for (std::size_t m : {33, 54}) {
+    t[m].tick = rows::tick_map33;
+    t[m].model = rows::models_map33;
+    t[m].effect = rows::effects_map33;
+  }
+  t[34].tick = rows::tick_map34;
+  t[34].model = rows::models_map34;
+  t[34].effect = rows::effects_map34;
   for (std::size_t m = 37; m <= 39; ++m) {
-    t[m].model = rows::leave_late_types;
-    t[m].late = rows::draw_late_plain;
+    t[m].tick = rows::tick_maps37_39;
+    t[m].model = rows::models_maps37_39;
+    t[m].effect = rows::effects_maps37_39;
+    t[m].late = rows::late_maps37_39;
   }
   return t;
 }

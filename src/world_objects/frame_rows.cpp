@@ -121,12 +121,6 @@ bool draw_glow_with_water(MapObject& o, ModelPassArgs& a) {
   return draw_glow(o, a.model, a.list, a.pose, a.draw, a.pass);
 }
 
-bool leave_late_types(MapObject& o, ModelPassArgs& a) {
-  if (!a.world.late_assets) return false;
-  const auto& late = a.world.map_routines().late_types;
-  return std::ranges::find(late, o.type) != late.end();
-}
-
 void effects_map3(MapObject& o, EffectArgs& a) {
   if (!a.posed) return;
   const PosedModel& posed = *a.posed;
@@ -142,7 +136,5 @@ void effects_map3(MapObject& o, EffectArgs& a) {
     default: break;
   }
 }
-
-void draw_late_plain(MapObject&, LateArgs& a) { a.model.draw(a.list, a.pose, a.draw, a.draw.light); }
 
 }  // namespace zarn_3d::objects::rows

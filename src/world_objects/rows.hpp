@@ -29,15 +29,28 @@ void scroll_map30(MapObject& o, std::int32_t n, UpdateArgs& a);
 
 // Model passes.
 bool draw_glow_with_water(MapObject& o, ModelPassArgs& a);
-// Maps 37 to 39: the late types are left to the late pass; the others are
-// drawn plainly until the maps' own passes come.
-bool leave_late_types(MapObject& o, ModelPassArgs& a);
 
 // Effect routines.
 void effects_map3(MapObject& o, EffectArgs& a);
 
-// Late passes: the late types of maps 37 to 39 drawn plainly until the
-// maps' own late passes come.
-void draw_late_plain(MapObject& o, LateArgs& a);
+// Maps 9, 30, 31, 33 and 54, 34 and 37 to 39 (src/world_objects/maps/).
+void lightning_map9(MapObject& o, UpdateArgs& a);
+void effects_map9(MapObject& o, EffectArgs& a);
+void tick_map30(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map30(MapObject& o, ModelPassArgs& a);
+void effects_map30(MapObject& o, EffectArgs& a);
+void tick_map31(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map31(MapObject& o, ModelPassArgs& a);
+void effects_map31(MapObject& o, EffectArgs& a);
+void tick_map33(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map33(MapObject& o, ModelPassArgs& a);
+void effects_map33(MapObject& o, EffectArgs& a);
+void tick_map34(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_map34(MapObject& o, ModelPassArgs& a);
+void effects_map34(MapObject& o, EffectArgs& a);
+void tick_maps37_39(MapObject& o, model::Model* m, UpdateArgs& a);
+bool models_maps37_39(MapObject& o, ModelPassArgs& a);
+void effects_maps37_39(MapObject& o, EffectArgs& a);
+void late_maps37_39(MapObject& o, LateArgs& a);
 
 }  // namespace zarn_3d::objects::rows

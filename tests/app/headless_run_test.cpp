@@ -12,6 +12,7 @@
 
 #include <kit/app.hpp>
 #include <kit/fonts.hpp>
+#include <kit/video.hpp>
 
 namespace zarn_3d::test {
 namespace {
@@ -70,7 +71,7 @@ class HeadlessRun : public testing::Test {
   }
 
   std::expected<void, std::string> run() {
-    app::AppServices s{env, std::make_unique<session::Session>(), lookups, app::placeholder_scenes()};
+    app::AppServices s{env, std::make_unique<session::Session>(), lookups, app::placeholder_scenes(), std::nullopt};
     return headless::run_headless(data, options, headless,
                                   headless::HeadlessServices{std::move(s), &clock,
                                                              [this](std::string_view t) { printed += t; }});
@@ -135,6 +136,26 @@ TEST_F(HeadlessRun, ZeroSecondsIsOneFrame) {
   headless.bench = true;
   ASSERT_TRUE(run());
   EXPECT_TRUE(printed.starts_with("1 frames in ")) << printed;
+}
+
+TEST_F(HeadlessRun, TwoShiftF3PressesLeaveAVideo) {
+  headless.screen_size = {800, 600};
+  headless.presses = {args::parse_press("shift+f3@0.1").value(), args::parse_press("shift+f3@0.5").value()};
+  headless.after = 0.6f;
+  ASSERT_TRUE(run());
+  // Run to its end, the run has waited for the video to be finished.
+  std::vector<fs::path> videos;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    if (e.path().extension() == ".mp4") videos.push_back(e.path());
+  }
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_TRUE(videos[0].filename().string().starts_with("vid-skyloom-"));
+  const auto streams = probe(videos[0]);
+  ASSERT_EQ(streams.size(), 1u);
+  // 400 ms of game clock between the presses, at 25 frames a second.
+  EXPECT_EQ(streams[0].frames, 10);
+  EXPECT_EQ(streams[0].width, 800);
+  EXPECT_EQ(streams[0].height, 600);
 }
 
 // ---- the login window's pictures

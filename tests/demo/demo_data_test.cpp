@@ -22,6 +22,7 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/companions.hpp>
@@ -136,6 +137,21 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   ASSERT_TRUE(box);
   EXPECT_EQ(box->image_width, 213u);  // the list's boxes use 0.83203125 of the width
   for (const auto& c : texture::load_cursor_set(ctx())) EXPECT_TRUE(c);
+
+  // The inventory window's pictures; the filled cell is cut from the top
+  // left of its 32 x 32.
+  const auto inventory = ui::interface::inventory::InventoryWindow::load(ctx());
+  for (std::size_t k = 0; k < inventory.textures.slots.size(); ++k) {
+    EXPECT_TRUE(inventory.textures.slots[k]) << ui::interface::inventory::slot_texture_names[k];
+  }
+  const auto& t = inventory.textures;
+  for (const auto* one : {&t.cells.empty, &t.cells.filled, &t.money, &t.close, &t.repair_off, &t.repair_on,
+                          &t.personal_shop}) {
+    EXPECT_TRUE(*one);
+  }
+  ASSERT_TRUE(t.money && t.cells.filled);
+  EXPECT_EQ(std::pair(t.money->image_width, t.money->image_height), std::pair(113u, 18u));
+  EXPECT_EQ(t.cells.filled->padded_width, 32u);
 
   // The login and character scenes' pictures, the sand layers and the logo.
   for (const auto path : {"Logo\\Login_Back01.jpg", "Logo\\Login_Back02.jpg", "Logo\\character_back01.jpg",

@@ -289,7 +289,7 @@ TEST(EffectPools, CreatesTakeTheFirstFreeSlotAndAFullPoolDrops) {
   EXPECT_EQ(mfx.effects()[199].request.kind, 247);
 
   std::uint32_t word = 1;
-  EXPECT_EQ(model_effects::item_model_light(2500, 100, word), model_effects::ItemModelLight{});
+  EXPECT_EQ(model_effects::item_model_light(5000, 100, word), model_effects::ItemModelLight{});
   EXPECT_EQ(word, 1u);
   EXPECT_EQ(model_effects::body_points(std::vector<model::BoneMatrix>(42), {}, 1), std::nullopt);
 }

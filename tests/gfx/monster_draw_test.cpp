@@ -219,6 +219,11 @@ TEST_F(MonsterDraw, BonePointsFollowTheModelItAnimatesOn) {
   EXPECT_NEAR((*p)[2], m.z + 40 * m.scale, 1e-3);
   EXPECT_EQ(m.bone_point(models, players, scratch.pose, 44, {0, 0, 0}), std::nullopt);
   EXPECT_EQ(make(6).bone_point(models, players, scratch.pose, 0, {0, 0, 0}), std::nullopt);
+  // An action its model lacks would leave another figure's pose behind.
+  Monster lost = make(19);
+  lost.action.set(40);
+  EXPECT_EQ(lost.bone_point(models, players, scratch.pose, 4, {0, 0, 0}), std::nullopt);
+  EXPECT_EQ(lost.bone_matrix(models, players, scratch.pose), std::nullopt);
 
   const auto frame = m.bone_matrix(models, players, scratch.pose);
   ASSERT_TRUE(frame);

@@ -254,7 +254,7 @@ class AppFixture : public testing::Test {
     client::ClientServices services{clock, server ? nullptr : connector};
     auto makers = recording_scenes(scenes);
     if (real_scenes) real_scenes(makers);
-    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, std::move(makers)};
+    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, std::move(makers), encoder};
     app.emplace(app::App::create(*ctx, std::move(options), std::move(s)));
     return *app;
   }
@@ -345,6 +345,8 @@ class AppFixture : public testing::Test {
   std::shared_ptr<support::ScriptedConnector> connector = std::make_shared<support::ScriptedConnector>();
   std::shared_ptr<ScriptedLookups> lookups = std::make_shared<ScriptedLookups>();
   std::shared_ptr<SceneLog> scenes = std::make_shared<SceneLog>();
+  // Where a video recording looks for ffmpeg; none: the PATH.
+  std::optional<recording::EncoderSearch> encoder;
   std::array<std::uint32_t, 2> size{1024, 768};
   // Puts real scenes in place of recording ones before start().
   std::function<void(app::SceneMakers&)> real_scenes;

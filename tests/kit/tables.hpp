@@ -9,6 +9,7 @@
 #include <map>
 #include <string_view>
 
+#include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/data/scramble.hpp>
 #include <zarn_3d/data/text.hpp>
 #include <zarn_3d/filter.hpp>
@@ -87,6 +88,26 @@ Bytes write_rows(const std::map<std::uint32_t, RowT>& rows, std::size_t at_least
 
 inline Bytes write_item_file(const std::map<std::uint32_t, ItemRow>& rows, std::size_t at_least = 0) {
   return write_rows(rows, at_least);
+}
+// The item table of those rows, read back as the game reads it.
+inline items::ItemTable item_table_of(const std::map<std::uint32_t, ItemRow>& rows) {
+  data::MemorySource source;
+  source.add(items::item_file, write_item_file(rows));
+  return items::ItemTable::load(source);
+}
+
+// An item record as the server sends it: the level from the option byte,
+// the durability (or count) in its own byte and among the wire bytes.
+inline zarn_client::ItemData item_data(std::uint8_t g, std::uint8_t i, std::uint8_t option = 0,
+                                       std::uint8_t excellent = 0, std::uint8_t set = 0,
+                                       std::uint8_t durability = 0) {
+  zarn_client::ItemData d;
+  d.group = g;
+  d.index = i;
+  d.level = (option >> 3) & 15;
+  d.durability = durability;
+  d.wire = {i, option, durability, excellent, set, static_cast<std::uint8_t>(g << 4), 0};
+  return d;
 }
 inline Bytes write_skill_file(const std::map<std::uint32_t, SkillRow>& rows, std::size_t at_least = 0) {
   return write_rows(rows, at_least);

@@ -5,52 +5,29 @@
 // private servers by identifier. Each lookup answers through an Inbox that
 // the application polls once a frame without waiting.
 //
-// The lookups themselves are not built yet: unbuilt_lookups() answers every
-// address lookup with a failure at once, finds no private server and lists
-// no identifiers.
+// thread_lookups() runs each lookup on a worker thread of its own (the
+// game-server address of server_ip.hpp, the discovery of pserver.hpp) and
+// keeps the threads: dropping it asks every one to stop, which ends their
+// waits and network reads at once, and joins them.
 
 #include <cstdint>
-#include <deque>
+#include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include <zarn_3d/paths.hpp>
+#include <zarn_3d/pserver.hpp>
+#include <zarn_3d/server_ip.hpp>
+#include <zarn_3d/worker.hpp>
+
 namespace zarn_3d::app {
 
 // An unbounded queue from one worker to the main thread.
 template <class T>
-class Inbox {
- public:
-  void push(T value) {
-    std::lock_guard lock(mutex_);
-    values_.push_back(std::move(value));
-  }
-  // The worker has finished: nothing more will come after what is queued.
-  void close() {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  std::optional<T> try_take() {
-    std::lock_guard lock(mutex_);
-    if (values_.empty()) return std::nullopt;
-    T v = std::move(values_.front());
-    values_.pop_front();
-    return v;
-  }
-  // Closed and emptied.
-  bool finished() const {
-    std::lock_guard lock(mutex_);
-    return closed_ && values_.empty();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::deque<T> values_;
-  bool closed_ = false;
-};
+using Inbox = worker::Inbox<T>;
 
 // An address lookup's answer: the game server's "host:port", or a failure.
 struct AddressFound {
@@ -88,6 +65,20 @@ class Lookups {
   virtual std::vector<std::string> read_uuid_list() = 0;
 };
 
-std::shared_ptr<Lookups> unbuilt_lookups();
+// Where the lookups read, fetch and connect, and how their threads start.
+struct LookupSettings {
+  server_ip::AddressLookup address;
+  pserver::Discovery discovery;
+  std::filesystem::path uuid_file;
+  worker::Starter starter = worker::system_starter();
+
+  // The configuration folder (the working folder without one) and the
+  // build's hosts.
+  static LookupSettings from_env(const paths::Env& env);
+};
+
+// A thread that cannot be started logs ERROR "failed to spawn thread: {}"
+// and its inbox answers a failure at once.
+std::shared_ptr<Lookups> thread_lookups(LookupSettings settings);
 
 }  // namespace zarn_3d::app

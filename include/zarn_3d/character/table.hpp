@@ -51,11 +51,13 @@ struct ItemDisplay {
   std::uint16_t code = 0;  // group x 512 + index
   std::uint8_t level_specific = 0;
   std::uint8_t level = 0;
-  std::array<float, 5> params{};  // the first three are rotation angles in degrees
+  std::array<float, 5> params{};  // the first three are rotation angles in degrees, then the anchor fractions
   std::uint32_t model = 0;        // a model kind, usually the item's own
   std::array<float, 3> offset{};
   float scale = 0.0025f;
-  std::uint32_t second_model = 0;
+  std::uint32_t second_model = 0;  // the model the item animates with; 626 the interface's shared one
+  std::uint8_t flags = 1;          // bit 0: the row's angles replace those of the rows before it
+  float frame = 0;                 // the animation frame the item is shown at
 };
 
 // The built-in display rows, sorted by code.

@@ -5,6 +5,7 @@
 
 #include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/effects.hpp>
+#include <zarn_3d/objects.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -23,9 +24,7 @@ const model::Model* posed(const Monster& m, const MonsterModelMap& models, const
 
 std::optional<Vec3> posed_bone_point(std::span<const BoneMatrix> bones, std::size_t bone, const Vec3& local,
                                      float scale, const Vec3& position) {
-  if (bone >= bones.size()) return std::nullopt;
-  const Vec3 p = model::transform_by_bone(local, bones[bone]);
-  return Vec3{p[0] * scale + position[0], p[1] * scale + position[1], p[2] * scale + position[2]};
+  return objects::bone_point(bones, scale, position, bone, local);
 }
 
 std::optional<Vec3> Monster::bone_point(const MonsterModelMap& models, const PlayerModels& players,

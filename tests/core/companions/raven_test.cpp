@@ -108,7 +108,9 @@ TEST(RavenAngles, TurnTheShorterWayAndLandWithinTheStep) {
   };
   for (const Case& c : {Case{10, 50, 15, 25}, Case{50, 10, 15, 35}, Case{350, 10, 15, 5}, Case{10, 350, 15, 355},
                         Case{10, 20, 15, 20}, Case{-10, 0, 5, 355}, Case{200, 10, 40, 240}, Case{180, 0, 10, 170},
-                        Case{0, 170, 20, 20}, Case{0, 180, 20, 340}}) {
+                        Case{0, 170, 20, 20}, Case{0, 180, 20, 340},
+                        // A yaw that has wound past a full turn still turns, not jumps.
+                        Case{400, 10, 15, 25}, Case{-370, 0, 5, 355}}) {
     EXPECT_FLOAT_EQ(turn_toward(c.current, c.target, c.step), c.result) << c.current << " to " << c.target;
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <zarn_3d/ground.hpp>
 
@@ -103,6 +104,22 @@ TEST(GroundItemTick, TheLowTossStartsThreeUpWith50) {
   EXPECT_EQ(g.position[2], 3);
   EXPECT_EQ(g.fall_speed, 50);
   EXPECT_EQ(g.scale, 0.8f) << "the light settings' scale without a row scale";
+}
+
+TEST(GroundItem, TakesTheItemModelsLightAndItsDraws) {
+  // 0-14 (model 648) flickers: one draw of the scene's random an item.
+  SceneRandom random{99}, mirror{99};
+  const GroundItem g = make_item(item(0, 14), 1, 1, false, nullptr, 250, random);
+  EXPECT_EQ(g.model, 648);
+  const std::int32_t drawn = mirror.next();
+  EXPECT_EQ(random, mirror);
+  EXPECT_EQ(g.blend_mesh, 1);
+  EXPECT_FLOAT_EQ(g.blend_light, std::sin(1.0f) * 0.3f + 0.7f);
+  EXPECT_FLOAT_EQ(g.scroll_u, static_cast<float>(drawn % 10) * 0.1f);
+  // 0-5 (639) gets its pass and leaves the random alone.
+  const GroundItem plain = make_item(item(0, 5), 1, 1, false, nullptr, 250, random);
+  EXPECT_EQ(plain.blend_mesh, 1);
+  EXPECT_EQ(random, mirror);
 }
 
 TEST(GroundItemTick, ItSparklesEvery48Ticks) {

@@ -12,11 +12,7 @@ using test::ItemRow;
 
 constexpr std::uint32_t code(std::uint8_t g, std::uint8_t i) { return item_number(g, i); }
 
-ItemTable table_of(const std::map<std::uint32_t, ItemRow>& rows) {
-  data::MemorySource source;
-  source.add(item_file, test::write_item_file(rows));
-  return ItemTable::load(source);
-}
+ItemTable table_of(const std::map<std::uint32_t, ItemRow>& rows) { return test::item_table_of(rows); }
 
 PricedItem item(std::uint8_t g, std::uint8_t i, std::uint8_t level = 0, std::uint8_t d = 0) {
   return PricedItem{.group = g, .index = i, .durability = d, .option = static_cast<std::uint8_t>(level << 3)};

@@ -253,6 +253,10 @@ inline bmd::Bmd item_model(const DemoItem& item, const std::string& stem) {
     case Shape::Horn: return own_bone_model(stem, one({{{0, 0, 0}, {4, 4, 10}, 0}, {{0, 0, 12}, {2, 2, 5}, 0}}));
     case Shape::Feather: return own_bone_model(stem, one({{{0, 0, 0}, {2, 8, 1}, 0}, {{0, 10, 0}, {4, 3, 1}, 0}}));
     case Shape::Cape: return own_bone_model(stem, one({{{0, -2, -40}, {24, 2, 42}, 0}}), 2, 0.15f);
+    case Shape::Jewel: return own_bone_model(stem, one({{{0, 0, 0}, {14, 14, 14}, 0}, {{0, 0, 0}, {9, 9, 20}, 0}}));
+    case Shape::Ring: return own_bone_model(stem, one({{{0, 0, 12}, {16, 3, 4}, 0}, {{0, 0, -12}, {16, 3, 4}, 0},
+                                                       {{12, 0, 0}, {4, 3, 16}, 0}, {{-12, 0, 0}, {4, 3, 16}, 0}}));
+    case Shape::Potion: return own_bone_model(stem, one({{{0, 0, -6}, {12, 12, 14}, 0}, {{0, 0, 14}, {5, 5, 6}, 0}}));
     case Shape::Helm: return worn_part(stem, 0, 2, texture);
     case Shape::Armour: return worn_part(stem, 1, 2, texture);
     case Shape::Pants: return worn_part(stem, 2, 1.5f, texture);
@@ -263,7 +267,7 @@ inline bmd::Bmd item_model(const DemoItem& item, const std::string& stem) {
 }
 
 inline char shape_letter(Shape s) {
-  constexpr std::string_view letters = "BAMSHAPGBHFC";
+  constexpr std::string_view letters = "BAMSHAPGBHFCJRP";
   return letters[static_cast<std::size_t>(s)];
 }
 

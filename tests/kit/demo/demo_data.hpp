@@ -10,6 +10,7 @@
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/interface.hpp>
+#include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
 #include <kit/demo/scenes.hpp>
@@ -26,6 +27,8 @@ inline DemoFiles demo_files() {
   add_login_map(files);
   add_login_companions(files);
   add_cursors(files);
+  // The item windows.
+  add_inventory_window(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);

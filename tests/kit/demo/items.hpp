@@ -15,7 +15,9 @@
 
 namespace zarn_3d::test::demo {
 
-enum class Shape : std::uint8_t { Blade, Axe, Mace, Shield, Helm, Armour, Pants, Gloves, Boots, Horn, Feather, Cape };
+enum class Shape : std::uint8_t {
+  Blade, Axe, Mace, Shield, Helm, Armour, Pants, Gloves, Boots, Horn, Feather, Cape, Jewel, Ring, Potion
+};
 
 struct DemoItem {
   std::uint8_t group = 0, index = 0;
@@ -47,6 +49,12 @@ inline std::span<const DemoItem> demo_items() {
       {13, 4, "演示号角", 1, 1, Shape::Horn, {230, 220, 190}},
       {13, 5, "演示羽饰", 1, 1, Shape::Feather, {40, 40, 48}},
       {13, 30, "演示披风", 2, 3, Shape::Cape, {150, 30, 40}},
+      // What the inventory's bag holds.
+      {13, 8, "演示戒指", 1, 1, Shape::Ring, {230, 190, 60}},
+      {14, 0, "演示药水", 1, 1, Shape::Potion, {210, 50, 60}},
+      {14, 13, "演示蓝宝石", 1, 1, Shape::Jewel, {90, 200, 240}},
+      {14, 14, "演示绿宝石", 1, 1, Shape::Jewel, {90, 220, 120}},
+      {14, 16, "演示红宝石", 1, 1, Shape::Jewel, {230, 80, 90}},
   };
   return items;
 }
