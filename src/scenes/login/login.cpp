@@ -77,16 +77,23 @@ std::uint64_t sand_phase(float clock_ms) {
   return static_cast<std::uint64_t>(s < 0 ? s + 100000 : s);
 }
 
-LoginScene::LoginScene() {
-  effects.map = scene_map;
-  character = ch::Character::create(128, 106, 141, 0, scene_map, nullptr);
-  character.set_gear(shown_gear(), player_models.items);
-  character.x = 10603;
-  character.y = 14112;
-  character.z = 580;
-  character.heading = 188;
-  character.scale = 1.6f;
+namespace {
+
+// The lord on his tile, then at his exact place.
+ch::Character shown_lord(const terrain::Terrain* ground, const ch::PlayerModels& models) {
+  auto lord = ch::Character::create(128, 106, 141, 0, scene_map, ground);
+  lord.set_gear(shown_gear(), models.items);
+  lord.x = 10603;
+  lord.y = 14112;
+  lord.z = 580;
+  lord.heading = 188;
+  lord.scale = 1.6f;
+  return lord;
 }
+
+}  // namespace
+
+LoginScene::LoginScene() : character(shown_lord(nullptr, player_models)) { effects.map = scene_map; }
 
 std::unique_ptr<LoginScene> load_login_assets(Ctx& ctx) {
   auto s = std::make_unique<LoginScene>();
@@ -110,15 +117,7 @@ std::unique_ptr<LoginScene> load_login_assets(Ctx& ctx) {
   }
   companions::load_models(s->companions, tc, gear);
   raven::load_model(s->ravens, tc, gear.slots[ch::slot::left_hand]);
-  const terrain::Terrain* ground = s->terrain ? &*s->terrain : nullptr;
-  auto shown = ch::Character::create(128, 106, 141, 0, scene_map, ground);
-  shown.set_gear(gear, s->player_models.items);
-  shown.x = 10603;
-  shown.y = 14112;
-  shown.z = 580;
-  shown.heading = 188;
-  shown.scale = 1.6f;
-  s->character = std::move(shown);
+  s->character = shown_lord(s->terrain ? &*s->terrain : nullptr, s->player_models);
   auto& cache = ctx.textures;
   auto load = [&](std::string_view path, std::uint8_t filter, std::uint8_t address) {
     const auto r = texture::load_texture(cache, ctx.gfx, *ctx.data, path, filter, address);

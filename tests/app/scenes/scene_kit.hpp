@@ -1,8 +1,8 @@
 #pragma once
 
 // The character scene's windows and rules driven frame by frame without a
-// renderer: fonts without a face, a silent sound manager and a text table
-// in our own words at the numbers the scene shows.
+// renderer: a silent sound manager and a text table in our own words at the
+// numbers the scene shows; the input helpers are the login window's.
 
 #include <initializer_list>
 #include <memory>
@@ -15,29 +15,14 @@
 #include <zarn_3d/sound.hpp>
 #include <zarn_3d/text_table.hpp>
 
+#include "../ui/login_kit.hpp"
+
 namespace zarn_3d::scenes::test_kit {
 
-inline FrameInput at(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  return in;
-}
-inline FrameInput press(float x, float y) {
-  FrameInput in = at(x, y);
-  in.left_pressed = in.left_down = true;
-  return in;
-}
-inline FrameInput release(float x, float y) {
-  FrameInput in = at(x, y);
-  in.left_released = true;
-  return in;
-}
-inline FrameInput keys(std::initializer_list<UiKeyKind> kinds, std::string text = {}) {
-  FrameInput in = at(-100, -100);
-  for (auto k : kinds) in.keys.push_back(UiKey::of(k));
-  in.text = std::move(text);
-  return in;
-}
+using ui::test_kit::at;
+using ui::test_kit::keys;
+using ui::test_kit::press;
+using ui::test_kit::release;
 
 // Neutral texts at the numbers the scene, its windows and the menu show.
 inline text_table::TextTable scene_texts() {
