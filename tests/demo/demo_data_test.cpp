@@ -25,7 +25,9 @@
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
+#include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/companions.hpp>
+#include <zarn_3d/items/sets.hpp>
 #include <zarn_3d/raven.hpp>
 #include <zarn_3d/scenes/login.hpp>
 #include <zarn_3d/sound.hpp>
@@ -207,6 +209,8 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   raven::Ravens ravens;
   raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
   EXPECT_TRUE(ravens.model);
+  for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
+  items::sets::load_tables(*source);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

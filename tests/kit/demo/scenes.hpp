@@ -6,6 +6,8 @@
 // the logo model's and the demo items'.
 
 #include <kit/demo/files.hpp>
+#include <kit/demo/pictures.hpp>
+#include <kit/item_sets.hpp>
 #include <kit/monsters.hpp>
 #include <kit/objects.hpp>
 #include <kit/terrain.hpp>
@@ -47,6 +49,21 @@ inline void add_login_companions(DemoFiles& files) {
       files.add(path, bytes);
     }
   }
+}
+
+// The item effect textures the player models load with the scenes' figures.
+inline void add_item_effect_textures(DemoFiles& files) {
+  files.add("Effect\\bab2.jpg", Canvas(32, 32, Rgba{200, 120, 255}).jpg_file());
+  files.add("Item\\msword01_r.jpg", Canvas(32, 32, Rgba{220, 230, 255}).jpg_file());
+  files.add("Effect\\Chrome07.jpg", Canvas(32, 32, Rgba{180, 200, 240}).jpg_file());
+  files.add("Effect\\energy01.jpg", Canvas(32, 32, Rgba{120, 200, 255}).jpg_file());
+  files.add("Effect\\Lava.jpg", Canvas(32, 32, Rgba{255, 120, 40}).jpg_file());
+}
+
+// The item set tables the player models read: no item belongs to a set.
+inline void add_item_set_tables(DemoFiles& files) {
+  files.add(std::string(items::sets::type_file), write_set_types({}));
+  files.add(std::string(items::sets::option_file), write_set_options({}));
 }
 
 }  // namespace zarn_3d::test::demo
