@@ -191,7 +191,10 @@ void App::Impl::status_switch(const std::optional<client::WorldView>& view) {
       // on the way still waits for the client to stop.
       if (pending_menu == MenuAction::BackToCharacterList) pending_menu = MenuAction::None;
       saved_view.reset();
-      change_scene(make_scene(Scene::Kind::Character));
+      // The old scene's textures go before the new scene loads its own, so
+      // that a picture both use is loaded again rather than freed under it.
+      change_scene(nullptr);
+      scene = make_scene(Scene::Kind::Character);
       return;
 
     case Status::InWorld: {
@@ -200,7 +203,8 @@ void App::Impl::status_switch(const std::optional<client::WorldView>& view) {
       logger().info("in the world, map {}", map);
       std::optional<KeptInterface> carried;
       if (in_world()) carried = scene->take_kept_interface();
-      change_scene(make_scene(Scene::Kind::World, map));
+      change_scene(nullptr);
+      scene = make_scene(Scene::Kind::World, map);
       auto* w = scene->world();
       if (!w) return;
       w->map = map;
