@@ -72,9 +72,12 @@ class Session {
   std::vector<NpcWindowResult> take_npc_windows();
 
   // ---- characters and world entry
+  // A refused or failed enter pushes one EnterFailed character result.
   void enter_world(std::string name);
   void create_character(std::string name, zarn_client::CharacterClass cls);
-  void delete_character(std::string name);
+  // The code is what the player typed for the server to check; it is
+  // never logged.
+  void delete_character(std::string name, std::string code);
   void leave_world();
 
   // ---- movement, poses and gates

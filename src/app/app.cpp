@@ -5,6 +5,8 @@
 
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/scenes/world.hpp>
+#include <zarn_3d/scenes/character/scene.hpp>
+#include <zarn_3d/scenes/login.hpp>
 #include <zarn_3d/texture.hpp>
 
 #include "impl.hpp"
@@ -13,8 +15,11 @@ namespace zarn_3d::app {
 
 AppServices AppServices::system(paths::Env env) {
   auto lookups = thread_lookups(LookupSettings::from_env(env));
-  return AppServices{std::move(env), std::make_unique<session::Session>(), std::move(lookups),
-                     scenes::world::with_world_scene(placeholder_scenes()), std::nullopt};
+  auto makers = scenes::world::with_world_scene(placeholder_scenes());
+  makers.login_background = scenes::login::make_scene;
+  makers.character = scenes::character::make_scene;
+  return AppServices{std::move(env), std::make_unique<session::Session>(), std::move(lookups), std::move(makers),
+                     std::nullopt};
 }
 
 namespace {

@@ -296,7 +296,7 @@ void App::Impl::world_frame(const FrameInput& input, gfx::DrawList& list, int ti
     screenshot_request = std::move(path);
   }
 
-  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, shown, events, std::nullopt};
+  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, shown, events, {}};
   SceneRequests requests;
   scene->frame(f, requests);
   scene_requests(requests);
@@ -305,11 +305,8 @@ void App::Impl::world_frame(const FrameInput& input, gfx::DrawList& list, int ti
 void App::Impl::character_frame(const FrameInput& input, gfx::DrawList& list, int ticks,
                                 const std::optional<client::WorldView>& view) {
   for (int i = 0; i < ticks; ++i) scene->tick(clock_ms);
-  auto results = session->take_character_results();
-  std::optional<session::CharacterResult> result;
-  if (!results.empty()) result = std::move(results.back());
-
-  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, view ? &*view : nullptr, {}, std::move(result)};
+  const auto results = session->take_character_results();
+  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, view ? &*view : nullptr, {}, results};
   SceneRequests requests;
   scene->frame(f, requests);
   auto action = std::move(requests.character);
@@ -333,15 +330,15 @@ void App::Impl::character_frame(const FrameInput& input, gfx::DrawList& list, in
     scene->set_entering();
     session->enter_world(enter->name);
   } else if (auto* del = std::get_if<ca::Delete>(&action)) {
-    session->delete_character(del->name);
+    session->delete_character(del->name, del->code);
   } else if (auto* create = std::get_if<ca::Create>(&action)) {
     const auto cls = create->class_index < 5 ? create->class_index : 0;
     session->create_character(create->name, static_cast<zarn_client::CharacterClass>(cls));
-  } else if (std::holds_alternative<ca::Exit>(action)) {
+  } else if (std::holds_alternative<ca::ExitGame>(action)) {
     logger().info("the game ends");
     session->disconnect();
     quit = true;
-  } else if (std::holds_alternative<ca::Menu>(action)) {
+  } else if (std::holds_alternative<ca::BackToServerList>(action)) {
     menu_action(MenuAction::BackToServerList);
   }
   scene_requests(requests);
@@ -349,7 +346,7 @@ void App::Impl::character_frame(const FrameInput& input, gfx::DrawList& list, in
 
 void App::Impl::login_frame(const FrameInput& input, gfx::DrawList& list, int ticks) {
   for (int i = 0; i < ticks; ++i) scene->tick(clock_ms);
-  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, nullptr, {}, std::nullopt};
+  SceneFrame f{ctx, input, list, fonts, texts, *session, clock_ms, nullptr, {}, {}};
   SceneRequests requests;
   scene->frame(f, requests);
   login_action(login->frame(fonts, texts, input, list, ctx.sound, clock_ms));

@@ -45,10 +45,19 @@ asio::awaitable<void> create_task(client::Client c, Ticket<CharacterResult> queu
   queue.push(record);
 }
 
-asio::awaitable<void> delete_task(client::Client c, Ticket<CharacterResult> queue, std::string name) {
-  auto reply = co_await c.delete_character(name);
+asio::awaitable<void> delete_task(client::Client c, Ticket<CharacterResult> queue, std::string name,
+                                  std::string code) {
+  auto reply = co_await c.delete_character(name, std::move(code));
   if (!reply) logger().warn("delete {}: {}", name, debug_form(reply.error()));
   queue.push(result::Deleted{reply.has_value()});
+}
+
+asio::awaitable<void> enter_task(client::Client c, Ticket<CharacterResult> queue, std::string name) {
+  auto reply = co_await c.enter_world(name);
+  if (reply) co_return;
+  logger().warn("enter {}: {}", name, debug_form(reply.error()));
+  // Without this the character scene would wait for the world for ever.
+  queue.push(result::EnterFailed{});
 }
 
 // ---- movement
@@ -112,9 +121,7 @@ asio::awaitable<void> cast_task(client::Client c, Call call, Log log) {
 
 void Session::enter_world(std::string name) {
   if (!client_) return;
-  spawn(call_task(
-      *client_, [name](const client::Client& c) { return c.enter_world(name); },
-      [name](client::EnterError e) { logger().warn("enter {}: {}", name, debug_form(e)); }));
+  spawn(enter_task(*client_, ticket(character_results_), std::move(name)));
 }
 
 void Session::create_character(std::string name, zarn_client::CharacterClass cls) {
@@ -122,9 +129,9 @@ void Session::create_character(std::string name, zarn_client::CharacterClass cls
   spawn(create_task(*client_, ticket(character_results_), std::move(name), cls));
 }
 
-void Session::delete_character(std::string name) {
+void Session::delete_character(std::string name, std::string code) {
   if (!client_) return;
-  spawn(delete_task(*client_, ticket(character_results_), std::move(name)));
+  spawn(delete_task(*client_, ticket(character_results_), std::move(name), std::move(code)));
 }
 
 void Session::leave_world() {

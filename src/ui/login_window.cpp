@@ -18,19 +18,8 @@ std::string replace_first(std::string text, std::string_view what, std::string_v
   return text;
 }
 
-// A picture 1:1 from the top-left of its texture, in the current view.
 void picture(gfx::DrawList& list, const std::optional<TextureInfo>& texture, float x, float y, float w, float h) {
-  if (texture) draw::draw_texture_region(list, *texture, gfx::Rect{x, y, w, h}, 0, 0);
-}
-
-// draw::Button finds the pointer by turning it into interface units; the
-// login window's buttons stand in logical pixels. This is the pointer that
-// turns into the logical pixel the real one is in, so the button lights
-// for exactly the pixels it covers.
-std::array<float, 2> pointer_for_pixel_buttons(const gfx::DrawList& list, std::array<float, 2> mouse) {
-  const float lw = list.logical_width > 0 ? list.logical_width : 640;
-  const float lh = list.logical_height > 0 ? list.logical_height : 480;
-  return {(std::floor(mouse[0]) + 0.5f) * lw / 640, (std::floor(mouse[1]) + 0.5f) * lh / 480};
+  draw_picture(list, texture, x, y, w, h);
 }
 
 void place(draw::Button& b, float x, float y) {
@@ -41,6 +30,17 @@ void place(draw::Button& b, float x, float y) {
 bool has(const FrameInput& input, UiKeyKind kind) { return input.has_key(kind); }
 
 }  // namespace
+
+void draw_picture(gfx::DrawList& list, const std::optional<TextureInfo>& texture, float x, float y, float w,
+                  float h) {
+  if (texture) draw::draw_texture_region(list, *texture, gfx::Rect{x, y, w, h}, 0, 0);
+}
+
+std::array<float, 2> pixel_button_pointer(const gfx::DrawList& list, std::array<float, 2> mouse) {
+  const float lw = list.logical_width > 0 ? list.logical_width : 640;
+  const float lh = list.logical_height > 0 ? list.logical_height : 480;
+  return {(std::floor(mouse[0]) + 0.5f) * lw / 640, (std::floor(mouse[1]) + 0.5f) * lh / 480};
+}
 
 std::string debug_form(const LoginAction& action) {
   namespace debug = zarn_client::debug;
@@ -116,7 +116,7 @@ LoginAction LoginWindow::frame(text::Fonts& fonts, const text_table::TextTable& 
   const float w = list.logical_width, h = list.logical_height;
   const auto size = static_cast<float>(draw::ui_text_size(list));
   const auto mouse = input.mouse;
-  const auto button_pointer = pointer_for_pixel_buttons(list, mouse);
+  const auto button_pointer = pixel_button_pointer(list, mouse);
   // A message shown at the start of the frame takes every key and click.
   const bool modal = message.shown();
   LoginAction result = login_action::None{};

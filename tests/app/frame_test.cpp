@@ -386,7 +386,7 @@ TEST_F(AppSession, BackToTheServerListShowsTheListAgain) {
   o.server_list = true;
   lookups->uuids = {"u-1", "u-2"};
   to_character_list(o);
-  scenes->next_requests = app::SceneRequests{.character = app::character_action::Menu{}};
+  scenes->next_requests = app::SceneRequests{.character = app::character_action::BackToServerList{}};
   frame(20);
   EXPECT_EQ(app->pending_menu(), MenuAction::BackToServerList);
   ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::LoginBackground; }));

@@ -26,6 +26,14 @@
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
+#include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/companions.hpp>
+#include <zarn_3d/items/sets.hpp>
+#include <zarn_3d/raven.hpp>
+#include <zarn_3d/scenes/login.hpp>
+#include <zarn_3d/sound.hpp>
+#include <zarn_3d/terrain_draw.hpp>
+#include <zarn_3d/world_objects.hpp>
 #include <zarn_3d/app.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/terrain.hpp>
@@ -196,6 +204,19 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   const auto map0 = terrain::load(ctx(), 0);
   ASSERT_TRUE(map0) << map0.error();
   EXPECT_NE(map0->attrs[125 * 256 + 130] & terrain::tile_attr::safe_zone, 0) << "the hero starts in the town";
+
+  // The login scene: map 55's terrain and placements, the lord's mount and
+  // raven.
+  EXPECT_TRUE(terrain::load(ctx(), demo::login_map));
+  auto sounds = sound::Sound::create(source);
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::login_map).objects.empty());
+  companions::Companions mounts;
+  companions::load_models(mounts, ctx(), scenes::login::shown_gear());
+  raven::Ravens ravens;
+  raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
+  EXPECT_TRUE(ravens.model);
+  for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
+  items::sets::load_tables(*source);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -152,7 +152,7 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(created && *created) << log.output();
     EXPECT_EQ((*created)->name, "Nomad");
     EXPECT_TRUE(log.wait_for_line("client 1: create Nomad (Dw): created in slot 1"));
-    auto deleted = player.ask(client.delete_character("Nomad"));
+    auto deleted = player.ask(client.delete_character("Nomad", ""));
     ASSERT_TRUE(deleted && *deleted) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: delete Nomad: deleted"));
 

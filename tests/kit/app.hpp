@@ -258,7 +258,9 @@ class AppFixture : public testing::Test {
   app::App& start(start::StartOptions options) {
     if (server) options.server = server->address();
     client::ClientServices services{clock, server ? nullptr : connector};
-    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, recording_scenes(scenes), encoder};
+    auto makers = recording_scenes(scenes);
+    if (real_scenes) real_scenes(makers);
+    app::AppServices s{env, std::make_unique<session::Session>(services), lookups, std::move(makers), encoder};
     app.emplace(app::App::create(*ctx, std::move(options), std::move(s)));
     return *app;
   }
@@ -352,6 +354,8 @@ class AppFixture : public testing::Test {
   // Where a video recording looks for ffmpeg; none: the PATH.
   std::optional<recording::EncoderSearch> encoder;
   std::array<std::uint32_t, 2> size{1024, 768};
+  // Puts real scenes in place of recording ones before start().
+  std::function<void(app::SceneMakers&)> real_scenes;
   gfx::DrawList list;
   asio::io_context io;
   std::optional<support::GameServer> server;

@@ -72,6 +72,28 @@ inline void add_login_window_pictures(data::MemorySource& source) {
   source.add(p::credit_button, button_strip_tga(54, 30, {170, 140, 40, 255}));
 }
 
+// The pictures of the character scene's windows, the creation panel and the
+// system menu (the message box, OK, Cancel, menu and deco are the login
+// window's), under their own paths.
+inline void add_character_scene_pictures(data::MemorySource& source) {
+  add_login_window_pictures(source);
+  source.add("Interface\\delete_secret_number.tga", framed_tga(171, 23, {10, 10, 20, 255}, {200, 200, 90, 255}));
+  source.add("Interface\\character_ex.tga", framed_tga(118, 54, {40, 30, 20, 200}, {210, 180, 80, 255}));
+  source.add("Interface\\b_create.tga", button_strip_tga(54, 30, {60, 170, 150, 255}));
+  source.add("Interface\\b_connect.tga", button_strip_tga(54, 30, {80, 180, 70, 255}));
+  source.add("Interface\\b_delete.tga", button_strip_tga(54, 30, {180, 70, 90, 255}));
+  source.add("Interface\\cha_id.tga", framed_tga(346, 38, {20, 20, 40, 230}, {140, 140, 200, 255}));
+  source.add("Interface\\cha_bt.tga", button_strip_tga(108, 26, {90, 80, 150, 255}));
+  source.add("Interface\\op1_b_all.tga", button_strip_tga(108, 30, {120, 100, 60, 255}));
+  source.add("Interface\\op1_stone.jpg", solid_ozj(128, 128, 70, 70, 80));
+  source.add("Interface\\op1_back1.tga", framed_tga(213, 64, {50, 40, 30, 255}, {190, 160, 90, 255}));
+  source.add("Interface\\op1_back2.tga", framed_tga(213, 43, {50, 40, 30, 255}, {190, 160, 90, 255}));
+  source.add("Interface\\op1_back3.jpg", solid_ozj(5, 8, 190, 160, 90));
+  source.add("Interface\\op1_back4.jpg", solid_ozj(5, 8, 190, 160, 90));
+  source.add("Logo\\character_back01.jpg", solid_ozj(64, 64, 30, 40, 70));
+  source.add("Logo\\character_back02.jpg", solid_ozj(64, 64, 70, 40, 30));
+}
+
 // The text table's texts with neutral wording at the window's numbers.
 inline std::vector<std::string> login_window_texts() {
   std::vector<std::string> texts(ui::login_text::chosen_server + 1);

@@ -46,6 +46,27 @@ inline Bytes character_list(std::string_view name, std::uint16_t level, std::uin
   return out;
 }
 
+struct Listed {
+  std::uint8_t slot = 0;
+  std::string name;
+  std::uint16_t level = 1;
+  std::uint8_t class_byte = 0;
+};
+// A list of several, each without worn items.
+inline Bytes character_list_of(const std::vector<Listed>& entries) {
+  Bytes out{0xF3, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(entries.size())};
+  for (const auto& e : entries) {
+    out.push_back(e.slot);
+    name10(out, e.name);
+    out.push_back(0);
+    u16_le(out, e.level);
+    out.push_back(0);
+    out.push_back(e.class_byte);
+    out.insert(out.end(), 18, 0xFF);
+  }
+  return out;
+}
+
 // C3: the hero has left the world for the character list.
 inline Bytes back_to_list() { return {0x00, 0xF1, 0x02, 0x01}; }
 

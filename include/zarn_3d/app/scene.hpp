@@ -47,8 +47,10 @@ struct Enter {
   std::string name;
   friend bool operator==(const Enter&, const Enter&) = default;
 };
+// The code is the one the player typed for the server to check.
 struct Delete {
   std::string name;
+  std::string code;
   friend bool operator==(const Delete&, const Delete&) = default;
 };
 struct Create {
@@ -56,15 +58,16 @@ struct Create {
   std::uint8_t class_index = 0;  // 0 to 4: Dw, Dk, Elf, Mg, Dl
   friend bool operator==(const Create&, const Create&) = default;
 };
-struct Exit {
-  friend bool operator==(const Exit&, const Exit&) = default;
+struct ExitGame {
+  friend bool operator==(const ExitGame&, const ExitGame&) = default;
 };
-struct Menu {
-  friend bool operator==(const Menu&, const Menu&) = default;
+struct BackToServerList {
+  friend bool operator==(const BackToServerList&, const BackToServerList&) = default;
 };
 }  // namespace character_action
-using CharacterAction = std::variant<std::monostate, character_action::Enter, character_action::Delete,
-                                     character_action::Create, character_action::Exit, character_action::Menu>;
+using CharacterAction =
+    std::variant<std::monostate, character_action::Enter, character_action::Delete, character_action::Create,
+                 character_action::ExitGame, character_action::BackToServerList>;
 
 struct ViewOptions {
   std::uint32_t width = 1024;
@@ -139,8 +142,9 @@ struct SceneFrame {
   const zarn_client::client::WorldView* view = nullptr;
   // World scene: this frame's events, the buffered ones first. Others: none.
   std::span<const zarn_client::client::ClientEvent> events;
-  // Character scene: the last character create or delete result, given once.
-  std::optional<session::CharacterResult> character_result;
+  // Character scene: the character results taken from the session this
+  // frame, in the order they were pushed.
+  std::span<const session::CharacterResult> character_results;
 };
 
 class Scene {

@@ -47,9 +47,15 @@ struct Deleted {
   bool deleted = false;
   friend bool operator==(const Deleted&, const Deleted&) = default;
 };
+// The server or the client turned an enter-the-world request down; the
+// character scene takes input again.
+struct EnterFailed {
+  friend bool operator==(const EnterFailed&, const EnterFailed&) = default;
+};
 }  // namespace character_result
 
-using CharacterResult = std::variant<character_result::Created, character_result::Deleted>;
+using CharacterResult =
+    std::variant<character_result::Created, character_result::Deleted, character_result::EnterFailed>;
 
 namespace npc_window {
 struct ShopOpened {

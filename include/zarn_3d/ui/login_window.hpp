@@ -68,6 +68,16 @@ bool caret_visible(float clock_ms);
 // click. A disabled button never clicks.
 bool click_button(draw::Button& button, const FrameInput& input, std::array<float, 2> pointer);
 
+// draw::Button finds the pointer by turning it into interface units; the
+// login and character screens place their buttons in logical pixels. This
+// is the pointer that turns into the logical pixel the real one is in, so a
+// pixel-placed button lights for exactly the pixels it covers.
+std::array<float, 2> pixel_button_pointer(const gfx::DrawList& list, std::array<float, 2> mouse);
+
+// A picture 1:1 from the top-left of its texture in the current view;
+// nothing without one.
+void draw_picture(gfx::DrawList& list, const std::optional<TextureInfo>& texture, float x, float y, float w, float h);
+
 // A button of the given size whose four frames are the texture's strip;
 // enabled, at (0, 0), not drawn without a texture.
 draw::Button make_button(const std::optional<TextureInfo>& texture, float width, float height);

@@ -65,7 +65,7 @@ auto collect(Take take, std::size_t n) {
 void every_operation(Session& s) {
   s.enter_world("bob");
   s.create_character("bob", zarn_client::CharacterClass::Dk);
-  s.delete_character("bob");
+  s.delete_character("bob", "0421977");
   s.leave_world();
   s.walk(130, 125, {3, 3}, 30);
   s.turn_to(5);
@@ -305,8 +305,13 @@ TEST(SessionOperations, LogEveryFailureOnceWithItsText) {
   // Twelve moves, each one outcome; the jewel pushes nothing on a failure.
   auto moves = collect([&] { return u.session->take_item_moves(); }, 12);
   EXPECT_EQ(moves, std::vector<ItemMoveOutcome>(12, ItemMoveOutcome::Failed));
-  auto characters = collect([&] { return u.session->take_character_results(); }, 2);
-  ASSERT_EQ(characters.size(), 2u);
+  // The enter reports its failure too, so the character scene answers again.
+  auto characters = collect([&] { return u.session->take_character_results(); }, 3);
+  ASSERT_EQ(characters.size(), 3u);
+  EXPECT_TRUE(std::find(characters.begin(), characters.end(), CharacterResult(character_result::EnterFailed{})) !=
+              characters.end());
+  // The delete code is not in any line.
+  for (const auto& r : capture.records()) EXPECT_EQ(r.message.find("0421977"), std::string::npos) << r.message;
   EXPECT_TRUE(std::find(characters.begin(), characters.end(), CharacterResult(character_result::Created{})) !=
               characters.end());
   EXPECT_TRUE(std::find(characters.begin(), characters.end(), CharacterResult(character_result::Deleted{false})) !=

@@ -13,6 +13,7 @@
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/scenes.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -23,6 +24,10 @@ inline DemoFiles demo_files() {
   add_logo_folder(files);
   add_logo_model(files);
   add_login_window(files);
+  add_login_map(files);
+  add_login_companions(files);
+  add_item_effect_textures(files);
+  add_item_set_tables(files);
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);

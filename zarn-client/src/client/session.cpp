@@ -427,10 +427,10 @@ asio::awaitable<Step> ClientSession::write(Bytes frame, proto::frame::Secrecy se
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> ClientSession::send_c1(ByteView body) {
+asio::awaitable<Step> ClientSession::send_c1(ByteView body, proto::frame::Secrecy secrecy) {
   auto f = proto::frame::encode_c1(*shared_.keys, body);
   if (!f) co_return SessionEnd::other("encoding C1: " + proto::frame::to_string(f.error()));
-  co_return co_await write(std::move(*f), proto::frame::Secrecy::Open);
+  co_return co_await write(std::move(*f), secrecy);
 }
 
 asio::awaitable<Step> ClientSession::send_c3(ByteView body, proto::frame::Secrecy secrecy) {

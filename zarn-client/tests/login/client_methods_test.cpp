@@ -76,7 +76,7 @@ TEST(ClientMethods, CharacterMethodsCheckTheNewNameAndOtherwiseAskTheSession) {
   EXPECT_EQ(rig.run(c.create_character("neo", CharacterClass::Dk)),
             command::CreateCharacter::Reply(std::unexpected(CreateError(CreateError::Kind::NotChoosing))));
   EXPECT_EQ(rig.run(c.enter_world("neo")), command::EnterWorld::Reply(std::unexpected(EnterError::NotChoosing)));
-  EXPECT_EQ(rig.run(c.delete_character("neo")),
+  EXPECT_EQ(rig.run(c.delete_character("neo", "")),
             command::DeleteCharacter::Reply(std::unexpected(DeleteError(DeleteError::Kind::NotChoosing))));
   EXPECT_EQ(rig.run(c.leave_world()), command::LeaveWorld::Reply(std::unexpected(LeaveError::NotInWorld)));
   EXPECT_EQ(rig.sent(), 0u);

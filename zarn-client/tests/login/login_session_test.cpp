@@ -429,11 +429,11 @@ TEST(CharacterCommands, CreateAndDeleteAnswersMapToTheirResults) {
     h.start();
     std::optional<sync::oneshot::Receiver<command::CreateCharacter::Reply>> create_rx;
     std::optional<sync::oneshot::Receiver<command::DeleteCharacter::Reply>> delete_rx;
-    if (c.deleting) delete_rx.emplace(h.command(command::DeleteCharacter{"A", {}}));
+    if (c.deleting) delete_rx.emplace(h.command(command::DeleteCharacter{"A", {}, {}}));
     else create_rx.emplace(h.command(command::CreateCharacter{"neo", CharacterClass::Dk, {}}));
     auto frames = h.written();
     ASSERT_EQ(frames.size(), 1u) << c.what;
-    EXPECT_EQ(frames[0].body, c.deleting ? proto::msg::delete_character("A")
+    EXPECT_EQ(frames[0].body, c.deleting ? proto::msg::delete_character("A", "")
                                          : proto::msg::create_character("neo", CharacterClass::Dk))
         << c.what;
     ASSERT_TRUE(std::holds_alternative<phase::Editing>(h.session->phase())) << c.what;
@@ -461,7 +461,7 @@ TEST(CharacterCommands, ChecksComeFirstAndSendNothing) {
   h.start();
   auto full = h.command(command::CreateCharacter{"A", CharacterClass::Dw, {}});
   EXPECT_EQ(full.try_receive(), command::CreateCharacter::Reply(std::unexpected(CreateError(CreateError::Kind::Full))));
-  auto missing = h.command(command::DeleteCharacter{"a", {}});
+  auto missing = h.command(command::DeleteCharacter{"a", {}, {}});
   EXPECT_EQ(missing.try_receive(),
             command::DeleteCharacter::Reply(std::unexpected(DeleteError(DeleteError::Kind::NoSuchCharacter))));
   auto leave = h.command(command::LeaveWorld{});
@@ -593,11 +593,33 @@ TEST(Notices, AKickNoticeIsBroadcastThenEndsWithTheKickWait) {
   EXPECT_EQ(events[1], ClientEvent(event::ServerNotice{"注意：您已被服务器踢出"}));
 }
 
+TEST(CharacterCommands, DeleteCarriesTheTypedCodeInASecretFrame) {
+  log::Capture capture("trace");
+  auto config = support::test_config();
+  config.trace_frames = true;
+  SessionHarness h(config);
+  h.enter(phase::ChoosingCharacter{roster({"A", "B"})});
+  h.start();
+  command::DeleteCharacter del;
+  del.name = "A";
+  del.code = "7654321";
+  auto rx = h.command(std::move(del));
+  auto frames = h.written();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].body, proto::msg::delete_character("A", "7654321"));
+  EXPECT_EQ(Bytes(frames[0].body.begin() + 12, frames[0].body.end()),
+            (Bytes{'7', '6', '5', '4', '3', '2', '1', 0, 0, 0}));
+  // The frame's trace withholds its bytes: the code reaches no log line.
+  EXPECT_TRUE(any_line_contains(capture, "withheld"));
+  EXPECT_FALSE(any_line_contains(capture, "7654321"));
+  EXPECT_FALSE(any_line_contains(capture, "37 36 35"));
+}
+
 TEST(Notices, WhileEditingTheLastNoticeIsKeptAndAKickStillEnds) {
   SessionHarness h;
   h.enter(phase::ChoosingCharacter{roster({"A"})});
   h.start();
-  auto rx = h.command(command::DeleteCharacter{"A", {}});
+  auto rx = h.command(command::DeleteCharacter{"A", {}, {}});
   h.server.send_c1(notice("first"));
   h.settle();
   auto* editing = std::get_if<phase::Editing>(&h.session->phase());

@@ -80,7 +80,7 @@ class Client {
   asio::awaitable<command::LeaveWorld::Reply> leave_world() const;
   // The name is checked first; a bad one is BadName and nothing is sent.
   asio::awaitable<command::CreateCharacter::Reply> create_character(std::string name, CharacterClass cls) const;
-  asio::awaitable<command::DeleteCharacter::Reply> delete_character(std::string name) const;
+  asio::awaitable<command::DeleteCharacter::Reply> delete_character(std::string name, std::string code) const;
   // A line said aloud; one starting with "/" is refused.
   asio::awaitable<command::Chat::Reply> say(std::string_view line) const;
   // A server command: the line must start with "/", which is sent with it.

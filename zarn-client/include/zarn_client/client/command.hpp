@@ -40,6 +40,7 @@ struct DeleteCharacter {
   using Error = DeleteError;
   using Reply = std::expected<void, Error>;
   std::string name;
+  std::string code;  // the delete code; never logged
   sync::oneshot::Sender<Reply> reply;
 };
 

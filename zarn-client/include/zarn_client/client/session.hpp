@@ -282,7 +282,7 @@ class ClientSession {
   void publish_object(std::uint16_t id) { publish_objects(std::span(&id, 1)); }
 
   // Frame writes; a failure is the session's end.
-  asio::awaitable<Step> send_c1(ByteView body);
+  asio::awaitable<Step> send_c1(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c3(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c4(ByteView body);
 

@@ -26,9 +26,10 @@ asio::awaitable<command::CreateCharacter::Reply> Client::create_character(std::s
   co_return co_await request(std::move(c));
 }
 
-asio::awaitable<command::DeleteCharacter::Reply> Client::delete_character(std::string name) const {
+asio::awaitable<command::DeleteCharacter::Reply> Client::delete_character(std::string name, std::string code) const {
   command::DeleteCharacter c;
   c.name = std::move(name);
+  c.code = std::move(code);
   co_return co_await request(std::move(c));
 }
 

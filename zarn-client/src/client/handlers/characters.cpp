@@ -54,7 +54,8 @@ asio::awaitable<Step> execute(ClientSession& s, command::DeleteCharacter& c, Han
     co_return std::nullopt;
   }
   logger().info("deleting {}", printable(c.name));
-  if (auto end = co_await s.send_c1(msg::delete_character(c.name))) co_return end;
+  if (auto end = co_await s.send_c1(msg::delete_character(c.name, c.code), proto::frame::Secrecy::Secret))
+    co_return end;
   // Dropped (its channel closes) if the list went while the request was written.
   if (!std::holds_alternative<phase::ChoosingCharacter>(s.phase())) co_return std::nullopt;
   s.choose_then_edit(phase::CharacterRequest{c.name, CharacterClass::Dw, std::move(c.reply)});

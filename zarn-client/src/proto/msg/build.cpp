@@ -58,9 +58,10 @@ Bytes create_character(std::string_view name, CharacterClass cls) {
   return out;
 }
 
-Bytes delete_character(std::string_view name) {
+Bytes delete_character(std::string_view name, std::string_view code) {
   auto out = named({0xF3, 0x02}, name);
-  out.insert(out.end(), 10, 0);
+  // The code field is as wide as a name, cut and zero-padded the same way.
+  put_name(out, code);
   return out;
 }
 

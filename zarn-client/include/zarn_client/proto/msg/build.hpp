@@ -35,7 +35,9 @@ inline constexpr std::size_t build_text_limit = 64;
 // Characters, world entry and leaving (C1 unless noted).
 Bytes character_list_request();
 Bytes create_character(std::string_view name, CharacterClass cls);
-Bytes delete_character(std::string_view name);
+// The code is the account's delete code the player typed, which the server
+// checks; send the body as a secret frame so it never reaches a trace.
+Bytes delete_character(std::string_view name, std::string_view code);
 Bytes enter_world(std::string_view name);
 Bytes add_point(Stat stat);
 Bytes leave_world();  // C3

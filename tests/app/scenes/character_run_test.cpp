@@ -1,0 +1,144 @@
+// The character scene in the running application against the loopback game
+// server: the list, a create refused and then made, a delete carrying the
+// typed code, and a double click into the world, all by scripted input.
+
+#include <gtest/gtest.h>
+
+#include <zarn_3d/pick.hpp>
+#include <zarn_3d/scenes/character/scene.hpp>
+
+#include <kit/app.hpp>
+#include <kit/server_bodies.hpp>
+
+namespace zarn_3d::test {
+namespace {
+
+using Kind = app::Scene::Kind;
+namespace la = ui::login_action;
+namespace sc = scenes::character;
+
+class CharacterRun : public AppFixture {
+ protected:
+  void SetUp() override {
+    AppFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    use_game_server();
+    real_scenes = [](app::SceneMakers& m) { m.character = sc::make_scene; };
+  }
+
+  FrameInput at(std::array<float, 2> p) {
+    FrameInput in;
+    in.mouse = p;
+    return in;
+  }
+  FrameInput press(std::array<float, 2> p) {
+    FrameInput in = at(p);
+    in.left_pressed = in.left_down = true;
+    return in;
+  }
+  FrameInput release(std::array<float, 2> p) {
+    FrameInput in = at(p);
+    in.left_released = true;
+    return in;
+  }
+  // A button click: press, then release a frame later.
+  void click(std::array<float, 2> p) {
+    frame(20, press(p));
+    frame(20, release(p));
+  }
+  void key(UiKeyKind k, std::string text = {}) { frame(20, keys_input({UiKey::of(k)}, std::move(text))); }
+  void type(std::string text) { frame(20, keys_input({}, std::move(text))); }
+
+  // Where a slot's character stands on the screen, in logical pixels.
+  std::array<float, 2> character_point(std::uint8_t slot) {
+    const auto& place = sc::stand_places[slot];
+    const auto w = static_cast<float>(size[0]), h = static_cast<float>(size[1]);
+    const auto p = pick::world_to_screen(sc::scene_camera(), sc::band, {w, h},
+                                         {place.x - 10, place.y - 10, sc::stand_height + 60});
+    if (!p) return {-100, -100};
+    return {(static_cast<float>(p->x) + 0.5f) * w / 640, (static_cast<float>(p->y) + 0.5f) * h / 480};
+  }
+  std::array<float, 2> row_button(float x) {
+    return {x + 27, sc::CharacterButtonRow::top(static_cast<float>(size[1])) + 15};
+  }
+  const support::ClientFrame* last(std::uint8_t opcode, std::uint8_t sub) {
+    const support::ClientFrame* found = nullptr;
+    if (!server || server->connections() == 0) return nullptr;
+    for (const auto& f : server->received(0)) {
+      if (f.opcode() == opcode && f.body.size() > 1 && f.body[1] == sub) found = &f;
+    }
+    return found;
+  }
+  std::size_t count(std::uint8_t opcode, std::uint8_t sub) {
+    std::size_t n = 0;
+    if (!server || server->connections() == 0) return 0;
+    for (const auto& f : server->received(0)) n += f.opcode() == opcode && f.body.size() > 1 && f.body[1] == sub;
+    return n;
+  }
+  std::size_t listed() {
+    auto v = app->session().world_view();
+    return v ? v->status.characters.size() : 0;
+  }
+};
+
+TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
+  start(login_options());
+  app->login_action(la::Login{"acc", "pw"});
+  ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF1); }));
+  server->send(0, server->codec().c1(body::login_result(1)));
+  ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF3); }));
+  server->send(0, server->codec().c1(body::character_list_of({{0, "青木", 30, 0x20}, {1, "白羽", 220, 0x40}})));
+  ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::Character && listed() == 2; }));
+  frame(20);
+
+  // A create the server refuses, then the same name again, accepted.
+  const float w = static_cast<float>(size[0]);
+  click(row_button(22));
+  type("红叶子");
+  key(UiKeyKind::Enter);
+  ASSERT_TRUE(run_until([&] { return count(0xF3, 0x01) == 1; }));
+  EXPECT_EQ(std::vector<std::uint8_t>(last(0xF3, 0x01)->body.begin() + 2, last(0xF3, 0x01)->body.begin() + 8),
+            body::gbk("红叶子"));
+  server->send(0, server->codec().c1(Bytes{0xF3, 0x01, 0x00, 0x00}));
+  for (int k = 0; k < 20; ++k) frame(20);
+  key(UiKeyKind::Enter);  // the refusal's OK; the panel is open again with the name
+  key(UiKeyKind::Enter);
+  ASSERT_TRUE(run_until([&] { return count(0xF3, 0x01) == 2; }));
+  server->send(0, server->codec().c1(body::created("红叶子", 2, 1, 0x00)));
+  ASSERT_TRUE(run_until([&] { return listed() == 3; }));
+  frame(20);
+
+  // Select the new character, delete it with the code.
+  const auto point = character_point(2);
+  frame(20, at(point));
+  frame(20, press(point));
+  frame(20, release(point));
+  click(row_button(w - 76));
+  key(UiKeyKind::Enter);  // yes, delete
+  type("7654321");
+  key(UiKeyKind::Enter);
+  ASSERT_TRUE(run_until([&] { return count(0xF3, 0x02) == 1; }));
+  const auto& del = *last(0xF3, 0x02);
+  ASSERT_EQ(del.body.size(), 22u);
+  EXPECT_EQ(std::vector<std::uint8_t>(del.body.begin() + 12, del.body.end()),
+            (std::vector<std::uint8_t>{'7', '6', '5', '4', '3', '2', '1', 0, 0, 0}));
+  server->send(0, server->codec().c1(Bytes{0xF3, 0x02, 0x01}));
+  ASSERT_TRUE(run_until([&] { return listed() == 2; }));
+  for (int k = 0; k < 5; ++k) frame(20);
+  key(UiKeyKind::Enter);  // the deleted message's OK
+
+  // A double click on the first character enters the world with it.
+  const auto first = character_point(0);
+  frame(20, at(first));
+  frame(20, press(first));
+  frame(20, release(first));
+  frame(20, press(first));
+  ASSERT_TRUE(run_until([&] { return count(0xF3, 0x03) == 1; }));
+  EXPECT_EQ(std::vector<std::uint8_t>(last(0xF3, 0x03)->body.begin() + 2, last(0xF3, 0x03)->body.begin() + 6),
+            body::gbk("青木"));
+  server->send(0, server->codec().c3(body::world_entered(0, 130, 125, 3)));
+  ASSERT_TRUE(run_until([&] { return scene_kind() == Kind::World; }));
+}
+
+}  // namespace
+}  // namespace zarn_3d::test

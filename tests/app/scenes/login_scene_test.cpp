@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <zarn_client/log.hpp>
+
+#include <zarn_3d/ctx.hpp>
+#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/scenes/login.hpp>
+
+#include <kit/gl.hpp>
+
+namespace zarn_3d::scenes::login {
+namespace {
+
+TEST(LoginScene, AGestureIsDrawnOnlyInTheFirst100MsOf2300) {
+  struct Case {
+    float clock;
+    bool drawn;
+  };
+  const Case cases[] = {{0, true},     {99, true},    {99.9f, true}, {100, false},
+                        {2299, false}, {2300, true},  {2399, true},  {2400, false},
+                        {std::numeric_limits<float>::quiet_NaN(), true}};
+  for (const auto& c : cases) EXPECT_EQ(gesture_moment(c.clock), c.drawn) << c.clock;
+}
+
+TEST(LoginScene, TheSandRepeatsEvery100000Ms) {
+  EXPECT_EQ(sand_phase(0), 0u);
+  EXPECT_EQ(sand_phase(500), 500u);
+  EXPECT_EQ(sand_phase(100000), 0u);
+  EXPECT_EQ(sand_phase(100500), sand_phase(500));
+  EXPECT_EQ(sand_phase(std::numeric_limits<float>::quiet_NaN()), 0u);
+  EXPECT_LT(sand_phase(std::numeric_limits<float>::infinity()), 100000u);
+}
+
+// A random state whose next value gives the remainder mod 6.
+std::uint32_t state_giving(int remainder) {
+  for (std::uint32_t s = 1;; ++s) {
+    SceneRandom r{s};
+    if (r.next() % 6 == remainder) return s;
+  }
+}
+
+TEST(LoginScene, TheGestureStartsOnItsValueAndDoesNotRestart) {
+  LoginScene scene;
+  const auto stand = scene.character.action;
+  scene.random.state = state_giving(1);
+  scene.tick(150);  // outside the window: nothing drawn, nothing started
+  EXPECT_EQ(scene.character.action, stand);
+
+  scene.random.state = state_giving(1);
+  scene.tick(0);
+  EXPECT_EQ(scene.character.action.action, gesture_a);
+  EXPECT_EQ(scene.character.action.previous_action, stand.action);
+  EXPECT_EQ(scene.character.action.frame, 0);
+
+  scene.character.action.frame = 3;
+  scene.random.state = state_giving(1);
+  scene.tick(2300);
+  EXPECT_EQ(scene.character.action.frame, 3);
+
+  scene.random.state = state_giving(2);
+  scene.tick(4600);
+  EXPECT_EQ(scene.character.action.action, gesture_b);
+  EXPECT_EQ(scene.tick_count, 4u);
+  EXPECT_EQ(scene.ticks_since_draw, 4u);
+}
+
+class LoginSceneGl : public test::HeadlessGl {};
+
+TEST_F(LoginSceneGl, RunsWithoutTerrainAndDrawsItsBandAndSand) {
+  zarn_client::log::Capture capture("warn");
+  auto ctx = Ctx::create(std::make_shared<data::MemorySource>(), std::move(*gl));
+  auto scene = load_login_assets(ctx);
+  EXPECT_FALSE(scene->terrain);
+  bool warned = false;
+  for (const auto& m : capture.messages(log_target)) warned = warned || m.starts_with("login terrain not loaded: ");
+  EXPECT_TRUE(warned);
+  for (int k = 0; k < 3; ++k) scene->tick(40.0f * static_cast<float>(k));
+  auto list = gfx::DrawList::for_target(800, 600, 800, 600);
+  scene->draw(ctx.sound, list, 120);
+  EXPECT_EQ(scene->ticks_since_draw, 0u);
+  // The interface view, the 3D band, the interface view again for the sand.
+  std::vector<gfx::Rect> views;
+  for (const auto& c : list.commands) {
+    if (const auto* v = std::get_if<gfx::View>(&c)) views.push_back(v->rect);
+  }
+  ASSERT_GE(views.size(), 3u);
+  EXPECT_EQ(views.front(), (gfx::Rect{0, 0, 800, 600}));
+  EXPECT_EQ(views[1], (gfx::Rect{0, 25 * 600.0f / 480, 800, 430 * 600.0f / 480}));
+  EXPECT_EQ(views.back(), (gfx::Rect{0, 0, 800, 600}));
+}
+
+}  // namespace
+}  // namespace zarn_3d::scenes::login
