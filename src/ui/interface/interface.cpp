@@ -246,6 +246,30 @@ std::uint8_t Interface::hotkey_window(SideWindow window) {
 
 // ---- hand-ins ----
 
+void Interface::set_party(std::vector<PartyMember> members, const std::optional<std::string>& invitation,
+                          std::string_view own) {
+  party = std::move(members);
+  if (own_name != own) own_name = own;
+  set_party_invitation(invitation);
+}
+
+std::optional<std::string> Interface::party_member_at(std::array<float, 2> screen, const FrameInput& in,
+                                                      std::uint8_t hero_class, const HeroSkills& hero) const {
+  if (flags.party) return std::nullopt;
+  const auto skill = skill_in_hand(hero.skills);
+  if (!skill || !(*skill == 16 || *skill == 26 || *skill == 27 || *skill == 28)) return std::nullopt;
+  if (hero_class != 0 && hero_class != 2) return std::nullopt;
+  const auto mouse = interface_mouse(in, screen);
+  if (!mouse) return std::nullopt;
+  const float column = free_width(flags) - 50;
+  if (!within((*mouse)[0], column - 3, column + 50)) return std::nullopt;
+  for (std::size_t i = 0; i < party.size(); ++i) {
+    const float top = static_cast<float>(i) * 19 + 5;
+    if (party[i].present == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
+  }
+  return std::nullopt;
+}
+
 void Interface::set_party_invitation(const std::optional<std::string>& name) {
   if (!name) {
     party_invitation.reset();

@@ -449,6 +449,54 @@ TEST(Input, QuestionButtonsActOnRelease) {
   EXPECT_FALSE(f.ui.question);
 }
 
+TEST(Input, PartyInvitationAndHudButtons) {
+  Frame f;
+  f.ui.set_party_invitation("甲");
+  // Any press while it is shown is taken; only its buttons answer.
+  EXPECT_FALSE(f.input(press(420, 460)).party);
+  EXPECT_EQ(f.ui.flags, WindowFlags{});
+  const auto yes = f.input(press(240, 100));
+  ASSERT_TRUE(yes.party);
+  EXPECT_TRUE(std::holds_alternative<party_request::AnswerInvitation>(*yes.party));
+  f.ui.set_party_invitation("甲");
+  EXPECT_FALSE(f.ui.party_invitation);
+
+  f.input(press(420, 460));
+  EXPECT_EQ(f.ui.flags, (WindowFlags{.inventory = 1}));
+  const auto party = f.input(press(350, 460));
+  ASSERT_TRUE(party.party);
+  EXPECT_TRUE(std::holds_alternative<party_request::AskParty>(*party.party));
+  EXPECT_EQ(party.hold, 2);
+  EXPECT_EQ(f.ui.flags, (WindowFlags{.party = 1, .inventory = 1}));
+  EXPECT_EQ(f.input(press(590, 465)).guild.has_value(), true);
+  EXPECT_EQ(f.ui.flags, (WindowFlags{.guild = 1}));
+}
+
+TEST(PartyMemberAt, OnlyPresentMembersForAPartyBuff) {
+  Interface ui;
+  ui.set_party({{"甲", 1}, {"乙", 0}, {"丙", 1}}, std::nullopt, "甲");
+  HeroSkills hero{{16, 17}, false, false};
+  FrameInput in;
+  auto at_point = [&](float x, float y, std::uint8_t cls = 0) {
+    in.mouse = {x, y};
+    return ui.party_member_at(screen, in, cls, hero);
+  };
+  // The list at 590 with nothing open; member i from 19 i + 5 to + 19.
+  EXPECT_EQ(at_point(587, 5), "甲");
+  EXPECT_EQ(at_point(640, 24), "甲");
+  EXPECT_EQ(at_point(600, 30), std::nullopt);  // absent
+  EXPECT_EQ(at_point(600, 43), "丙");
+  EXPECT_EQ(at_point(586, 10), std::nullopt);
+  EXPECT_EQ(at_point(600, 10, 1), std::nullopt);
+  ui.flags.inventory = 1;
+  EXPECT_EQ(at_point(400, 10), "甲");
+  ui.flags.party = 1;
+  EXPECT_EQ(at_point(400, 10), std::nullopt);
+  ui.flags.party = 0;
+  ui.skill_hand = 1;  // skill 17
+  EXPECT_EQ(at_point(400, 10), std::nullopt);
+}
+
 TEST(Ticks, ChaosRunsUpAndTradeCoolsDown) {
   Interface ui;
   ui.open_chaos(1, 0);

@@ -179,6 +179,13 @@ struct HeroSummary {
   std::uint8_t hero_class = 0;
   std::uint32_t money = 0;
 };
+// A member of the hero's party as the party list shows it.
+struct PartyMember {
+  std::string name;
+  std::uint8_t present = 1;  // 1: on this map, so a buff can reach it
+  friend bool operator==(const PartyMember&, const PartyMember&) = default;
+};
+
 // The guild data of the guild windows; only its presence matters here.
 struct GuildSnapshot {
   std::string name;
@@ -312,6 +319,8 @@ struct Interface {
   std::optional<Question> question;
   std::optional<std::string> guild_answered;
   std::optional<GuildSnapshot> guild;
+  std::vector<PartyMember> party;
+  std::string own_name;
 
   std::optional<FortressAnswer> fortress_answer;
   std::uint8_t fortress_question = 0;
@@ -364,6 +373,8 @@ struct Interface {
   std::uint8_t hotkey_window(SideWindow window);
 
   // ---- hand-ins, once a frame
+  void set_party(std::vector<PartyMember> members, const std::optional<std::string>& invitation,
+                 std::string_view own);
   void set_party_invitation(const std::optional<std::string>& name);
   // 2 nothing to send, 0 refuse the join request.
   std::uint8_t set_guild(std::optional<GuildSnapshot> snapshot, const std::optional<std::string>& join_name,
@@ -401,6 +412,10 @@ struct Interface {
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
   std::optional<std::array<float, 2>> ime_area() const;
+  // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
+  // Elf only) in the compact party list; none while the party window shows.
+  std::optional<std::string> party_member_at(std::array<float, 2> screen, const FrameInput& in,
+                                             std::uint8_t hero_class, const HeroSkills& skills) const;
 
   // Adds the whole interface to the frame's list, later pieces over earlier
   // ones; drains the three queues into the chat history first.
