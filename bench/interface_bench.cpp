@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 
 #include <zarn_3d/ctx.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 
-#include <kit/fonts.hpp>
 #include <kit/item_windows.hpp>
 
 #include "alloc_count.hpp"
@@ -19,6 +19,12 @@
 namespace {
 
 using namespace zarn_3d;
+
+std::optional<std::string> cjk_font_file() {
+  for (auto f : text::system_font_files)
+    if (f.starts_with("/usr/") && std::filesystem::exists(f)) return std::string(f);
+  return std::nullopt;
+}
 using namespace zarn_3d::ui::interface;
 
 void interface_draw(benchmark::State& state) {
@@ -27,7 +33,7 @@ void interface_draw(benchmark::State& state) {
   test::add_side_frame_pictures(*files);
   for (auto& [path, bytes] : test::window_item_files()) files->add(path, bytes);
   auto made = Ctx::new_headless(files);
-  const auto font = test::cjk_font_file();
+  const auto font = cjk_font_file();
   if (!made || !font) {
     state.SkipWithError("needs a headless OpenGL context and a CJK font");
     return;
