@@ -1,0 +1,439 @@
+#pragma once
+
+// The whole in-game interface: one record the world scene owns. It holds the
+// one open NPC dialog, the side-window flags, the carried item, the modal
+// boxes and the queues of lines, takes the frame's keys and clicks before the
+// world does, and hands back what needs the server as an `InputResult` or an
+// `InterfaceAction`. It never talks to the network and never waits: answers
+// come in through the hand-in operations below.
+//
+// Sounds are queued as numbers in `sounds`; the caller plays and clears them,
+// so the record needs no sound device and tests read what would be heard.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <zarn_3d/draw.hpp>
+#include <zarn_3d/frame_input.hpp>
+#include <zarn_3d/items.hpp>
+#include <zarn_3d/skills.hpp>
+#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_client/types.hpp>
+
+namespace zarn_3d::ui::interface {
+
+using zarn_client::SlotItem;
+
+// ---- Actions ---------------------------------------------------------------
+
+// Bits 0-7 the kind, 8-15 byte 1, 16-23 byte 2, 24-31 byte 3, 32-63 an amount.
+struct InterfaceAction {
+  std::uint64_t value = 255;
+
+  static constexpr InterfaceAction make(std::uint8_t kind, std::uint8_t b1 = 0, std::uint8_t b2 = 0,
+                                        std::uint8_t b3 = 0, std::uint32_t amount = 0) {
+    return {std::uint64_t{kind} | (std::uint64_t{b1} << 8) | (std::uint64_t{b2} << 16) |
+            (std::uint64_t{b3} << 24) | (std::uint64_t{amount} << 32)};
+  }
+  constexpr std::uint8_t kind() const { return static_cast<std::uint8_t>(value); }
+  constexpr std::uint8_t byte1() const { return static_cast<std::uint8_t>(value >> 8); }
+  constexpr std::uint8_t byte2() const { return static_cast<std::uint8_t>(value >> 16); }
+  constexpr std::uint8_t byte3() const { return static_cast<std::uint8_t>(value >> 24); }
+  constexpr std::uint32_t amount() const { return static_cast<std::uint32_t>(value >> 32); }
+  friend constexpr bool operator==(InterfaceAction, InterfaceAction) = default;
+};
+
+namespace action {
+inline constexpr std::uint8_t move_item = 0, jewel = 1, use_item = 2, add_point = 3, buy = 4, sell = 5;
+inline constexpr std::uint8_t store = 6, take_warehouse = 7, shift_warehouse = 8;
+inline constexpr std::uint8_t chaos_put = 9, chaos_take = 10, chaos_shift = 11, mix = 12;
+inline constexpr std::uint8_t pet_put = 13, pet_take = 14, pet_shift = 15, revive_pet = 16, restore_pet = 17;
+inline constexpr std::uint8_t repair = 18, close_window = 19, enter_square = 20, enter_castle = 21;
+inline constexpr std::uint8_t ask_fortress_time = 22, enter_fortress = 23, answer_trade = 24;
+inline constexpr std::uint8_t trade_put = 25, trade_take = 26, offer_zen = 27, confirm_trade = 28;
+// Window click functions only: the caller tries the next window.
+inline constexpr std::uint8_t not_here = 254;
+inline constexpr std::uint8_t nothing = 255;
+}  // namespace action
+inline constexpr InterfaceAction no_action{255};
+inline constexpr InterfaceAction not_on_window{254};
+
+bool is_item_move(std::uint8_t kind);
+std::string debug_form(InterfaceAction a);
+
+// ---- Windows and dialogs ---------------------------------------------------
+
+// The client library's window kinds, as the close-window request names them.
+namespace window_kind {
+inline constexpr std::uint8_t shop = 0, warehouse = 1, chaos = 2, trainer = 3, quiet = 4, trade = 5;
+inline constexpr std::uint8_t guild_master = 6, none = 255;
+}  // namespace window_kind
+
+struct WindowFlags {
+  std::uint8_t party = 0, character = 0, inventory = 0, guild = 0;
+  std::uint8_t beside = 0;  // the dialog stands left of the inventory
+  std::uint8_t alone = 0;   // the dialog has the right-hand column to itself
+  std::uint8_t move_list = 0;
+  friend bool operator==(const WindowFlags&, const WindowFlags&) = default;
+};
+// What is left of the screen left of the side windows: 640, 450 or 260.
+float free_width(const WindowFlags& flags);
+// Where the inventory stands: 260 beside the party or character window, else 450.
+float inventory_x(const WindowFlags& flags);
+
+enum class SideWindow : std::uint8_t { Party = 0, Character = 1, Inventory = 2, MoveList = 3, Guild = 4 };
+void toggle_side_window(WindowFlags& flags, SideWindow window);
+
+// Per-kind state of the open dialog. The item windows fill these out as they
+// land; the interface core uses only what it needs to open, close and refuse.
+namespace dialog {
+struct Trade {
+  std::uint8_t cancel_sent = 0;
+  std::uint32_t cooldown = 0;
+  std::uint8_t notice = 0;  // 1: the notice box is up (the dialog's kind value reads 1)
+  bool money_entry = false;
+  bool confirm_box = false;
+  std::vector<SlotItem> own, partner;
+};
+struct Shop {
+  std::vector<SlotItem> items;
+  std::uint32_t rate = 0;
+  std::uint16_t npc = 0;
+  bool repair_allowed = false, buy_pending = false, confirm_sell = false;
+  std::uint8_t mode = 0;
+};
+struct Warehouse {
+  std::vector<SlotItem> items;
+  std::uint32_t money = 0;
+  std::uint16_t npc = 0;
+};
+struct Chaos {
+  std::uint8_t kind = 0;
+  std::uint8_t check = 0;
+  std::uint16_t npc = 0;
+  bool menu_open = true, confirm_open = false;
+  std::uint8_t running = 0;
+  std::vector<SlotItem> box;
+};
+struct Trainer {
+  std::vector<SlotItem> box;
+  std::uint32_t value = 0;
+  std::uint16_t npc = 0;
+  std::uint8_t page = 0;
+};
+struct Harmony {
+  std::vector<SlotItem> box;
+  std::uint16_t npc = 0;
+  std::uint8_t step = 0;
+  std::array<std::uint8_t, 6> packed{};
+  bool running = false, answered = false;
+  std::uint8_t message_kind = 5;
+};
+struct SquareEntry {};
+struct CastleEntry {};
+struct GuildMaster {
+  std::string name;
+  std::uint8_t naming = 0, page = 0, pressed = 255, error = 255;
+  bool name_focus = false;
+};
+}  // namespace dialog
+
+// The open dialog; monostate when none is open.
+using DialogKind = std::variant<std::monostate, dialog::Trade, dialog::Shop, dialog::Warehouse, dialog::Chaos,
+                                dialog::Trainer, dialog::Harmony, dialog::SquareEntry, dialog::CastleEntry,
+                                dialog::GuildMaster>;
+// -1 none, 0 or 1 trade, 2 shop, 3 warehouse, 4 chaos, 5 trainer, 6 harmony,
+// 7 square entry, 8 castle entry, 9 guild master.
+std::int64_t kind_value(const DialogKind& dialog);
+// The window kind a close of that dialog kind reports; 255 for none or an
+// unknown value.
+std::uint8_t window_kind_of(std::int64_t kind);
+
+// ---- What the world hands in -----------------------------------------------
+
+// The hero's numbers the clicks and the bottom bar read.
+struct HudStatus {
+  std::uint16_t level = 1;
+  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
+  std::uint32_t points = 0;  // unspent stat points
+  std::uint8_t hero_class = 0;
+  std::uint8_t tier = 1;
+  bool safe_zone = false;
+};
+struct HeroSkills {
+  std::vector<std::uint16_t> skills;
+  bool can_command = false;
+  bool has_raven = false;
+};
+struct HeroSummary {
+  std::uint16_t level = 1;
+  std::uint8_t hero_class = 0;
+  std::uint32_t money = 0;
+};
+// A member of the hero's party as the party list shows it.
+struct PartyMember {
+  std::string name;
+  std::uint8_t present = 1;  // 1: on this map, so a buff can reach it
+  friend bool operator==(const PartyMember&, const PartyMember&) = default;
+};
+
+// The guild data of the guild windows; only its presence matters here.
+struct GuildSnapshot {
+  std::string name;
+};
+
+namespace party_request {
+struct AskParty {};
+struct AnswerInvitation {};
+struct Member {
+  std::string name;
+};
+}  // namespace party_request
+using PartyRequest = std::variant<party_request::AskParty, party_request::AnswerInvitation, party_request::Member>;
+
+namespace guild_request {
+struct AskGuildList {};
+struct AnswerJoin {
+  bool accept = false;
+};
+struct LeaveGuild {};
+struct DisbandGuild {};
+}  // namespace guild_request
+using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::AnswerJoin, guild_request::LeaveGuild,
+                                  guild_request::DisbandGuild>;
+
+struct InputResult {
+  std::optional<std::string> command_line;
+  std::optional<PartyRequest> party;
+  std::optional<GuildRequest> guild;
+  std::uint8_t minimap_toggled = 0;
+  std::uint8_t hold = 0;  // 0 nothing, 1 on the skill bar's main icon, 2 a press a window acted on
+  std::uint8_t auto_attack = 2;
+  std::uint8_t menu_action = 255;
+  std::uint8_t report_window = window_kind::none;
+};
+
+// ---- Boxes and queues ------------------------------------------------------
+
+namespace question {
+struct GuildJoin {
+  std::string name;
+  friend bool operator==(const GuildJoin&, const GuildJoin&) = default;
+};
+struct Disband {
+  friend bool operator==(const Disband&, const Disband&) = default;
+};
+struct Notice {
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+}  // namespace question
+using QuestionPurpose = std::variant<question::GuildJoin, question::Disband, question::Notice>;
+struct Question {
+  msg_box::MessageBox box;
+  QuestionPurpose purpose;
+};
+
+struct QueuedMessage {
+  std::string text;
+  std::uint8_t kind = 1;  // ChatKind
+  friend bool operator==(const QueuedMessage&, const QueuedMessage&) = default;
+};
+
+struct FortressAnswer {
+  std::vector<std::string> lines;
+  std::uint8_t slot = 0;
+};
+
+// A game text number or a text.
+using RunBox = std::variant<std::monostate, std::uint64_t, std::string>;
+
+// The result of an event run: form 0 castle (7 rows), 1 chaos (4 rows), 2
+// square (7 rows, its button lower); the event-run windows build its lines.
+struct ResultBox {
+  std::uint8_t form = 0;
+  std::vector<msg_box::RunLine> lines;
+};
+
+struct QuickSlot {
+  std::uint16_t code = 0;  // group x 512 + index
+  std::uint8_t level = 0, spare = 0;
+};
+
+struct Minimap {
+  std::uint8_t loaded = 0, shown = 0, left = 0;
+};
+
+// A line the chat history shows; the chat window takes these over when it
+// lands.
+struct LoggedLine {
+  std::string sender;
+  std::string text;
+  std::uint8_t kind = 1;  // ChatKind
+  friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
+};
+
+// What survives a rebuild of the world scene.
+struct KeptInterface {
+  std::vector<LoggedLine> chat;
+  std::optional<ResultBox> result_box;
+  std::uint32_t skill_hand = 0;
+  std::uint8_t restore_pending = 0;
+  std::uint16_t restore_skill = 0;
+  std::uint8_t minimap_shown = 0, minimap_left = 0;
+};
+
+struct InterfaceTextures {
+  msg_box::BoxSet boxes;
+  msg_box::FrameSet frames;
+  msg_box::WindowFrame window_frame;
+  inventory::SideFrame side_frame;
+  inventory::InventoryWindow inventory;
+};
+
+namespace carry_check {
+inline constexpr std::uint8_t idle = 0, pending = 1, drop = 2;
+}
+
+struct Interface {
+  DialogKind dialog;
+  WindowFlags flags;
+  carry::Carry carry;
+  std::uint8_t carry_check = carry_check::idle;
+
+  std::vector<std::uint64_t> text_queue;
+  std::vector<QueuedMessage> message_queue;
+  std::vector<std::string> whisper_queue;
+  std::vector<LoggedLine> chat;
+
+  std::optional<std::string> trade_request, trade_answered;
+  std::optional<std::string> party_invitation, party_answered;
+  std::optional<Question> question;
+  std::optional<std::string> guild_answered;
+  std::optional<GuildSnapshot> guild;
+  std::vector<PartyMember> party;
+  std::string own_name;
+
+  std::optional<FortressAnswer> fortress_answer;
+  std::uint8_t fortress_question = 0;
+  std::uint8_t fortress_slot = 0;
+  RunBox run_box;
+  std::optional<ResultBox> result_box;
+
+  std::uint32_t skill_hand = 0;  // below 120 an index into the hero's skills, 120..255 a command
+  std::uint8_t restore_pending = 0;
+  std::uint16_t restore_skill = 0;
+
+  std::uint32_t move_list_rows = 0;  // the move list's destinations, once it lands
+  std::uint8_t options_page = 255;
+  std::uint8_t game_menu = 0;
+  Minimap minimap;
+  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+
+  std::uint8_t press_used = 0, press_started = 0;
+  std::uint8_t repair_possible = 0, repair_mode = 0;
+  std::uint8_t box_closed = 0;
+  float clock = 0;
+
+  skills::SkillTable skills;
+  InterfaceTextures textures;
+  std::vector<std::uint32_t> sounds;
+
+  // Every texture kept across scene changes.
+  static Interface create(texture::TextureContext ctx);
+
+  KeptInterface take_kept();
+  void restore_kept(KeptInterface kept);
+
+  // ---- dialogs
+  void open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::uint16_t monster_class);
+  void open_warehouse(std::uint16_t npc);
+  void open_chaos(std::uint16_t npc, std::uint8_t check);
+  void open_trainer(std::uint16_t npc);
+  void open_harmony(std::uint16_t npc, std::uint64_t packed);
+  void open_square_entry();
+  void open_castle_entry();
+  void open_guild_master();
+  // The player's close: the window kind to report, 255 when nothing is.
+  std::uint8_t close_dialog();
+  // The server or the world ended it; `full` also clears the repair bytes.
+  std::uint8_t drop_dialog(bool full = false);
+  bool trade_open() const { return std::holds_alternative<dialog::Trade>(dialog); }
+
+  // The hotkey form, with sounds.
+  void toggle_side_window_sound(SideWindow window);
+  std::uint8_t hotkey_window(SideWindow window);
+
+  // ---- hand-ins, once a frame
+  void set_party(std::vector<PartyMember> members, const std::optional<std::string>& invitation,
+                 std::string_view own);
+  void set_party_invitation(const std::optional<std::string>& name);
+  // 2 nothing to send, 0 refuse the join request.
+  std::uint8_t set_guild(std::optional<GuildSnapshot> snapshot, const std::optional<std::string>& join_name,
+                         const text_table::TextTable& texts);
+  // Opens the trade dialog when a trade starts and ends it when the
+  // snapshot goes; then the request: 255, or kind 24 refusing it at once.
+  // The trade window fills its own state from the snapshot.
+  InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
+  void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
+  void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
+  void mix_result(std::uint8_t answer, const text_table::TextTable& texts);
+  void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
+  void square_entry_result(std::uint8_t code);
+  void fortress_time_answer(std::vector<std::string> lines);
+  void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
+  void set_run_text(std::uint64_t number) { run_box = number; }
+
+  void push_text(std::uint64_t number) { text_queue.push_back(number); }
+  void push_message(std::string text) { message_queue.push_back({std::move(text), 1}); }
+
+  void tick();
+
+  std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const;
+
+  // ---- the frame
+  InputResult input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& skills,
+                    const HeroSummary& hero, const text_table::TextTable& texts);
+  InterfaceAction click(const FrameInput& in, std::array<float, 2> screen, std::span<const SlotItem> inventory,
+                        const items::ItemTable& table, const HudStatus& hud, const text_table::TextTable& texts);
+  bool carry_valid(std::span<const SlotItem> inventory) const;
+  // The trainer window's codes 29 to 33 besides ordinary actions.
+  InterfaceAction trainer_click_result(InterfaceAction code);
+  InterfaceAction repair_at(float x, std::array<float, 2> mouse, std::span<const SlotItem> inventory,
+                            const items::ItemTable& table) const;
+  InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
+                                    const text_table::TextTable& texts);
+  std::optional<std::array<float, 2>> ime_area() const;
+  // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
+  // Elf only) in the compact party list; none while the party window shows.
+  std::optional<std::string> party_member_at(std::array<float, 2> screen, const FrameInput& in,
+                                             std::uint8_t hero_class, const HeroSkills& skills) const;
+
+  // Adds the whole interface to the frame's list, later pieces over earlier
+  // ones; drains the three queues into the chat history first.
+  void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
+            std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
+            std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
+  // The queues as chat lines, in the order the player should read them.
+  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
+};
+
+// The frame's mouse on the 640 x 480 screen; none for a screen without area.
+std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::array<float, 2> screen);
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in);
+
+// The list without the record(s) at that slot.
+std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot);
+
+// The UI text size by the logical width: 12, 13, 14 or 15.
+std::uint32_t ui_text_size(float width);
+
+}  // namespace zarn_3d::ui::interface

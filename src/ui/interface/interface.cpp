@@ -1,0 +1,997 @@
+#include <zarn_3d/ui/interface/interface.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include <zarn_3d/items/tooltip.hpp>
+#include <zarn_client/forms.hpp>
+
+namespace zarn_3d::ui::interface {
+
+namespace {
+
+constexpr std::uint32_t sound_click = 25, sound_open = 28, sound_item = 29;
+
+using msg_box::Area;
+
+bool within(float v, float lo, float hi) { return v >= lo && v <= hi; }
+bool in_box(std::array<float, 2> m, float x0, float y0, float x1, float y1) {
+  return within(m[0], x0, x1) && within(m[1], y0, y1);
+}
+// The simple box's buttons: half-open like their hover.
+bool in_half_open(std::array<float, 2> m, float x0, float y0, float x1, float y1) {
+  return m[0] >= x0 && m[0] < x1 && m[1] >= y0 && m[1] < y1;
+}
+
+const SlotItem* find_slot(std::span<const SlotItem> list, std::uint8_t slot) {
+  const auto it = std::ranges::find_if(list, [&](const SlotItem& s) { return s.slot == slot; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+std::uint32_t code_of(const zarn_client::ItemData& item) { return std::uint32_t{item.group} * 512 + item.index; }
+
+}  // namespace
+
+// ---- actions ----
+
+bool is_item_move(std::uint8_t kind) {
+  switch (kind) {
+    case 0: case 6: case 7: case 8: case 9: case 10: case 11: case 13: case 14: case 15: case 25: case 26:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string debug_form(InterfaceAction a) {
+  return zarn_client::debug::Struct("InterfaceAction")
+      .field("kind", a.kind())
+      .field("byte1", a.byte1())
+      .field("byte2", a.byte2())
+      .field("byte3", a.byte3())
+      .field("amount", a.amount())
+      .finish();
+}
+
+// ---- windows ----
+
+float free_width(const WindowFlags& f) {
+  if (f.party || f.character) return f.inventory ? 260 : 450;
+  if (f.inventory) return f.beside ? 260 : 450;
+  if (f.beside || f.guild || f.alone) return 450;
+  return 640;
+}
+
+float inventory_x(const WindowFlags& f) { return f.party || f.character ? 260.0f : 450.0f; }
+
+void toggle_side_window(WindowFlags& f, SideWindow window) {
+  switch (window) {
+    case SideWindow::Party:
+      f.party ^= 1;
+      if (f.party) f.character = f.guild = 0;
+      break;
+    case SideWindow::Character:
+      f.character ^= 1;
+      if (f.character) f.party = f.guild = 0;
+      break;
+    case SideWindow::Inventory:
+      f.inventory ^= 1;
+      if (f.inventory) f.guild = 0;
+      break;
+    case SideWindow::MoveList:
+      f.move_list ^= 1;
+      break;
+    case SideWindow::Guild:
+      f.guild ^= 1;
+      if (f.guild) f.party = f.character = f.inventory = 0;
+      break;
+  }
+}
+
+std::int64_t kind_value(const DialogKind& d) {
+  if (const auto* t = std::get_if<dialog::Trade>(&d)) return t->notice == 1 ? 1 : 0;
+  return static_cast<std::int64_t>(d.index()) == 0 ? -1 : static_cast<std::int64_t>(d.index());
+}
+
+std::uint8_t window_kind_of(std::int64_t kind) {
+  static constexpr std::array<std::uint8_t, 9> table{0, 1, 2, 3, 2, 4, 4, 6, 5};
+  if (kind == 0 || kind == 1) return table[8];
+  if (kind >= 2 && kind <= 9) return table[static_cast<std::size_t>(kind - 2)];
+  return window_kind::none;
+}
+
+std::uint32_t ui_text_size(float width) { return width < 720 ? 12 : width < 912 ? 13 : width < 1152 ? 14 : 15; }
+
+std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::array<float, 2> screen) {
+  if (!(screen[0] >= 1 && screen[1] >= 1)) return std::nullopt;
+  return std::array<float, 2>{std::floor(in.mouse[0] * 640 / screen[0]), std::floor(in.mouse[1] * 480 / screen[1])};
+}
+
+std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot) {
+  std::vector<SlotItem> out;
+  out.reserve(list.size());
+  for (const auto& s : list)
+    if (s.slot != slot) out.push_back(s);
+  return out;
+}
+
+// ---- construction ----
+
+Interface Interface::create(texture::TextureContext ctx) {
+  texture::KeepScope keep(ctx.cache);
+  Interface ui;
+  ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
+  ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
+  ui.textures.inventory = inventory::InventoryWindow::load(ctx);
+  ui.skills = skills::SkillTable::load(ctx.data);
+  ui.textures.frames = msg_box::FrameSet::load(ctx);
+  ui.textures.boxes = msg_box::BoxSet::load(ctx);
+  return ui;
+}
+
+KeptInterface Interface::take_kept() {
+  KeptInterface k{std::move(chat), std::move(result_box), skill_hand, restore_pending, restore_skill, minimap.shown, minimap.left};
+  result_box.reset();
+  chat.clear();
+  return k;
+}
+
+void Interface::restore_kept(KeptInterface kept) {
+  chat = std::move(kept.chat);
+  result_box = std::move(kept.result_box);
+  skill_hand = kept.skill_hand;
+  restore_pending = kept.restore_pending;
+  restore_skill = kept.restore_skill;
+  minimap.shown = kept.minimap_shown;
+  minimap.left = kept.minimap_left;
+}
+
+// ---- dialogs ----
+
+namespace {
+enum class Layout { Beside, Nothing, Alone };
+
+void open(Interface& ui, DialogKind next, Layout layout, bool with_sounds) {
+  ui.carry.clear();
+  ui.flags = {};
+  if (layout == Layout::Beside) ui.flags.inventory = ui.flags.beside = 1;
+  if (layout == Layout::Alone) ui.flags.alone = 1;
+  ui.dialog = std::move(next);
+  if (with_sounds) ui.sounds.insert(ui.sounds.end(), {sound_click, sound_open});
+}
+
+void end_dialog(Interface& ui) {
+  ui.flags.beside = ui.flags.alone = 0;
+  ui.dialog = std::monostate{};
+  if (ui.carry.source >= 1 && ui.carry.source <= 254) ui.carry.clear();
+}
+}  // namespace
+
+void Interface::open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::uint16_t monster_class) {
+  dialog::Shop s;
+  s.items = std::move(items);
+  s.npc = npc;
+  s.repair_allowed = monster_class == 243 || monster_class == 246 || monster_class == 251;
+  open(*this, std::move(s), Layout::Beside, true);
+}
+void Interface::open_warehouse(std::uint16_t npc) { open(*this, dialog::Warehouse{{}, 0, npc}, Layout::Beside, true); }
+void Interface::open_chaos(std::uint16_t npc, std::uint8_t check) {
+  dialog::Chaos c;
+  c.npc = npc;
+  c.check = check;
+  open(*this, std::move(c), Layout::Beside, true);
+}
+void Interface::open_trainer(std::uint16_t npc) {
+  dialog::Trainer t;
+  t.npc = npc;
+  open(*this, std::move(t), Layout::Nothing, true);
+}
+void Interface::open_harmony(std::uint16_t npc, std::uint64_t packed) {
+  dialog::Harmony h;
+  h.npc = npc;
+  h.step = static_cast<std::uint8_t>(packed);
+  for (std::size_t i = 0; i < h.packed.size(); ++i) h.packed[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
+  open(*this, std::move(h), Layout::Beside, true);
+}
+void Interface::open_square_entry() { open(*this, dialog::SquareEntry{}, Layout::Beside, true); }
+void Interface::open_castle_entry() { open(*this, dialog::CastleEntry{}, Layout::Beside, true); }
+void Interface::open_guild_master() { open(*this, dialog::GuildMaster{}, Layout::Alone, false); }
+
+std::uint8_t Interface::close_dialog() {
+  if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    // The trade ends when the server's snapshot goes; ask once.
+    if (t->cancel_sent) return window_kind::none;
+    t->cancel_sent = 1;
+    return window_kind::trade;
+  }
+  if (const auto* t = std::get_if<dialog::Trainer>(&dialog); t && !t->box.empty()) {
+    push_text(1211);
+    return window_kind::none;
+  }
+  if (std::holds_alternative<dialog::Shop>(dialog)) repair_mode = 0;
+  const auto kind = window_kind_of(kind_value(dialog));
+  if (kind != window_kind::none) end_dialog(*this);
+  return kind;
+}
+
+std::uint8_t Interface::drop_dialog(bool full) {
+  if (std::holds_alternative<dialog::Shop>(dialog)) repair_mode = 0;
+  const auto kind = window_kind_of(kind_value(dialog));
+  end_dialog(*this);
+  if (full) repair_possible = repair_mode = 0;
+  return kind;
+}
+
+void Interface::toggle_side_window_sound(SideWindow window) {
+  toggle_side_window(flags, window);
+  sounds.insert(sounds.end(), {sound_click, sound_open});
+}
+
+std::uint8_t Interface::hotkey_window(SideWindow window) {
+  if (std::holds_alternative<dialog::GuildMaster>(dialog)) {
+    drop_dialog();
+    toggle_side_window_sound(window);
+    return window_kind::guild_master;
+  }
+  if (std::holds_alternative<std::monostate>(dialog)) {
+    toggle_side_window_sound(window);
+    return window_kind::none;
+  }
+  if (window != SideWindow::Inventory || trade_open()) return window_kind::none;
+  const auto kind = close_dialog();
+  if (kind == window_kind::none) return kind;
+  toggle_side_window_sound(SideWindow::Inventory);
+  return kind;
+}
+
+// ---- hand-ins ----
+
+void Interface::set_party(std::vector<PartyMember> members, const std::optional<std::string>& invitation,
+                          std::string_view own) {
+  party = std::move(members);
+  if (own_name != own) own_name = own;
+  set_party_invitation(invitation);
+}
+
+std::optional<std::string> Interface::party_member_at(std::array<float, 2> screen, const FrameInput& in,
+                                                      std::uint8_t hero_class, const HeroSkills& hero) const {
+  if (flags.party) return std::nullopt;
+  const auto skill = skill_in_hand(hero.skills);
+  if (!skill || !(*skill == 16 || *skill == 26 || *skill == 27 || *skill == 28)) return std::nullopt;
+  if (hero_class != 0 && hero_class != 2) return std::nullopt;
+  const auto mouse = interface_mouse(in, screen);
+  if (!mouse) return std::nullopt;
+  const float column = free_width(flags) - 50;
+  if (!within((*mouse)[0], column - 3, column + 50)) return std::nullopt;
+  for (std::size_t i = 0; i < party.size(); ++i) {
+    const float top = static_cast<float>(i) * 19 + 5;
+    if (party[i].present == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
+  }
+  return std::nullopt;
+}
+
+void Interface::set_party_invitation(const std::optional<std::string>& name) {
+  if (!name) {
+    party_invitation.reset();
+    party_answered.reset();
+  } else if (!party_invitation && name != party_answered) {
+    party_invitation = name;
+  }
+}
+
+std::uint8_t Interface::set_guild(std::optional<GuildSnapshot> snapshot, const std::optional<std::string>& join,
+                                  const text_table::TextTable& texts) {
+  if (guild && !snapshot && flags.guild) {
+    flags.guild = 0;
+    if (question && std::holds_alternative<question::Disband>(question->purpose)) question.reset();
+  }
+  guild = std::move(snapshot);
+  const auto* asking = question ? std::get_if<question::GuildJoin>(&question->purpose) : nullptr;
+  if (join) {
+    if ((asking && asking->name == *join) || join == guild_answered) return 2;
+    if (question) {
+      // One question at a time: a second request is refused, not queued.
+      guild_answered = join;
+      return 0;
+    }
+    question = Question{{{*join, std::string{texts.get(429)}}, 1, msg_box::held::none}, question::GuildJoin{*join}};
+    return 2;
+  }
+  guild_answered.reset();
+  if (asking) question.reset();
+  return 2;
+}
+
+InterfaceAction Interface::sync_trade(bool snapshot, const std::optional<std::string>& request) {
+  if (snapshot && !trade_open()) {
+    open(*this, dialog::Trade{}, Layout::Beside, true);
+  } else if (!snapshot && trade_open()) {
+    flags.beside = flags.alone = 0;
+    dialog = std::monostate{};
+    carry.clear();
+    flags.inventory = 0;
+  }
+  if (!request) {
+    trade_request.reset();
+    trade_answered.reset();
+    return no_action;
+  }
+  if (trade_request || request == trade_answered) return no_action;
+  if (std::holds_alternative<dialog::Harmony>(dialog)) {
+    trade_answered = request;
+    return InterfaceAction::make(action::answer_trade, 0);
+  }
+  trade_request = request;
+  carry.clear();
+  return no_action;
+}
+
+void Interface::set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money) {
+  auto* w = std::get_if<dialog::Warehouse>(&dialog);
+  if (!w) return;
+  if (items) {
+    w->items = *items;
+    w->money = money;
+  } else {
+    end_dialog(*this);
+  }
+}
+
+void Interface::set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value) {
+  auto* t = std::get_if<dialog::Trainer>(&dialog);
+  if (!t) return;
+  if (box) {
+    t->box = *box;
+    t->value = value;
+  } else {
+    end_dialog(*this);
+  }
+}
+
+void Interface::mix_result(std::uint8_t answer, const text_table::TextTable& texts) {
+  if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+    if (answer == 0) {
+      message_queue.push_back({std::string{texts.get(594)}, 2});
+      c->running = 2;
+    } else if (answer == 2) {
+      c->running = 0;
+    } else {
+      message_queue.push_back({std::string{texts.get(595)}, 1});
+      c->running = 2;
+    }
+  } else if (!std::holds_alternative<dialog::Harmony>(dialog)) {
+    return;
+  }
+  if (answer & 1) sounds.insert(sounds.end(), {87, 69});
+}
+
+void Interface::trainer_result(std::uint8_t answer, const text_table::TextTable& texts) {
+  if (answer != 0 || !std::holds_alternative<dialog::Trainer>(dialog)) return;
+  message_queue.push_back({std::string{texts.get(1208)}, 2});
+  sounds.insert(sounds.end(), {87, 68});
+}
+
+void Interface::square_entry_result(std::uint8_t code) {
+  if (std::holds_alternative<dialog::SquareEntry>(dialog)) drop_dialog();
+  static constexpr std::array<std::uint64_t, 5> texts{677, 678, 686, 687, 679};
+  if (code < texts.size()) run_box = texts[code];
+}
+
+void Interface::fortress_time_answer(std::vector<std::string> lines) {
+  if (fortress_question) fortress_answer = FortressAnswer{std::move(lines), fortress_slot};
+  fortress_question = 0;
+}
+
+void Interface::tick() {
+  if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+    if (c->running >= 2 && c->running < 255) ++c->running;
+  } else if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    if (t->cooldown > 0) --t->cooldown;
+  }
+}
+
+std::optional<std::uint16_t> Interface::skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
+  if (skill_hand < 120) {
+    if (skill_hand >= hero_skills.size() || hero_skills[skill_hand] == 0) return std::nullopt;
+    return hero_skills[skill_hand];
+  }
+  if (skill_hand <= 255) return static_cast<std::uint16_t>(skill_hand);
+  return std::nullopt;
+}
+
+// ---- hit test ----
+
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& frame) {
+  const auto mouse = interface_mouse(frame, screen);
+  if (!mouse) return false;
+  const auto m = *mouse;
+  const auto& f = ui.flags;
+  const auto size = ui_text_size(screen[0]);
+  if (ui.question && ui.question->box.area(size).contains(m[0], m[1])) return true;
+  if (m[1] >= 432) return true;
+  const bool column_y = within(m[1], 0, 433);
+  if ((f.party || f.character || f.guild || f.alone) && within(m[0], 450, 640) && column_y) return true;
+  if (f.inventory && column_y && within(m[0], inventory_x(f), inventory_x(f) + 190)) return true;
+  if (f.beside && within(m[0], 260, 450) && column_y) return true;
+  if (f.move_list) {
+    const float w = screen[0];
+    const float right = w < 720 ? 191 : w < 912 ? 171 : w < 1152 ? 151 : 131;
+    const float base = w < 912 ? 6400 : w < 1152 ? 7040 : 7680;
+    const float row = std::floor(std::floor(base / std::floor(w)) + 2);
+    if (within(m[0], 1, right) && within(m[1], 1, row * static_cast<float>(ui.move_list_rows) + 61)) return true;
+  }
+  if (ui.press_started && frame.left_down) return true;
+  if (ui.minimap.shown) {
+    const float mw = 160.0f / 640.0f * screen[0];
+    const float left = ui.minimap.left ? 0 : free_width(f) / 640 * screen[0] - mw;
+    const float dx = (frame.mouse[0] - (left + mw / 2)) * 512 / mw;
+    const float dy = (frame.mouse[1] - mw / 2) * 512 / mw;
+    const float u = (dx - dy) / 2 + 128, v = (dx + dy) / 2 + 128;
+    if (within(u, 0, 256) && within(v, 0, 256)) return true;
+  }
+  if (const auto* c = std::get_if<dialog::Chaos>(&ui.dialog)) {
+    if (c->menu_open && in_box(m, 213, 60, 426, 370)) return true;
+    if (c->confirm_open && in_box(m, 213, 100, 426, 230)) return true;
+  }
+  if (const auto* s = std::get_if<dialog::Shop>(&ui.dialog); s && s->confirm_sell && in_box(m, 213, 100, 426, 230))
+    return true;
+  if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
+  if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
+  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form == 1 ? 230 : 350)) return true;
+  if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
+  if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
+    if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
+  }
+  if (const auto* t = std::get_if<dialog::Trade>(&ui.dialog)) {
+    if ((t->money_entry || t->notice == 1) && in_box(m, 213, 60, 426, 124)) return true;
+    if (t->confirm_box && in_box(m, 213, 100, 426, 230)) return true;
+  }
+  if ((ui.trade_request || ui.party_invitation) && in_box(m, 213, 60, 426, 124)) return true;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255 && in_box(m, 213, 60, 426, 124))
+    return true;
+  return false;
+}
+
+std::optional<std::array<float, 2>> Interface::ime_area() const {
+  // Only the chat bar and the guild master's name field take typing; both
+  // report their caret once they land.
+  return std::nullopt;
+}
+
+// ---- input ----
+
+namespace {
+
+struct Hotkey {
+  char32_t letter;
+  SideWindow window;
+};
+constexpr std::array<Hotkey, 6> hotkeys{{{U'G', SideWindow::Guild},
+                                         {U'P', SideWindow::Party},
+                                         {U'C', SideWindow::Character},
+                                         {U'I', SideWindow::Inventory},
+                                         {U'V', SideWindow::Inventory},
+                                         {U'M', SideWindow::MoveList}}};
+
+bool has_letter(const FrameInput& in, char32_t upper) {
+  return in.has_key(UiKey::letter(upper)) || in.has_key(UiKey::letter(upper + 0x20));
+}
+
+// A state that keeps Escape for itself.
+bool escape_blocked(const Interface& ui) {
+  if (const auto* s = std::get_if<dialog::Shop>(&ui.dialog); s && s->confirm_sell) return true;
+  if (const auto* c = std::get_if<dialog::Chaos>(&ui.dialog); c && (c->menu_open || c->confirm_open)) return true;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255) return true;
+  if (const auto* t = std::get_if<dialog::Trade>(&ui.dialog); t && (t->money_entry || t->notice == 1 || t->confirm_box))
+    return true;
+  return !std::holds_alternative<std::monostate>(ui.run_box) || ui.result_box || ui.trade_request ||
+         ui.party_invitation;
+}
+
+void escape(Interface& ui, InputResult& out) {
+  if (ui.question) return;
+  ui.sounds.push_back(sound_click);
+  if (ui.options_page == 1 || ui.options_page == 2) {
+    ui.options_page = 0;
+    return;
+  }
+  if (ui.options_page == 0) {
+    ui.options_page = 255;
+    return;
+  }
+  if (ui.game_menu) {
+    ui.game_menu = 0;
+    return;
+  }
+  if (escape_blocked(ui)) return;
+  auto& f = ui.flags;
+  if (f.move_list) {
+    f.move_list = 0;
+  } else if (f.party) {
+    f.party = 0;
+  } else if (f.guild) {
+    f.guild = 0;
+  } else if (!std::holds_alternative<std::monostate>(ui.dialog)) {
+    if (ui.trade_open()) return;
+    out.report_window = ui.close_dialog();
+    // A refused close keeps the dialog, and the inventory beside it.
+    if (out.report_window != window_kind::none) f.inventory = 0;
+  } else if (f.character) {
+    f.character = 0;
+  } else if (f.inventory) {
+    f.inventory = 0;
+  } else {
+    ui.game_menu = 1;
+    ui.carry.clear();
+  }
+}
+
+}  // namespace
+
+InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& hero_skills,
+                             const HeroSummary& hero, const text_table::TextTable& texts) {
+  (void)hero;
+  InputResult out;
+  const auto mouse = interface_mouse(in, screen);
+  if (!mouse) return out;
+  const auto m = *mouse;
+  const WindowFlags at_start = flags;
+
+  if (!hero_skills.skills.empty()) {
+    const bool was = restore_pending != 0;
+    restore_pending = 0;
+    if (was) {
+      const auto it = std::ranges::find(hero_skills.skills, restore_skill);
+      if (it != hero_skills.skills.end())
+        skill_hand = static_cast<std::uint32_t>(it - hero_skills.skills.begin());
+    }
+  }
+
+  const auto* trade = std::get_if<dialog::Trade>(&dialog);
+  const bool money_entry = trade && trade->money_entry;
+  const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
+  const bool escape_key = in.has_key(UiKeyKind::Escape);
+
+  if (master && master->name_focus) {
+    if (escape_key) out.report_window = close_dialog();
+  } else if (!money_entry) {
+    if (escape_key) {
+      escape(*this, out);
+    } else {
+      for (const auto& h : hotkeys) {
+        if (!has_letter(in, h.letter)) continue;
+        out.report_window = hotkey_window(h.window);
+        break;
+      }
+    }
+    if (has_letter(in, U'N')) {
+      if (minimap.shown) {
+        minimap.left ^= 1;
+        minimap.shown = 0;
+      } else {
+        minimap.shown = 1;
+      }
+      out.minimap_toggled = 1;
+    }
+    if (in.shift && hero_skills.can_command) {
+      for (const auto k : in.keys) {
+        if (k.kind() != UiKeyKind::Digit || k.digit_value() < 1 || k.digit_value() > 4) continue;
+        skill_hand = 119u + k.digit_value();
+        break;
+      }
+    }
+  }
+
+  bool used = false;
+  if (game_menu && in.left_pressed && !carry.carrying() && within(m[0], 260, 380)) {
+    struct Row {
+      float y;
+      std::uint8_t action;
+    };
+    static constexpr std::array<Row, 5> rows{{{60, 0}, {90, 1}, {120, 2}, {150, 3}, {180, 4}}};
+    for (const auto& r : rows) {
+      if (!within(m[1], r.y, r.y + 22)) continue;
+      sounds.push_back(sound_click);
+      game_menu = 0;
+      used = true;
+      if (r.action <= 2) {
+        if (std::holds_alternative<dialog::Chaos>(dialog))
+          push_text(592);
+        else
+          out.menu_action = r.action;
+      } else if (r.action == 3) {
+        options_page = 0;
+      }
+      break;
+    }
+  }
+
+  if (party_invitation && in.left_pressed && !used) {
+    const bool yes = in_half_open(m, 234, 98, 304, 119);
+    if (yes || in_half_open(m, 334, 98, 404, 119)) {
+      party_answered = std::move(party_invitation);
+      party_invitation.reset();
+      sounds.push_back(sound_click);
+      if (yes) out.party = party_request::AnswerInvitation{};
+    }
+    used = true;
+  }
+  if (!in.left_down) press_started = 0;
+
+  if (question) {
+    const auto size = ui_text_size(screen[0]);
+    auto& box = question->box;
+    const auto buttons = box.button_layout(size);
+    const auto under = [&]() -> std::optional<std::uint8_t> {
+      for (const auto& b : buttons)
+        if (within(m[0], b.x, b.x + b.width) && within(m[1], b.y, b.y + b.height)) return b.id;
+      return std::nullopt;
+    }();
+    std::optional<std::uint8_t> chosen;
+    bool neither = escape_key;
+    if (in.left_pressed && under && box.held == msg_box::held::none) box.held = *under;
+    if (box.held != msg_box::held::none && under != box.held) box.held = msg_box::held::none;
+    if (in.left_released && box.held != msg_box::held::none && under == box.held) {
+      sounds.push_back(sound_click);
+      if (box.style == 1)
+        chosen = box.held;
+      else
+        neither = true;
+    }
+    if (in.left_pressed && box.area(size).contains(m[0], m[1])) used = true;
+    if (chosen || neither) {
+      if (const auto* join = std::get_if<question::GuildJoin>(&question->purpose)) {
+        guild_answered = join->name;
+        out.guild = guild_request::AnswerJoin{chosen == 0};
+      } else if (std::holds_alternative<question::Disband>(question->purpose) && chosen == 0) {
+        out.guild = guild_request::DisbandGuild{};
+      }
+      question.reset();
+    }
+  }
+
+  press_used = used ? 1 : 0;
+  if (in.left_pressed && !used) {
+    std::optional<SideWindow> button;
+    if (within(m[1], 452, 476)) {
+      if (within(m[0], 348, 372)) button = SideWindow::Party;
+      if (within(m[0], 379, 403)) button = SideWindow::Character;
+      if (within(m[0], 410, 434)) button = SideWindow::Inventory;
+    }
+    if (in_box(m, 582, 459, 634, 477)) button = SideWindow::Guild;
+    const bool beside_dialog = flags.inventory && flags.beside && !trade_open();
+    const float close_x = flags.party || flags.character ? 280 : 470;
+    if (!button && beside_dialog && in_box(m, close_x, 395, close_x + 24, 419)) button = SideWindow::Inventory;
+    if (!button && flags.character && in_box(m, 475, 395, 499, 419)) button = SideWindow::Character;
+    if (button) {
+      out.report_window = hotkey_window(*button);
+      out.hold = 2;
+      press_used = 1;
+    }
+  }
+
+  if (flags.party && !at_start.party && !out.party) out.party = party_request::AskParty{};
+  if (flags.guild && !at_start.guild && !out.guild) out.guild = guild_request::AskGuildList{};
+  if (!flags.guild && at_start.guild && question && std::holds_alternative<question::Disband>(question->purpose))
+    question.reset();
+  (void)texts;
+  return out;
+}
+
+// ---- clicks ----
+
+bool Interface::carry_valid(std::span<const SlotItem> inventory) const {
+  if (!carry.carrying()) return true;
+  const auto holds = [&](std::span<const SlotItem> list) {
+    const auto* s = find_slot(list, carry.item.slot);
+    return s && *s == carry.item;
+  };
+  if (carry.source == carry::source::inventory) return holds(inventory);
+  return std::visit(
+      [&](const auto& d) -> bool {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, dialog::Trade>) return holds(d.own);
+        else if constexpr (std::is_same_v<D, dialog::Chaos> || std::is_same_v<D, dialog::Trainer> ||
+                           std::is_same_v<D, dialog::Harmony>)
+          return holds(d.box);
+        else if constexpr (std::is_same_v<D, dialog::Shop> || std::is_same_v<D, dialog::Warehouse>)
+          return holds(d.items);
+        else
+          return false;
+      },
+      dialog);
+}
+
+InterfaceAction Interface::repair_at(float x, std::array<float, 2> mouse, std::span<const SlotItem> inventory,
+                                     const items::ItemTable& table) const {
+  const auto slot = inventory::equipment_slot_at(x, mouse[0], mouse[1]);
+  if (!slot) return no_action;
+  const auto* s = find_slot(inventory, *slot);
+  if (!s) return no_action;
+  const auto code = code_of(s->item);
+  if (*slot <= 11 && (code == 13 * 512 + 4 || code == 13 * 512 + 5)) return no_action;
+  if (items::tooltip::item_needs_no_repair(code)) return no_action;
+  const auto cost = items::tooltip::repair_cost(table, s->item, 0);
+  if (cost.durability >= cost.maximum) return no_action;
+  return InterfaceAction::make(action::repair, 1, *slot, repair_possible);
+}
+
+InterfaceAction Interface::trainer_click_result(InterfaceAction code) {
+  const auto kind = code.kind();
+  if (kind < 29) return code;
+  switch (kind) {
+    case 30:
+      if (code.byte1() == 2) {
+        flags.beside = flags.inventory = 1;
+        sounds.insert(sounds.end(), {sound_click, sound_open});
+      }
+      return no_action;
+    case 31:
+      drop_dialog();
+      return InterfaceAction::make(action::restore_pet, (code.value & 0x100) ? 0 : 1);
+    case 32:
+      return InterfaceAction::make(action::revive_pet, code.byte1());
+    case 33: {
+      // A refused close (items still in the box) names no window: nothing to send.
+      const auto closed = close_dialog();
+      return closed == window_kind::none ? no_action : InterfaceAction::make(action::close_window, closed);
+    }
+    default:
+      return no_action;
+  }
+}
+
+InterfaceAction Interface::ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
+                                             const text_table::TextTable& texts) {
+  if (std::holds_alternative<dialog::Shop>(dialog) || std::holds_alternative<dialog::Warehouse>(dialog) ||
+      std::holds_alternative<dialog::SquareEntry>(dialog) || std::holds_alternative<dialog::CastleEntry>(dialog) ||
+      trade_open())
+    return no_action;
+  if (safe_zone) {
+    fortress_question = 1;
+    fortress_slot = slot;
+    return InterfaceAction::make(action::ask_fortress_time, level);
+  }
+  if (!question) question = Question{{{std::string{texts.get(2330)}}, 0, msg_box::held::none}, question::Notice{}};
+  return no_action;
+}
+
+InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> screen,
+                                 std::span<const SlotItem> inventory, const items::ItemTable& table,
+                                 const HudStatus& hud, const text_table::TextTable& texts) {
+  const auto mouse = interface_mouse(in, screen);
+  if (!mouse) return no_action;
+  const auto m = *mouse;
+
+  if (carry_check == carry_check::drop) {
+    carry_check = carry_check::idle;
+    carry.clear();
+  } else if (carry_check == carry_check::pending) {
+    if (flags.inventory && carry_valid(inventory)) return no_action;
+    carry_check = carry_check::idle;
+    carry.clear();
+  }
+  if (carry.carrying()) {
+    const bool valid = carry_valid(inventory);
+    if (!flags.inventory || !valid || in.has_key(UiKeyKind::Escape)) carry.clear();
+  }
+  const carry::Carry before = carry;
+  const bool was_valid = carry_valid(inventory);
+
+  const auto finish = [&](InterfaceAction a) {
+    if (is_item_move(a.kind()) && before.carrying()) {
+      carry = before;
+      carry_check = carry_check::pending;
+    }
+    if (!before.carrying() && carry.carrying()) sounds.push_back(sound_item);
+    if (before.carrying() && a == no_action && !carry.carrying() && was_valid) sounds.push_back(sound_item);
+    if (a.kind() == action::use_item) {
+      if (const auto* s = find_slot(inventory, a.byte1()); s && s->item.group == 14 && s->item.index <= 9)
+        sounds.push_back(s->item.index == 0 ? 33 : 32);
+    }
+    return a;
+  };
+
+  auto* shop = std::get_if<dialog::Shop>(&dialog);
+  if (!carry.carrying() && shop) shop->confirm_sell = false;
+  if (in.left_pressed && press_used) return no_action;
+
+  const auto* trainer = std::get_if<dialog::Trainer>(&dialog);
+  const bool self_repair_dialog = std::holds_alternative<std::monostate>(dialog) ||
+                                  std::holds_alternative<dialog::Harmony>(dialog) ||
+                                  std::holds_alternative<dialog::GuildMaster>(dialog) || (trainer && trainer->page != 2);
+  repair_possible = flags.inventory && hud.level > 49 && self_repair_dialog ? 1 : 0;
+
+  const auto* trade = std::get_if<dialog::Trade>(&dialog);
+  const bool money_entry = trade && trade->money_entry;
+  const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
+  const bool typing = money_entry || (master && master->name_focus);
+  if (!typing) {
+    if (shop && shop->repair_allowed && !carry.carrying()) {
+      if (has_letter(in, U'B') || has_letter(in, U'R')) repair_mode = repair_mode ? 0 : 1;
+    } else if ((std::holds_alternative<std::monostate>(dialog) || trainer ||
+                std::holds_alternative<dialog::Harmony>(dialog) ||
+                std::holds_alternative<dialog::CastleEntry>(dialog) || master) &&
+               has_letter(in, U'R') && flags.inventory && hud.level >= 50) {
+      repair_mode = repair_mode ? 0 : 1;
+    }
+  }
+
+  const float inv_x = inventory_x(flags);
+  if (in.left_pressed && repair_possible) {
+    const float bx = inv_x == 260 ? 308 : 498;
+    if (in_box(m, bx, 395, bx + 24, 419)) {
+      repair_mode = repair_mode ? 0 : 1;
+      return finish(no_action);
+    }
+  }
+
+  std::optional<std::size_t> quick_slot;
+  if (!master && !money_entry) {
+    static constexpr std::array<char32_t, 3> letters{U'Q', U'W', U'E'};
+    for (std::size_t i = 0; i < letters.size() && !quick_slot; ++i)
+      if (has_letter(in, letters[i])) quick_slot = i;
+  }
+  if (!quick_slot && in.right_pressed && within(m[1], 452, 472)) {
+    static constexpr std::array<float, 3> xs{208, 239, 270};
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      if (within(m[0], xs[i], xs[i] + 20)) quick_slot = i;
+  }
+  if (quick_slot) {
+    if (trade || std::holds_alternative<dialog::Warehouse>(dialog)) {
+      push_text(474);
+      return finish(no_action);
+    }
+    const auto code = quick[*quick_slot].code;
+    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
+    if (it != inventory.end()) return finish(InterfaceAction::make(action::use_item, it->slot));
+  }
+
+  if (in.left_pressed && flags.character && hud.points > 0 && within(m[0], 575, 599)) {
+    static constexpr std::array<float, 5> rows{115, 175, 235, 295, 355};
+    for (std::uint8_t stat = 0; stat < rows.size(); ++stat) {
+      if (stat == 4 && hud.hero_class != 4) break;
+      if (within(m[1], rows[stat], rows[stat] + 24)) return finish(InterfaceAction::make(action::add_point, stat));
+    }
+  }
+
+  if (in.left_pressed) {
+    if (trade_request) {
+      const bool yes = in_half_open(m, 234, 98, 304, 119);
+      if (yes || in_half_open(m, 334, 98, 404, 119)) {
+        trade_answered = std::move(trade_request);
+        trade_request.reset();
+        sounds.push_back(sound_click);
+        return finish(InterfaceAction::make(action::answer_trade, yes ? 1 : 0));
+      }
+      return finish(no_action);
+    }
+    if (result_box) {
+      const float y = result_box->form == 2 ? 320 : 190;
+      if (in_box(m, 284, y, 354, y + 21)) {
+        result_box.reset();
+        sounds.push_back(sound_click);
+      }
+      return finish(no_action);
+    }
+    if (fortress_answer) {
+      const auto answer = msg_box::question_answer(msg_box::TextBoxForm::Rows4, m[0], m[1]);
+      if (answer != msg_box::answer::neither) {
+        const auto slot = fortress_answer->slot;
+        fortress_answer.reset();
+        box_closed = 1;
+        sounds.push_back(sound_click);
+        if (answer == msg_box::answer::yes) return finish(InterfaceAction::make(action::enter_fortress, slot));
+      }
+      return finish(no_action);
+    }
+    if (!std::holds_alternative<std::monostate>(run_box)) {
+      if (in_box(m, 284, 200, 354, 221)) {
+        run_box = std::monostate{};
+        sounds.push_back(sound_click);
+      }
+      return finish(no_action);
+    }
+    // The dialogs' own windows land with their issues; until then none of
+    // them claims a point, and the click goes on to the inventory.
+    if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
+      if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
+        static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
+                                                           action::pet_take, action::trade_take};
+        const auto kind = kinds[carry.source - 1];
+        if (const auto move = carry.put_in_bag(inv_x, m[0], m[1], inventory, table))
+          return finish(InterfaceAction::make(kind, move->from, move->to));
+        return finish(no_action);
+      }
+      if (!carry.carrying() && repair_mode) return finish(repair_at(inv_x, m, inventory, table));
+      const items::HeroNeeds needs{hud.level,       hud.strength, hud.agility, hud.vitality,
+                                   hud.energy,      hud.command,  hud.hero_class, hud.tier};
+      const auto click = inventory::InventoryWindow::click(carry, inv_x, m[0], m[1], inventory, table, needs);
+      if (const auto* mv = std::get_if<inventory::inventory_click::Move>(&click))
+        return finish(InterfaceAction::make(action::move_item, mv->from, mv->to));
+      if (const auto* j = std::get_if<inventory::inventory_click::Jewel>(&click))
+        return finish(InterfaceAction::make(action::jewel, j->jewel, j->target));
+      return finish(no_action);
+    }
+    carry.clear();
+    return finish(no_action);
+  }
+
+  if (in.right_pressed && flags.inventory && !carry.carrying() && !repair_mode &&
+      in_box(m, inv_x + 15, 200, inv_x + 175, 360)) {
+    if (const auto hit = inventory::InventoryWindow::item_at(inv_x, m[0], m[1], inventory, table)) {
+      if (const auto* s = find_slot(inventory, hit->slot)) {
+        if (code_of(s->item) == 13 * 512 + 29)
+          return finish(ask_fortress_time(s->slot, s->item.level, hud.safe_zone, texts));
+        return finish(InterfaceAction::make(action::use_item, s->slot));
+      }
+    }
+  }
+  return finish(no_action);
+}
+
+// ---- drawing ----
+
+void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name) {
+  for (const auto n : text_queue) chat.push_back({{}, std::string{texts.get(n)}, 2});
+  for (auto& m : message_queue) chat.push_back({{}, std::move(m.text), m.kind});
+  for (auto& w : whisper_queue) chat.push_back({std::string{hero_name}, std::move(w), 0});
+  text_queue.clear();
+  message_queue.clear();
+  whisper_queue.clear();
+}
+
+void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                     const FrameInput& in, std::array<float, 2> screen, const HudStatus& hud,
+                     std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
+                     std::string_view hero_name, float now) {
+  clock = now;
+  const auto mouse = interface_mouse(in, screen);
+  if (!mouse) return;
+  const auto m = *mouse;
+  if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
+
+  // The chat, party, character and guild windows, the dialogs' windows, the
+  // HUD, the item-model pass, the notices and the move list draw here in
+  // that order as they land; the inventory is the one built so far.
+  if (flags.inventory) {
+    std::vector<SlotItem> shown;
+    std::span<const SlotItem> list_to_draw = inventory;
+    if (carry.source == carry::source::inventory) {
+      shown = items_except_slot(inventory, carry.item.slot);
+      list_to_draw = shown;
+    }
+    inventory::InventoryDraw args;
+    args.x = inventory_x(flags);
+    args.mouse = m;
+    args.inventory = list_to_draw;
+    args.money = money;
+    args.hero_level = hud.level;
+    args.hero_class = hud.hero_class;
+    args.trade_open = trade_open();
+    args.repair_mode = repair_mode != 0;
+    args.carried = carry.view();
+    if (args.carried)
+      args.highlight = inventory::equipment_highlight(
+          table, args.x, m[0], m[1], args.carried->item,
+          {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
+    textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
+  }
+  if (repair_mode > 1) repair_mode = 1;
+
+  const auto& boxes = textures.boxes;
+  if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
+  if (question) question->box.draw(textures.frames, list, fonts, texts, m);
+  if (fortress_answer)
+    msg_box::draw_text_box(boxes, list, fonts, msg_box::center_message_lines(fortress_answer->lines), m,
+                           msg_box::TextBoxForm::Rows4);
+  if (!std::holds_alternative<std::monostate>(run_box)) {
+    const std::string_view text = std::holds_alternative<std::uint64_t>(run_box)
+                                      ? texts.get(std::get<std::uint64_t>(run_box))
+                                      : std::string_view{std::get<std::string>(run_box)};
+    msg_box::draw_lines(boxes, list, fonts, msg_box::wrap_text(text, 7, 50), m);
+  }
+  if (result_box) msg_box::draw_run_result(boxes, list, fonts, result_box->form, result_box->lines, m);
+}
+
+}  // namespace zarn_3d::ui::interface
