@@ -346,6 +346,6 @@ app::SceneMakers with_world_scene(app::SceneMakers makers);
 // The gear of a --dress value: weapons to the right hand (a second one and
 // shields to the left), the raven to the left, armour pieces, wings and
 // pets to their slots.
-Gear dress_gear(const args::DressSpec& spec);
+Gear dress_gear(const args::DressSpec& dress);
 
 }  // namespace zarn_3d::scenes::world

@@ -91,10 +91,10 @@ std::optional<std::size_t> dress_slot(const args::ItemSpec& item, bool right_tak
 
 }  // namespace
 
-Gear dress_gear(const args::DressSpec& spec) {
+Gear dress_gear(const args::DressSpec& dress) {
   Gear gear;
   bool right_taken = false;
-  for (const auto& item : spec.items) {
+  for (const auto& item : dress.items) {
     const auto where = dress_slot(item, right_taken);
     if (!where) continue;
     if (*where == character::slot::right_hand) right_taken = true;
