@@ -99,8 +99,12 @@ TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
   ASSERT_TRUE(run_until([&] { return count(0xF3, 0x01) == 1; }));
   EXPECT_EQ(std::vector<std::uint8_t>(last(0xF3, 0x01)->body.begin() + 2, last(0xF3, 0x01)->body.begin() + 8),
             body::gbk("红叶子"));
+  // The refusal's box is what the Enters below answer: wait until it is
+  // drawn (the scene alone draws the same every frame).
+  frame(20);
+  const auto without_box = list.vertices.size();
   server->send(0, server->codec().c1(Bytes{0xF3, 0x01, 0x00, 0x00}));
-  for (int k = 0; k < 20; ++k) frame(20);
+  ASSERT_TRUE(run_until([&] { return list.vertices.size() > without_box; }));
   key(UiKeyKind::Enter);  // the refusal's OK; the panel is open again with the name
   key(UiKeyKind::Enter);
   ASSERT_TRUE(run_until([&] { return count(0xF3, 0x01) == 2; }));
