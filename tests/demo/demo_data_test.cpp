@@ -218,6 +218,10 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
   items::sets::load_tables(*source);
 
+  // The character scene: map 54's terrain and placements.
+  EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).
   if (GetParam() == Form::Folder) {

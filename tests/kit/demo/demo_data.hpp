@@ -25,6 +25,7 @@ inline DemoFiles demo_files() {
   add_logo_model(files);
   add_login_window(files);
   add_login_map(files);
+  add_character_map(files);
   add_login_companions(files);
   add_item_effect_textures(files);
   add_item_set_tables(files);
