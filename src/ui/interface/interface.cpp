@@ -120,9 +120,11 @@ std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uin
 Interface Interface::create(texture::TextureContext ctx) {
   texture::KeepScope keep(ctx.cache);
   Interface ui;
+  ui.textures.hud = Hud::load(ctx);
   ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
+  ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
@@ -842,9 +844,9 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       push_text(474);
       return finish(no_action);
     }
-    const auto code = quick[*quick_slot].code;
-    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
-    if (it != inventory.end()) return finish(InterfaceAction::make(action::use_item, it->slot));
+    const auto& q = quick[*quick_slot];
+    if (const auto use = find_quick_item(inventory, q.code, q.level); !use.empty())
+      return finish(InterfaceAction::make(action::use_item, use.front().slot));
   }
 
   if (in.left_pressed && flags.character && hud.points > 0 && within(m[0], 575, 599)) {

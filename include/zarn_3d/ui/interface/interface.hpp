@@ -25,6 +25,8 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_client/types.hpp>
@@ -160,15 +162,6 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-// The hero's numbers the clicks and the bottom bar read.
-struct HudStatus {
-  std::uint16_t level = 1;
-  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
-  std::uint32_t points = 0;  // unspent stat points
-  std::uint8_t hero_class = 0;
-  std::uint8_t tier = 1;
-  bool safe_zone = false;
-};
 struct HeroSkills {
   std::vector<std::uint16_t> skills;
   bool can_command = false;
@@ -263,11 +256,6 @@ struct ResultBox {
   std::vector<msg_box::RunLine> lines;
 };
 
-struct QuickSlot {
-  std::uint16_t code = 0;  // group x 512 + index
-  std::uint8_t level = 0, spare = 0;
-};
-
 struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
 };
@@ -297,6 +285,8 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  Hud hud;
+  LevelSet level;
 };
 
 namespace carry_check {
@@ -336,7 +326,7 @@ struct Interface {
   std::uint8_t options_page = 255;
   std::uint8_t game_menu = 0;
   Minimap minimap;
-  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+  std::array<QuickSlot, 3> quick = start_quick_slots;
 
   std::uint8_t press_used = 0, press_started = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
