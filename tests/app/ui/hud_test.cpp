@@ -7,6 +7,7 @@
 
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>
@@ -141,6 +142,23 @@ TEST(Hud, QuickItemsUseTheFamilyFromTheTopDown) {
   EXPECT_EQ(quick_item_counts(slots, inventory), (std::array<std::uint32_t, 3>{21, 0, 2}));
   EXPECT_EQ(find_quick_item(inventory, code(14, 7), 1).size(), 1u);
   EXPECT_TRUE(find_quick_item({}, code(14, 4), 0).empty());
+}
+
+TEST(Hud, QuickSlotUseTakesTheFamilysTopItem) {
+  Interface ui;
+  const std::vector<SlotItem> inventory{stack(5, 14, 8, 9), stack(20, 14, 3, 5), stack(25, 14, 1, 3),
+                                        stack(30, 14, 3, 7), stack(40, 14, 8, 2)};
+  const text_table::TextTable texts;
+  FrameInput q;
+  q.keys = {UiKey::letter(U'q')};
+  EXPECT_EQ(ui.click(q, {640, 480}, inventory, items::ItemTable{}, {}, texts), InterfaceAction::make(2, 30));
+  // A right press on the third slot, the worn 14-8 left alone.
+  FrameInput right;
+  right.mouse = {275, 460};
+  right.right_pressed = right.right_down = true;
+  EXPECT_EQ(ui.click(right, {640, 480}, inventory, items::ItemTable{}, {}, texts), InterfaceAction::make(2, 40));
+  // Nothing of the family in the bag: the press goes on, and finds nothing.
+  EXPECT_EQ(ui.click(right, {640, 480}, std::vector<SlotItem>{stack(5, 14, 8, 9)}, items::ItemTable{}, {}, texts), no_action);
 }
 
 // Stand-in pictures so the quads can be told apart by texture id.
