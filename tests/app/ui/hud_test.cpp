@@ -92,6 +92,7 @@ TEST(Hud, ExperienceFill) {
       {"half of the sixth tenth", at_level(1, 55, 100), {0.5f, 5}},
       {"exactly two tenths", at_level(1, 20, 100), {1, 2}},
       {"one tenth", at_level(1, 10, 100), {1, 1}},
+      {"the level's end", at_level(1, 100, 100), {1, 10}},
       {"at the start of level 256", at_level(256, 171666000, 173680400), {0, 0}},
       {"start not passed", at_level(30, 1000, 351000), {0, 0}},
       // Far past the level's end: the loop of old never ended here.
@@ -140,6 +141,9 @@ TEST(Hud, QuickItemsUseTheFamilyFromTheTopDown) {
 
   const std::array<QuickSlot, 3> slots{start_quick_slots[0], QuickSlot{code(14, 7), 0, 0}, start_quick_slots[2]};
   EXPECT_EQ(quick_item_counts(slots, inventory), (std::array<std::uint32_t, 3>{21, 0, 2}));
+  // Two 14-3 stacks of 5 and 7 and a 14-1 of 3: 15.
+  const std::vector<SlotItem> potions{stack(20, 14, 3, 5), stack(25, 14, 1, 3), stack(30, 14, 3, 7)};
+  EXPECT_EQ(quick_item_counts(start_quick_slots, potions)[0], 15u);
   EXPECT_EQ(find_quick_item(inventory, code(14, 7), 1).size(), 1u);
   EXPECT_TRUE(find_quick_item({}, code(14, 4), 0).empty());
 }
