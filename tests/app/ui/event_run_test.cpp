@@ -51,7 +51,7 @@ text_table::TextTable texts() {
   t[866] = "武器 %d / %d";
   t[867] = "每日 %d 次";
   t[1146] = "恶魔广场";
-  t[1147] = "血色城堡";
+  t[1147] = "Ashen Keep";
   t[1151] = "守住了";
   t[1152] = "要塞";
   t[1153] = "被攻破";
@@ -110,9 +110,9 @@ TEST(EventRun, CountdownText) {
 TEST(EventRun, EventBoxCountsThirtySecondsThenHides) {
   const auto t = texts();
   castle_run::EventBox box{1, 12, 1000};
-  EXPECT_EQ(castle_run::event_box_text(box, t, 1000), "血色城堡 结束还有 30 秒");
-  EXPECT_EQ(castle_run::event_box_text(box, t, 30999), "血色城堡 结束还有 1 秒");
-  EXPECT_EQ(castle_run::event_box_text(box, t, 500), "血色城堡 结束还有 30 秒");
+  EXPECT_EQ(castle_run::event_box_text(box, t, 1000), "Ashen Keep 结束还有 30 秒");
+  EXPECT_EQ(castle_run::event_box_text(box, t, 30999), "Ashen Keep 结束还有 1 秒");
+  EXPECT_EQ(castle_run::event_box_text(box, t, 500), "Ashen Keep 结束还有 30 秒");
   EXPECT_EQ(box.shown, 1);
   EXPECT_EQ(castle_run::event_box_text(box, t, 31001), std::nullopt);
   EXPECT_EQ(box.shown, 0);
@@ -293,13 +293,13 @@ TEST(EntryDialogs, AnswerTexts) {
     std::optional<std::string> square, castle;
   };
   const std::vector<Case> cases{
-      {1, 0, "恶魔广场 尚未开放", "血色城堡 尚未开放"},
+      {1, 0, "恶魔广场 尚未开放", "Ashen Keep 尚未开放"},
       {2, 0, "等级太高", "等级太高"},
       {3, 0, "等级太低", "等级太低"},
-      {4, 0, "恶魔广场 人数 10", "血色城堡 人数 100"},
+      {4, 0, "恶魔广场 人数 10", "Ashen Keep 人数 100"},
       {5, 0, "每日 6 次", "每日 6 次"},
-      {6, 8, "血色城堡 尚未开放", "人数已满"},
-      {6, 9, "血色城堡 人数 100", "人数已满"},
+      {6, 8, "Ashen Keep 尚未开放", "人数已满"},
+      {6, 9, "Ashen Keep 人数 100", "人数已满"},
       {6, 7, std::nullopt, "人数已满"},
       {7, 0, "不能进入", std::nullopt},
       {0, 0, "不能进入", "不能进入"},
@@ -310,9 +310,9 @@ TEST(EntryDialogs, AnswerTexts) {
     EXPECT_EQ(square_entry_answer_lines(c.code, c.extra, t), c.square);
     EXPECT_EQ(castle_entry_answer_lines(c.code, t), c.castle);
   }
-  EXPECT_EQ(event_countdown_lines(125, 3, t), (std::vector<std::string>{"2 分 血色城堡 开放还有 5 秒"}));
+  EXPECT_EQ(event_countdown_lines(125, 3, t), (std::vector<std::string>{"2 分 Ashen Keep 开放还有 5 秒"}));
   EXPECT_EQ(event_countdown_lines(0, 3, t),
-            (std::vector<std::string>{"血色城堡 现在可以进入", "血色城堡 已有 3 / 100 人"}));
+            (std::vector<std::string>{"Ashen Keep 现在可以进入", "Ashen Keep 已有 3 / 100 人"}));
 }
 
 TEST(EntryDialogs, AnswersFillTheRunBox) {
@@ -326,7 +326,7 @@ TEST(EntryDialogs, AnswersFillTheRunBox) {
   EXPECT_EQ(ui.flags, WindowFlags{});
   EXPECT_EQ(std::get<std::string>(ui.run_box), "old");
   ui.castle_entry_answer(1, t);
-  EXPECT_EQ(std::get<std::string>(ui.run_box), "血色城堡 尚未开放");
+  EXPECT_EQ(std::get<std::string>(ui.run_box), "Ashen Keep 尚未开放");
 }
 
 TEST(EntryDialogs, InterfaceClickSendsTheEnterAction) {

@@ -17,7 +17,7 @@ text_table::TextTable texts() {
   std::vector<std::string> t(1200);
   t[850] = "%s 现在可以进入";
   t[852] = "%s 尚未开放";
-  t[1147] = "血色城堡";
+  t[1147] = "Ashen Keep";
   t[1156] = "%s 已有 %d / %d 人";
   data::MemorySource files;
   files.add(text_table::text_file, text_table::write_text_table(t));
@@ -109,7 +109,7 @@ TEST(WorldFeed, AnswersReachTheInterface) {
   session::npc_window::CastleEntryAnswer refused{zarn_client::client::CastleRefusal{zarn_client::client::CastleRefusal::Kind::NotOpen}, 1};
   EXPECT_TRUE(hand_in_answer(ui, refused, t));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(ui.dialog));
-  EXPECT_EQ(std::get<std::string>(ui.run_box), "血色城堡 尚未开放");
+  EXPECT_EQ(std::get<std::string>(ui.run_box), "Ashen Keep 尚未开放");
 
   // Entered: the dialog goes, no text comes up.
   Interface in;
@@ -127,7 +127,7 @@ TEST(WorldFeed, AnswersReachTheInterface) {
   ASSERT_TRUE(asked.fortress_answer);
   EXPECT_EQ(asked.fortress_answer->slot, 30);
   EXPECT_EQ(asked.fortress_answer->lines,
-            (std::vector<std::string>{"血色城堡 现在可以进入", "血色城堡 已有 0 / 100 人"}));
+            (std::vector<std::string>{"Ashen Keep 现在可以进入", "Ashen Keep 已有 0 / 100 人"}));
   EXPECT_FALSE(hand_in_answer(asked, session::npc_window::Sold{}, t));
 }
 
