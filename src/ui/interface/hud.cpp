@@ -1,4 +1,5 @@
 #include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,15 @@ std::array<std::uint32_t, 3> quick_item_counts(const std::array<QuickSlot, 3>& s
   for (std::size_t i = 0; i < slots.size(); ++i)
     for (const auto& s : find_quick_item(inventory, slots[i].code, slots[i].level)) counts[i] += s.item.durability;
   return counts;
+}
+
+void draw_quick_items(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                      const std::array<QuickSlot, 3>& slots, std::span<const SlotItem> inventory) {
+  static constexpr std::array<float, 3> cell_x{208, 239, 270};
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const auto use = find_quick_item(inventory, slots[i].code, slots[i].level);
+    if (!use.empty()) item_models::draw_item_in_rect(drawer, list, {cell_x[i], 454, 20, 20}, use.front().item, false);
+  }
 }
 
 ExperienceFill experience_fill(const HudStatus& hud) {

@@ -8,8 +8,11 @@
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/model.hpp>
 
 #include <kit/fonts.hpp>
+#include <kit/players.hpp>
 #include <kit/quads.hpp>
 
 #include "item_kit.hpp"
@@ -163,6 +166,28 @@ TEST(Hud, QuickSlotUseTakesTheFamilysTopItem) {
   EXPECT_EQ(ui.click(right, {640, 480}, inventory, items::ItemTable{}, {}, texts), InterfaceAction::make(2, 40));
   // Nothing of the family in the bag: the press goes on, and finds nothing.
   EXPECT_EQ(ui.click(right, {640, 480}, std::vector<SlotItem>{stack(5, 14, 8, 9)}, items::ItemTable{}, {}, texts), no_action);
+}
+
+TEST(Hud, QuickItemModelsOnlyForFilledSlots) {
+  character::PlayerModels models;
+  auto potion = model::Model::from_bmd(test::sword_model());
+  for (auto& t : potion.textures) t = 7;
+  models.item_models[{14, 3}].model = std::move(potion);
+  const std::vector<character::table::ItemDisplay> rows{
+      {.code = code(14, 3), .params = {0, 0, 0, 0.5f, 0.5f}, .model = character::table::item_model_kind(14, 3),
+       .scale = 0.0025f, .second_model = character::table::item_model_kind(14, 3), .flags = 1}};
+  item_draw::ItemInstance pose;
+  SceneRandom random;
+  item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = random, .rows = rows};
+  const auto drawn = [&](const std::vector<SlotItem>& inventory) {
+    gfx::DrawList list = gfx::DrawList::for_target(640, 480, 640, 480);
+    drawer.begin(list, {-1, -1});
+    draw_quick_items(drawer, list, start_quick_slots, inventory);
+    return list.vertices.size();
+  };
+  EXPECT_GT(drawn({stack(20, 14, 3, 5)}), 0u);
+  // A worn 14-3 is not the slot's: nothing to show.
+  EXPECT_EQ(drawn({stack(3, 14, 3, 5)}), 0u);
 }
 
 // Stand-in pictures so the quads can be told apart by texture id.

@@ -24,6 +24,10 @@ namespace zarn_3d::ui::interface {
 
 using zarn_client::SlotItem;
 
+namespace item_models {
+struct ItemModelDrawer;
+}
+
 // The hero's numbers of the bottom bar, the character window and the clicks.
 struct HudStatus {
   std::uint64_t next_level_exp = 100;  // total experience at which the next level begins
@@ -74,6 +78,11 @@ std::vector<SlotItem> find_quick_item(std::span<const SlotItem> inventory, std::
 // The stack counts summed per slot.
 std::array<std::uint32_t, 3> quick_item_counts(const std::array<QuickSlot, 3>& slots,
                                                std::span<const SlotItem> inventory);
+
+// In the item-model pass: each slot's next item as its model in the slot's
+// 20 x 20 cell (x 208, 239, 270 at y 454); an empty slot draws nothing.
+void draw_quick_items(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                      const std::array<QuickSlot, 3>& slots, std::span<const SlotItem> inventory);
 
 // Side-window flags as the bar reads them: party, character, inventory,
 // move list, guild.
