@@ -9,6 +9,7 @@
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
@@ -32,6 +33,9 @@ inline DemoFiles demo_files() {
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  // The bottom bar and the character window.
+  add_bottom_bar(files);
+  add_character_window(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);
