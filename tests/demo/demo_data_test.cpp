@@ -23,7 +23,9 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/character_draw.hpp>
@@ -217,6 +219,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
   items::sets::load_tables(*source);
+
+  // The chat bar's pictures and the move list's places, ours after theirs.
+  const auto bar = ui::interface::chat::load(ctx());
+  EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);
+  const auto moves = ui::interface::move_list::load_move_list(*source);
+  ASSERT_EQ(moves.places.size(), demo::demo_places().size() + 3);
+  EXPECT_EQ(moves.places[0], demo::demo_places()[0]);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

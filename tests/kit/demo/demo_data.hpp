@@ -8,6 +8,7 @@
 // application's own start over the folder).
 
 #include <kit/demo/characters.hpp>
+#include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
@@ -31,6 +32,7 @@ inline DemoFiles demo_files() {
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  add_chat_windows(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);
