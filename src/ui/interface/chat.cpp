@@ -23,16 +23,17 @@ constexpr auto bar_state = gfx::state::alpha_test_blend;
 struct Char {
   char32_t code = 0;
   std::size_t length = 1;
+  bool valid = true;
 };
 Char char_at(std::string_view s, std::size_t i) {
   const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-  if (i + n > s.size()) n = 1;
-  if (n == 1) return {c, 1};
+  if (c < 0x80) return {c, 1};
+  std::size_t n = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
+  if (n == 1 || i + n > s.size()) return {c, 1, false};
   char32_t code = c & (0x7f >> n);
   for (std::size_t k = 1; k < n; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xc0) != 0x80) return {c, 1};
+    if ((b & 0xc0) != 0x80) return {c, 1, false};
     code = (code << 6) | (b & 0x3f);
   }
   return {code, n};
@@ -275,7 +276,9 @@ std::optional<chat::ChatRequest> Interface::chat_input(const FrameInput& in) {
     const auto c = chat::char_at(in.text, i);
     const auto piece = std::string_view{in.text}.substr(i, c.length);
     i += c.length;
-    if (chat::is_control(c.code)) continue;
+    // Broken bytes never reach a field: the line must still encode for
+    // the server.
+    if (!c.valid || chat::is_control(c.code)) continue;
     auto& field = bar.focused();
     const auto limit = bar.focus == chat::Focus::Message ? chat::message_limit : chat::whisper_name_limit;
     if (draw::width_units(field) + draw::width_units(piece) > limit) continue;

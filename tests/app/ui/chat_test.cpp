@@ -266,6 +266,9 @@ TEST_F(Chat, FieldLimitsCountWidthUnits) {
   c.chat_bar.open = true;
   c.chat_input(keys({}, "a\tb\x7f" "c\u0085d\u00e9"));
   EXPECT_EQ(c.chat_bar.message, "abcd\u00e9");
+  // Nor do broken bytes.
+  c.chat_input(keys({}, "\xff\x80x\xe4\xb8"));
+  EXPECT_EQ(c.chat_bar.message, "abcd\u00e9x");
 
   // The whisper name takes ten units.
   c.chat_bar.focus = chat::Focus::WhisperName;
