@@ -74,6 +74,14 @@ void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui
       *outcome.send);
 }
 
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+                                                            const text_table::TextTable& texts) {
+  std::vector<zarn_client::client::ClientEvent> out;
+  out.reserve(numbers.size());
+  for (const auto n : numbers) out.emplace_back(zarn_client::client::event::ServerNotice{std::string{texts.get(n)}});
+  return out;
+}
+
 bool may_set_whisper_target(std::uint8_t map, bool player_in_safe_zone) {
   return player_in_safe_zone && !chaos_run_map(map);
 }

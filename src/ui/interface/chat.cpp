@@ -227,7 +227,8 @@ void Interface::apply_chat_events(std::span<const zarn_client::client::ClientEve
       }
       notices.lifetime = notice::notice_life;
     } else if (const auto* c = std::get_if<ev::Chat>(&e)) {
-      if (const auto shown = player_line(c->text)) chat::add_chat_line(chat, c->name, shown->second, shown->first, font);
+      if (const auto shown = player_line(c->text))
+        chat::add_chat_line(chat, c->name, shown->second, shown->first, font);
     } else if (const auto* w = std::get_if<ev::Whisper>(&e)) {
       if (whispers_blocked) continue;
       if (hero_level <= 9 && !chat_bar.knows_whisperer(w->name)) {

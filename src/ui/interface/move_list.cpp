@@ -136,7 +136,8 @@ bool MoveList::forbidden(const HeroSummary& hero, std::string_view name, const t
 }
 
 std::uint32_t MoveList::required_level(const MoveDestination& place, const HeroSummary& hero) {
-  if (hero.hero_class == 3 || hero.hero_class == 4) return static_cast<std::uint32_t>(std::uint64_t{place.level} * 2 / 3);
+  if (hero.hero_class == 3 || hero.hero_class == 4)
+    return static_cast<std::uint32_t>(std::uint64_t{place.level} * 2 / 3);
   return place.level;
 }
 

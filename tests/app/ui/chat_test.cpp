@@ -434,7 +434,8 @@ TEST_F(Chat, TheWhisperTargetAndTheInputMethodArea) {
 
   ui.chat_bar.message = "ab";
   const float w = fonts->text_width("ab", 13);
-  EXPECT_EQ(ui.chat_ime_area(*fonts, {800, 600}), (std::array<float, 2>{w + 191 * 800 / 640.0f, 13 + 422 * 600 / 480.0f}));
+  EXPECT_EQ(ui.chat_ime_area(*fonts, {800, 600}),
+            (std::array<float, 2>{w + 191 * 800 / 640.0f, 13 + 422 * 600 / 480.0f}));
   ui.chat_bar.focus = chat::Focus::WhisperName;
   const float n = fonts->text_width("甲", 13);
   EXPECT_EQ(ui.ime_area(*fonts, {800, 600}), (std::array<float, 2>{n + 376 * 800 / 640.0f, 13 + 422 * 600 / 480.0f}));

@@ -97,7 +97,8 @@ TEST(MoveListLayout, NarrowerOnWiderScreens) {
     std::uint32_t size;
     float row, window;
   };
-  for (const auto& c : std::vector<Case>{{640, 10, 12, 190}, {800, 10, 10, 170}, {1024, 11, 8, 150}, {1280, 12, 8, 130}}) {
+  const std::vector<Case> cases{{640, 10, 12, 190}, {800, 10, 10, 170}, {1024, 11, 8, 150}, {1280, 12, 8, 130}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     const auto l = layout_for(c.width);
     EXPECT_EQ(l.size, c.size);

@@ -68,7 +68,8 @@ TEST(OptionsWindow, TheCurrentCells) {
     r.volume = static_cast<std::uint8_t>(volume);
     EXPECT_EQ(current_cell(RowKind::Volume, r), cell) << volume;
   }
-  for (const auto& [distance, cell] : std::vector<std::pair<float, std::size_t>>{{950, 1}, {951, 2}, {100, 0}, {5000, 6}}) {
+  const std::vector<std::pair<float, std::size_t>> distances{{950, 1}, {951, 2}, {100, 0}, {5000, 6}};
+  for (const auto& [distance, cell] : distances) {
     r.camera_distance = distance;
     EXPECT_EQ(current_cell(RowKind::CameraDistance, r), cell) << distance;
   }

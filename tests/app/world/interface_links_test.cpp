@@ -74,6 +74,18 @@ TEST(ChatOutcome, AppliedToTheInterfaceOffline) {
   EXPECT_EQ(move_command_outcome("/前往 地下城3"), sends(chat_send::Command{"/前往 地下城3"}, true));
 }
 
+TEST(ChatOutcome, TheWorldsNumberedMessagesAreSystemLines) {
+  const auto t = texts();
+  const std::vector<std::uint64_t> numbers{478, 9999};
+  const auto events = system_events(numbers, t);
+  ASSERT_EQ(events.size(), 2u);
+  ui::interface::Interface ui;
+  auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);
+  ui.apply_chat_events(events, 1, fonts, 640);
+  // A number past the table is an empty system line, which shows nothing.
+  EXPECT_EQ(ui.chat, (ui::interface::chat::History{{"", "6级以下不能交易", ui::interface::ChatKind::System}}));
+}
+
 TEST(WhisperTarget, OnlyInASafeZoneOutsideTheChaosRun) {
   EXPECT_TRUE(may_set_whisper_target(0, true));
   EXPECT_FALSE(may_set_whisper_target(0, false));

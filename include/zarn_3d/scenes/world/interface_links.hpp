@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -62,6 +63,11 @@ ChatOutcome move_command_outcome(std::string text);
 // request (none offline), the time of the last move command.
 void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui, const text_table::TextTable& texts,
                         session::Session* session, float now_ms, std::optional<float>& last_move_command);
+
+// The world's own numbered messages as system-message events, for the
+// chat's second pass of the frame.
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+                                                            const text_table::TextTable& texts);
 
 // A right click on a player makes it the whisper target only in a safe
 // zone outside the chaos-run maps.
