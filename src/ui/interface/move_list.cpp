@@ -5,9 +5,6 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/data/text.hpp>
-
 namespace zarn_3d::ui::interface {
 
 namespace {
@@ -42,14 +39,6 @@ constexpr draw::Color white{1, 1, 1, 1};
 constexpr draw::Color dark_red{164.0f / 255, 39.0f / 255, 17.0f / 255, 1};
 constexpr draw::Color bright_red{1.0f, 51.0f / 255, 26.0f / 255, 1};
 
-std::uint32_t read_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-         (std::uint32_t{b[at + 3]} << 24);
-}
-void write_u32(zarn_client::Bytes& b, std::size_t at, std::uint32_t v) {
-  for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 bool is_flying(const HeroSummary& h) {
   if (h.mount && (h.mount_code == code(13, 3) || h.mount_code == code(13, 37))) return true;
   if (!h.wings) return false;
@@ -70,35 +59,6 @@ bool ring_forbids(const HeroSummary& h, bool drawing) {
 bool names(std::string_view place, std::string_view text) { return !text.empty() && place == text; }
 
 float row_top(const Layout& l, std::size_t k) { return static_cast<float>(k) * l.row + 26; }  // k counts from 1
-
-void insert_after(std::vector<MoveDestination>& places, std::string_view anchor, MoveDestination place) {
-  const auto it = std::ranges::find_if(places, [&](const MoveDestination& p) { return p.name == anchor; });
-  places.insert(it == places.end() ? places.end() : it + 1, std::move(place));
-}
-
-// UTF-8 to UTF-16LE, for the writer's byte-order-marked names.
-zarn_client::Bytes utf16le(std::string_view s) {
-  zarn_client::Bytes out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : 4;
-    n = std::min(n, s.size() - i);
-    char32_t cp = n == 1 ? c : c & (0x7f >> n);
-    for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-    i += n;
-    const auto unit = [&](std::uint32_t u) {
-      out.push_back(static_cast<std::uint8_t>(u));
-      out.push_back(static_cast<std::uint8_t>(u >> 8));
-    };
-    if (cp >= 0x10000) {
-      unit(0xD800 + ((cp - 0x10000) >> 10));
-      unit(0xDC00 + ((cp - 0x10000) & 0x3ff));
-    } else {
-      unit(cp);
-    }
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -204,76 +164,10 @@ void MoveList::draw(draw::DrawList& list, draw::Fonts& fonts, const text_table::
   draw::draw_text_sized_centered(fonts, list, middle, bar_bottom - l.row + 1, texts.get(1002), white, size);
 }
 
-MoveList load_move_list(const data::DataSource& data) {
-  MoveList list;
-  if (auto bytes = data::read_data_file(data, file); bytes && bytes->size() >= 4) {
-    const std::span<const std::uint8_t> b{*bytes};
-    const std::size_t whole = (b.size() - 4) / record_size;
-    const std::size_t count = std::min<std::size_t>(read_u32(b, 0), whole);
-    list.places.reserve(count + 3);
-    std::array<std::uint8_t, record_size> record{};
-    for (std::size_t i = 0; i < count; ++i) {
-      std::copy_n(b.begin() + static_cast<std::ptrdiff_t>(4 + i * record_size), record_size, record.begin());
-      data::unscramble_xor3(record);
-      const auto name_bytes = std::span<const std::uint8_t>{record}.subspan(4, 32);
-      const auto end = std::ranges::find(name_bytes, std::uint8_t{0});
-      // A UTF-16 name holds zero bytes of its own: it ends at a zero pair.
-      std::size_t length = static_cast<std::size_t>(end - name_bytes.begin());
-      if (name_bytes[0] == 0xFF && name_bytes[1] == 0xFE) {
-        length = 32;
-        for (std::size_t k = 2; k + 1 < 32; k += 2)
-          if (name_bytes[k] == 0 && name_bytes[k + 1] == 0) {
-            length = k;
-            break;
-          }
-      } else if (name_bytes[0] == 0xFE && name_bytes[1] == 0xFF) {
-        length = 32;
-        for (std::size_t k = 2; k + 1 < 32; k += 2)
-          if (name_bytes[k] == 0 && name_bytes[k + 1] == 0) {
-            length = k;
-            break;
-          }
-      }
-      list.places.push_back({data::decode_game_text(name_bytes.first(length)), read_u32(record, 68),
-                             read_u32(record, 72)});
-    }
-  }
-  insert_after(list.places, "幽暗森林2", {"狼魂要塞", 300, 500000});
-  insert_after(list.places, "地下城3", {"翡翠湖", 50, 3000});
-  insert_after(list.places, "幽暗森林2", {"失落沼泽", 200, 5000});
-  return list;
-}
+MoveList load_move_list(const data::DataSource& data) { return {move_places::read_move_places(data)}; }
 
 zarn_client::Bytes write_move_list(std::span<const MoveDestination> places, NameEncoding encoding) {
-  zarn_client::Bytes out(4 + places.size() * record_size, 0);
-  write_u32(out, 0, static_cast<std::uint32_t>(places.size()));
-  for (std::size_t i = 0; i < places.size(); ++i) {
-    const auto& p = places[i];
-    zarn_client::Bytes name;
-    switch (encoding) {
-      case NameEncoding::Gbk: name = data::to_gbk(p.name).value_or(zarn_client::Bytes{}); break;
-      case NameEncoding::Utf8Bom:
-        name = {0xEF, 0xBB, 0xBF};
-        name.insert(name.end(), p.name.begin(), p.name.end());
-        break;
-      case NameEncoding::Utf16LeBom: {
-        name = {0xFF, 0xFE};
-        const auto units = utf16le(p.name);
-        name.insert(name.end(), units.begin(), units.end());
-        break;
-      }
-    }
-    if (name.size() > 32) name.resize(32);
-    std::array<std::uint8_t, record_size> record{};
-    std::ranges::copy(name, record.begin() + 4);
-    for (std::size_t k = 0; k < 4; ++k) {
-      record[68 + k] = static_cast<std::uint8_t>(p.level >> (8 * k));
-      record[72 + k] = static_cast<std::uint8_t>(p.cost >> (8 * k));
-    }
-    data::scramble_xor3(record);
-    std::ranges::copy(record, out.begin() + static_cast<std::ptrdiff_t>(4 + i * record_size));
-  }
-  return out;
+  return move_places::write_move_places(places, encoding);
 }
 
 }  // namespace move_list

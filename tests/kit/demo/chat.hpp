@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/ui/interface/move_list.hpp>
+#include <zarn_3d/move_places.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>
@@ -15,7 +15,7 @@
 namespace zarn_3d::test::demo {
 
 // The demo's places, in the file's order; the client adds its own three.
-inline std::vector<ui::interface::move_list::MoveDestination> demo_places() {
+inline std::vector<move_places::MoveDestination> demo_places() {
   return {{"地下城", 1, 0}, {"地下城3", 40, 2000}, {"飞行之地", 180, 50000}, {"幽暗森林2", 120, 8000}};
 }
 
@@ -30,7 +30,7 @@ inline void add_chat_windows(DemoFiles& files) {
   Canvas mark(16, 16, Rgba{20, 16, 12});
   mark.disc(7.5f, 7.5f, 5.5f, Rgba{214, 176, 96});
   files.add("Interface\\dialogue2_1.jpg", mark.jpg_file());
-  files.add(std::string(ui::interface::move_list::file), ui::interface::move_list::write_move_list(demo_places()));
+  files.add(std::string(move_places::file), move_places::write_move_places(demo_places()));
 }
 
 }  // namespace zarn_3d::test::demo

@@ -18,6 +18,7 @@
 
 #include <zarn_3d/data/source.hpp>
 #include <zarn_3d/draw.hpp>
+#include <zarn_3d/move_places.hpp>
 #include <zarn_3d/text_table.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -45,15 +46,9 @@ struct HeroSummary {
 
 namespace move_list {
 
-inline constexpr std::string_view file = "Local\\movereq.bmd";
-inline constexpr std::size_t record_size = 80;
-
-struct MoveDestination {
-  std::string name;
-  std::uint32_t level = 0;
-  std::uint32_t cost = 0;
-  friend bool operator==(const MoveDestination&, const MoveDestination&) = default;
-};
+using move_places::file;
+using move_places::MoveDestination;
+using move_places::NameEncoding;
 
 namespace answer {
 struct NotOnWindow {
@@ -99,10 +94,7 @@ struct MoveList {
 // The file's places and ours; a missing or short file gives only ours.
 MoveList load_move_list(const data::DataSource& data);
 
-// How a writer encodes the place names.
-enum class NameEncoding : std::uint8_t { Gbk, Utf8Bom, Utf16LeBom };
-// The file of these places, records scrambled as the game's data; a name
-// keeps at most 32 bytes of its encoding.
+// The file of these places (`move_places::write_move_places`).
 zarn_client::Bytes write_move_list(std::span<const MoveDestination> places, NameEncoding encoding = NameEncoding::Gbk);
 
 }  // namespace move_list
