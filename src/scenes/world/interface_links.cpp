@@ -100,4 +100,14 @@ void add_option_requests(const ui::interface::InputResult& r, app::SceneRequests
   if (r.auto_attack != 2) requests.auto_attack = r.auto_attack == 1;
 }
 
+void apply_input_links(const ui::interface::InputResult& result, const ChatContext& context,
+                       ui::interface::Interface& ui, const text_table::TextTable& texts, session::Session* session,
+                       float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests) {
+  if (result.chat)
+    apply_chat_outcome(chat_outcome(*result.chat, context, texts), ui, texts, session, now_ms, last_move_command);
+  if (result.command_line)
+    apply_chat_outcome(move_command_outcome(*result.command_line), ui, texts, session, now_ms, last_move_command);
+  add_option_requests(result, requests);
+}
+
 }  // namespace zarn_3d::scenes::world

@@ -86,6 +86,22 @@ TEST(ChatOutcome, TheWorldsNumberedMessagesAreSystemLines) {
   EXPECT_EQ(ui.chat, (ui::interface::chat::History{{"", "6级以下不能交易", ui::interface::ChatKind::System}}));
 }
 
+TEST(ChatOutcome, OneFramesResultInOneStep) {
+  const auto t = texts();
+  ui::interface::Interface ui;
+  ui::interface::InputResult r;
+  r.chat = request::Command{"/接受密语"};
+  r.command_line = "/前往 地下城3";
+  r.auto_attack = 1;
+  ui.whispers_blocked = 1;
+  std::optional<float> last_move;
+  app::SceneRequests q;
+  apply_input_links(r, {}, ui, t, nullptr, 40, last_move, q);
+  EXPECT_EQ(ui.whispers_blocked, 0);
+  EXPECT_EQ(last_move, 40);
+  EXPECT_EQ(q.auto_attack, true);
+}
+
 TEST(WhisperTarget, OnlyInASafeZoneOutsideTheChaosRun) {
   EXPECT_TRUE(may_set_whisper_target(0, true));
   EXPECT_FALSE(may_set_whisper_target(0, false));

@@ -78,4 +78,11 @@ ui::interface::options::OptionsRecord options_record(const app::WorldOptions& op
 // The option changes of a frame, for the application to apply and save.
 void add_option_requests(const ui::interface::InputResult& result, app::SceneRequests& requests);
 
+// The chat, move-list and options parts of a frame's input result in one
+// step: the typed line and the move command carried out, the option
+// changes added to the requests.
+void apply_input_links(const ui::interface::InputResult& result, const ChatContext& context,
+                       ui::interface::Interface& ui, const text_table::TextTable& texts, session::Session* session,
+                       float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests);
+
 }  // namespace zarn_3d::scenes::world
