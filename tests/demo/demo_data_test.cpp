@@ -26,7 +26,9 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/character_draw.hpp>
@@ -232,6 +234,12 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   // The character scene: map 54's terrain and placements.
   EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
   EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  // The chat bar's pictures and the move list's places, ours after theirs.
+  const auto bar = ui::interface::chat::load(ctx());
+  EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);
+  const auto moves = ui::interface::move_list::load_move_list(*source);
+  ASSERT_EQ(moves.places.size(), demo::demo_places().size() + 3);
+  EXPECT_EQ(moves.places[0], demo::demo_places()[0]);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -8,6 +8,7 @@
 // application's own start over the folder).
 
 #include <kit/demo/characters.hpp>
+#include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
@@ -36,6 +37,7 @@ inline DemoFiles demo_files() {
   // The bottom bar and the character window.
   add_bottom_bar(files);
   add_character_window(files);
+  add_chat_windows(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);
