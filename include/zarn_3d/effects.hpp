@@ -314,6 +314,10 @@ class Effects {
   std::int32_t rain = 0;     // 0 to 100
   std::int32_t weather = 2;  // map 34: 0 clear, 1 rain, 2 fog
   std::uint8_t map = 0;
+  // For the tests of code that makes effects: creation fills only the
+  // common set-up and queues no sound, drawing nothing from the random
+  // state, so the caller's own draws and arguments can be read back alone.
+  bool record_only = false;
 
  private:
   std::vector<SpriteEffect> sprites_;

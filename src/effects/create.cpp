@@ -898,7 +898,7 @@ std::optional<std::size_t> Effects::create(SceneRandom& random, float time, Effe
                                            float scale) {
   const auto it = std::ranges::find_if(sprites_, [](const SpriteEffect& s) { return !s.alive; });
   if (it == sprites_.end()) return std::nullopt;
-  if (kind == 2022 || kind == 2023) queue_sound(64);
+  if ((kind == 2022 || kind == 2023) && !record_only) queue_sound(64);
   SpriteEffect& s = *it;
   s = SpriteEffect{};
   s.kind = kind;
@@ -913,7 +913,7 @@ std::optional<std::size_t> Effects::create(SceneRandom& random, float time, Effe
   s.alive = true;
   s.moves = true;
   s.created = time;
-  Setup{s, random, time, scale, map}.apply(*this);
+  if (!record_only) Setup{s, random, time, scale, map}.apply(*this);
   return static_cast<std::size_t>(it - sprites_.begin());
 }
 

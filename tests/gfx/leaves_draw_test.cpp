@@ -110,7 +110,13 @@ TEST_F(Weather, RainSplashesWhereItMeetsTheGround) {
   for (const auto& s : fx.sprites()) {
     if (!s.alive) continue;
     EXPECT_TRUE(s.kind == 133 || s.kind == 134) << s.kind;
-    EXPECT_EQ(s.position[2], 10);
+    // The small splash is scattered by up to 5 units around the drop.
+    if (s.kind == 133) {
+      EXPECT_EQ(s.position[2], 10);
+    } else {
+      EXPECT_GE(s.position[2], 5);
+      EXPECT_LE(s.position[2], 14);
+    }
   }
 }
 
