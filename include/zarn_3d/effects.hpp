@@ -324,6 +324,9 @@ class Effects {
   std::vector<SpriteRequest> requests_;
   std::vector<Joint> joints_;
   std::vector<EffectTexture> textures_;
+  // Every request below it is pending: only the draw frees requests, and it
+  // frees them all, so the first free slot is never below it.
+  std::size_t request_floor_ = 0;
 };
 
 }  // namespace zarn_3d::effects

@@ -172,16 +172,38 @@ void draw_billboard(const BillboardAxes& axes, gfx::DrawList& list, gfx::Texture
   list.push(texture, state, six);
 }
 
+// The rows of the last kind asked for: neighbouring slots mostly share
+// their kinds, and the table does not change while a frame draws.
+class RowMemo {
+ public:
+  explicit RowMemo(const Effects& fx) : fx_(fx) {}
+  const EffectTexture* operator()(EffectKind kind) {
+    if (!known_ || kind != kind_) {
+      kind_ = kind;
+      row_ = fx_.texture_row(static_cast<std::int32_t>(kind));
+      known_ = true;
+    }
+    return row_;
+  }
+
+ private:
+  const Effects& fx_;
+  bool known_ = false;
+  EffectKind kind_ = 0;
+  const EffectTexture* row_ = nullptr;
+};
+
 void Effects::draw(gfx::DrawList& list, const gfx::Mat4& view, float time, std::uint8_t mode) const {
   const BillboardAxes axes = billboard_axes(view);
+  RowMemo drawn_row(*this), kind_row(*this);
   for (std::size_t i = 0; i < sprites_.size(); ++i) {
     const SpriteEffect& s = sprites_[i];
     if (!s.alive) continue;
     if (mode == 2 && !(s.position[2] > 300)) continue;
-    const EffectTexture* row = texture_row(static_cast<std::int32_t>(s.texture_kind));
+    const EffectTexture* row = drawn_row(s.texture_kind);
     if (!row) continue;
     // The blend follows the behaviour's own row, whichever texture it shows.
-    const EffectTexture* own = texture_row(static_cast<std::int32_t>(s.kind));
+    const EffectTexture* own = kind_row(s.kind);
     const std::uint64_t kind_state = own && own->additive ? additive_state : alpha_state;
     const auto look = look_of(s, i, time, kind_state);
     if (!look) continue;
@@ -198,21 +220,25 @@ void Effects::push_sprite_request(EffectKind kind, const Vec3& position, float s
 
 std::optional<std::size_t> Effects::request_sprite(EffectKind kind, std::uint32_t blend, float scale,
                                                    const Vec3& position, const Vec3& light, float rotation) {
-  for (std::size_t i = 0; i < requests_.size(); ++i) {
+  for (std::size_t i = request_floor_; i < requests_.size(); ++i) {
     SpriteRequest& r = requests_[i];
     if (r.pending) continue;
     r = {kind, blend, scale, position, light, rotation, true};
+    request_floor_ = i + 1;
     return i;
   }
+  request_floor_ = requests_.size();
   return std::nullopt;
 }
 
 void Effects::draw_sprite_requests(gfx::DrawList& list, const gfx::Mat4& view) {
   const BillboardAxes axes = billboard_axes(view);
+  RowMemo row_of(*this);
+  request_floor_ = 0;
   for (SpriteRequest& r : requests_) {
     if (!r.pending) continue;
     r.pending = false;
-    const EffectTexture* row = texture_row(static_cast<std::int32_t>(r.kind));
+    const EffectTexture* row = row_of(r.kind);
     if (!row) continue;
     draw_billboard(axes, list, row->texture, row->additive, request_state(r.blend), r.position, row->width * r.scale,
                    r.scale * row->height, r.light, r.rotation, whole_texture);

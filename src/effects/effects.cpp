@@ -136,8 +136,12 @@ void Effects::set_texture_row(const EffectTexture& row) {
 }
 
 const EffectTexture* Effects::texture_row(std::int32_t kind) const {
-  const auto it = std::ranges::find(textures_, kind, &EffectTexture::kind);
-  return it == textures_.end() ? nullptr : &*it;
+  // Called twice for every sprite drawn: a plain scan over the array.
+  const EffectTexture* row = textures_.data();
+  for (const EffectTexture* end = row + textures_.size(); row != end; ++row) {
+    if (row->kind == kind) return row;
+  }
+  return nullptr;
 }
 
 std::optional<std::size_t> Effects::write_sprite(const SpriteEffect& sprite) {

@@ -170,6 +170,8 @@ TEST(SpriteRequests, TheThousandAndFirstIsDroppedAndAllAreFreeAfterTheDraw) {
   gfx::DrawList next;
   s.fx.draw_sprite_requests(next, identity);
   EXPECT_TRUE(next.vertices.empty()) << "a request lives one frame";
+  EXPECT_EQ(s.fx.request_sprite(2041, 0, 1, {}, {1, 1, 1}, 0), 0u) << "the first slot again";
+  EXPECT_EQ(s.fx.request_sprite(2041, 0, 1, {}, {1, 1, 1}, 0), 1u);
 }
 
 TEST(MapAttachPoints, ByBoneFourOrAtTheModel) {
