@@ -15,6 +15,7 @@
 #include <zarn_3d/character/table.hpp>
 #include <zarn_3d/data/key.hpp>
 #include <zarn_3d/data/open.hpp>
+#include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
@@ -229,6 +230,10 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
+  // The scenes' effect texture tables: the bonfire's strip and its smoke.
+  effects::ContextTextureLoader effect_textures(ctx());
+  const effects::Effects world_effects(effect_textures, 0);
+  for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
 
   // The character scene: map 54's terrain and placements.

@@ -30,6 +30,7 @@ inline DemoFiles demo_files() {
   add_character_map(files);
   add_login_companions(files);
   add_item_effect_textures(files);
+  add_effect_textures(files);
   add_item_set_tables(files);
   add_cursors(files);
   // The item windows.
