@@ -124,6 +124,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
+  ui.textures.chaos = chaos::ChaosResources::load(ctx);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   return ui;
@@ -175,11 +176,11 @@ void Interface::open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::u
   open(*this, std::move(s), Layout::Beside, true);
 }
 void Interface::open_warehouse(std::uint16_t npc) { open(*this, dialog::Warehouse{{}, 0, npc}, Layout::Beside, true); }
-void Interface::open_chaos(std::uint16_t npc, std::uint8_t check) {
-  dialog::Chaos c;
-  c.npc = npc;
-  c.check = check;
-  open(*this, std::move(c), Layout::Beside, true);
+void Interface::open_chaos(std::uint16_t npc, mix::check::MixCheck check) {
+  open(*this, chaos::ChaosWindow::open(npc, check), Layout::Beside, true);
+}
+mix::check::MixCheck Interface::empty_chaos_check(const items::ItemTable& table) const {
+  return mix::check::check_recipe(chaos::ChaosWindow::recipes_of(textures.chaos.recipes, 0), {}, table);
 }
 void Interface::open_trainer(std::uint16_t npc) {
   dialog::Trainer t;
@@ -345,6 +346,15 @@ void Interface::set_trainer_items(const std::optional<std::vector<SlotItem>>& bo
     t->value = value;
   } else {
     end_dialog(*this);
+  }
+}
+
+void Interface::refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table) {
+  if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+    if (!c->refresh(box, textures.chaos.recipes, table)) end_dialog(*this);
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    if (box) h->box = *box;
+    else end_dialog(*this);
   }
 }
 
@@ -892,8 +902,22 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       return finish(no_action);
     }
-    // The dialogs' own windows land with their issues; until then none of
-    // them claims a point, and the click goes on to the inventory.
+    if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto& recipes = textures.chaos.recipes;
+      chaos::ChaosClick r;
+      if (c->confirm_open) r = c->click_buttons(m[0], m[1], recipes);
+      else if (c->menu_open) r = c->click_kind_menu(m[0], m[1], recipes, table);
+      else r = c->click_mix(m[0], m[1], recipes, table, texts, {hero_money, hud.level, inventory, carry.carrying()});
+      if (r.sound) sounds.push_back(sound_click);
+      if (r.refusal) message_queue.push_back({std::move(*r.refusal), 2});
+      if (r.handled) return finish(InterfaceAction{r.action});
+    }
+    // The other dialogs' windows land with their issues; until then none
+    // of them claims a point, and the click goes on to the inventory.
+    if (const auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto code = c->click_box(m[0], m[1], carry, table);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
       if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
         static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
@@ -977,9 +1001,36 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
+  const auto carried_view = carry.view();
+  const auto* chaos_window = std::get_if<dialog::Chaos>(&dialog);
+  if (chaos_window) {
+    chaos::ChaosDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    // The box without the record being carried out of it.
+    if (carry.source == carry::source::chaos) {
+      auto shown = *chaos_window;
+      shown.box = items_except_slot(chaos_window->box, carry.item.slot);
+      chaos::draw(shown, list, fonts, texts, textures.chaos, textures.window_frame, textures.inventory.textures.cells,
+                  table, args);
+    } else {
+      chaos::draw(*chaos_window, list, fonts, texts, textures.chaos, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+    }
+  }
+  // The item-model pass draws the box items; the sparkles over them need
+  // no models.
+  if (chaos_window) chaos::draw_sparkles(*chaos_window, list, textures.chaos, random, now);
   if (repair_mode > 1) repair_mode = 1;
 
   const auto& boxes = textures.boxes;
+  if (chaos_window) {
+    if (chaos_window->menu_open) chaos::draw_kind_menu(list, fonts, texts, boxes, m);
+    if (chaos_window->confirm_open)
+      msg_box::draw_text_box(boxes, list, fonts, chaos::recipe_box(*chaos_window, textures.chaos.recipes, texts), m,
+                             msg_box::TextBoxForm::Rows3);
+  }
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
   if (question) question->box.draw(textures.frames, list, fonts, texts, m);
   if (fortress_answer)

@@ -24,7 +24,9 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/chaos.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_client/types.hpp>
@@ -116,14 +118,7 @@ struct Warehouse {
   std::uint32_t money = 0;
   std::uint16_t npc = 0;
 };
-struct Chaos {
-  std::uint8_t kind = 0;
-  std::uint8_t check = 0;
-  std::uint16_t npc = 0;
-  bool menu_open = true, confirm_open = false;
-  std::uint8_t running = 0;
-  std::vector<SlotItem> box;
-};
+using Chaos = chaos::ChaosWindow;
 struct Trainer {
   std::vector<SlotItem> box;
   std::uint32_t value = 0;
@@ -297,6 +292,7 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  chaos::ChaosResources chaos;  // with the recipes
 };
 
 namespace carry_check {
@@ -343,6 +339,12 @@ struct Interface {
   std::uint8_t box_closed = 0;
   float clock = 0;
 
+  // The hero's money as the world view last gave it; the mix button and the
+  // pet restore weigh prices against it.
+  std::uint32_t hero_money = 0;
+  // The interface's own random state, drawn on by the chaos box's sparkles.
+  SceneRandom random;
+
   skills::SkillTable skills;
   InterfaceTextures textures;
   std::vector<std::uint32_t> sounds;
@@ -356,7 +358,10 @@ struct Interface {
   // ---- dialogs
   void open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::uint16_t monster_class);
   void open_warehouse(std::uint16_t npc);
-  void open_chaos(std::uint16_t npc, std::uint8_t check);
+  // `check` is the recipe check of kind 0 over an empty box
+  // (`empty_chaos_check`).
+  void open_chaos(std::uint16_t npc, mix::check::MixCheck check);
+  mix::check::MixCheck empty_chaos_check(const items::ItemTable& table) const;
   void open_trainer(std::uint16_t npc);
   void open_harmony(std::uint16_t npc, std::uint64_t packed);
   void open_square_entry();
@@ -385,6 +390,10 @@ struct Interface {
   InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
+  // The frame's chaos box list (the world view's, none while the server
+  // has no box open) for the chaos and harmony windows; without one either
+  // dialog closes.
+  void refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table);
   void mix_result(std::uint8_t answer, const text_table::TextTable& texts);
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
