@@ -125,6 +125,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.textures.chaos = chaos::ChaosResources::load(ctx);
+  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   return ui;
@@ -343,7 +344,7 @@ void Interface::set_trainer_items(const std::optional<std::vector<SlotItem>>& bo
   if (!t) return;
   if (box) {
     t->box = *box;
-    t->value = value;
+    t->pets = trainer::unpack_pets(value);
   } else {
     end_dialog(*this);
   }
@@ -902,6 +903,10 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       return finish(no_action);
     }
+    if (auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+      const auto code = t->click(m[0], m[1], carry, inventory, hero_money, table);
+      if (code != trainer::code::not_here) return finish(trainer_click_result(InterfaceAction{code}));
+    }
     if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
       const auto& recipes = textures.chaos.recipes;
       chaos::ChaosClick r;
@@ -1002,6 +1007,19 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
   const auto carried_view = carry.view();
+  if (const auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+    trainer::TrainerDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.hero_name = hero_name;
+    args.money = money;
+    args.inventory = inventory;
+    args.carried = carried_view;
+    auto shown = *t;
+    if (carry.source == carry::source::trainer) shown.box = items_except_slot(t->box, carry.item.slot);
+    trainer::draw(shown, list, fonts, texts, textures.trainer, textures.boxes, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+  }
   const auto* chaos_window = std::get_if<dialog::Chaos>(&dialog);
   if (chaos_window) {
     chaos::ChaosDraw args;

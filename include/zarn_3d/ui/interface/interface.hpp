@@ -29,6 +29,7 @@
 #include <zarn_3d/ui/interface/chaos.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -119,12 +120,7 @@ struct Warehouse {
   std::uint16_t npc = 0;
 };
 using Chaos = chaos::ChaosWindow;
-struct Trainer {
-  std::vector<SlotItem> box;
-  std::uint32_t value = 0;
-  std::uint16_t npc = 0;
-  std::uint8_t page = 0;
-};
+using Trainer = trainer::TrainerWindow;
 struct Harmony {
   std::vector<SlotItem> box;
   std::uint16_t npc = 0;
@@ -293,6 +289,7 @@ struct InterfaceTextures {
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
   chaos::ChaosResources chaos;  // with the recipes
+  trainer::TrainerTextures trainer;
 };
 
 namespace carry_check {
@@ -389,6 +386,7 @@ struct Interface {
   // The trade window fills its own state from the snapshot.
   InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
+  // `value`: the pet bytes packed low byte first (`trainer::pets_from_levels`).
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
   // The frame's chaos box list (the world view's, none while the server
   // has no box open) for the chaos and harmony windows; without one either
