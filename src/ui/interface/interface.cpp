@@ -126,6 +126,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.textures.chaos = chaos::ChaosResources::load(ctx);
   ui.textures.trainer = trainer::TrainerTextures::load(ctx);
+  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   return ui;
@@ -192,7 +193,8 @@ void Interface::open_harmony(std::uint16_t npc, std::uint64_t packed) {
   dialog::Harmony h;
   h.npc = npc;
   h.step = static_cast<std::uint8_t>(packed);
-  for (std::size_t i = 0; i < h.packed.size(); ++i) h.packed[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
+  for (std::size_t i = 0; i < h.request_bytes.size(); ++i)
+    h.request_bytes[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
   open(*this, std::move(h), Layout::Beside, true);
 }
 void Interface::open_square_entry() { open(*this, dialog::SquareEntry{}, Layout::Beside, true); }
@@ -370,7 +372,9 @@ void Interface::mix_result(std::uint8_t answer, const text_table::TextTable& tex
       message_queue.push_back({std::string{texts.get(595)}, 1});
       c->running = 2;
     }
-  } else if (!std::holds_alternative<dialog::Harmony>(dialog)) {
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    for (auto& line : h->answer(answer, texts)) message_queue.push_back({std::move(line.text), line.kind});
+  } else {
     return;
   }
   if (answer & 1) sounds.insert(sounds.end(), {87, 69});
@@ -907,6 +911,11 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       const auto code = t->click(m[0], m[1], carry, inventory, hero_money, table);
       if (code != trainer::code::not_here) return finish(trainer_click_result(InterfaceAction{code}));
     }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog); h && in_half_open(m, 327, 320, 376, 336)) {
+      auto e = h->execute(texts, clock);
+      if (e.refusal) message_queue.push_back({std::move(e.refusal->text), e.refusal->kind});
+      if (e.handled) return finish(InterfaceAction{e.action});
+    }
     if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
       const auto& recipes = textures.chaos.recipes;
       chaos::ChaosClick r;
@@ -921,6 +930,10 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
     // of them claims a point, and the click goes on to the inventory.
     if (const auto* c = std::get_if<dialog::Chaos>(&dialog)) {
       const auto code = c->click_box(m[0], m[1], carry, table);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+      const auto code = h->click_box(carry, m[0], m[1], table, clock);
       if (code != action::not_here) return finish(InterfaceAction{code});
     }
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
@@ -975,6 +988,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
                      std::string_view hero_name, float now) {
   clock = now;
+  if (auto* h = std::get_if<dialog::Harmony>(&dialog)) h->update(now);
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
   const auto m = *mouse;
@@ -1019,6 +1033,16 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     if (carry.source == carry::source::trainer) shown.box = items_except_slot(t->box, carry.item.slot);
     trainer::draw(shown, list, fonts, texts, textures.trainer, textures.boxes, textures.window_frame,
                   textures.inventory.textures.cells, table, args);
+  }
+  if (const auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    harmony::HarmonyDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    auto shown = *h;
+    if (carry.source == carry::source::chaos) shown.box = items_except_slot(h->box, carry.item.slot);
+    harmony::draw(shown, list, fonts, texts, textures.harmony, textures.window_frame,
+                  textures.inventory.textures.cells, table, harmony_table, args);
   }
   const auto* chaos_window = std::get_if<dialog::Chaos>(&dialog);
   if (chaos_window) {

@@ -140,7 +140,7 @@ TEST(Dialogs, HarmonyKeepsItsStepAndPackedBytes) {
   ui.open_harmony(7, 0x0605040302010003);
   const auto& h = std::get<dialog::Harmony>(ui.dialog);
   EXPECT_EQ(h.step, 3);
-  EXPECT_EQ(h.packed, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(h.request_bytes, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25, 28}));
 }
 

@@ -27,6 +27,7 @@
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
 #include <zarn_3d/ui/interface/chaos.hpp>
+#include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/ui/interface/trainer.hpp>
@@ -121,14 +122,7 @@ struct Warehouse {
 };
 using Chaos = chaos::ChaosWindow;
 using Trainer = trainer::TrainerWindow;
-struct Harmony {
-  std::vector<SlotItem> box;
-  std::uint16_t npc = 0;
-  std::uint8_t step = 0;
-  std::array<std::uint8_t, 6> packed{};
-  bool running = false, answered = false;
-  std::uint8_t message_kind = 5;
-};
+using Harmony = harmony::HarmonyWindow;
 struct SquareEntry {};
 struct CastleEntry {};
 struct GuildMaster {
@@ -290,6 +284,7 @@ struct InterfaceTextures {
   inventory::InventoryWindow inventory;
   chaos::ChaosResources chaos;  // with the recipes
   trainer::TrainerTextures trainer;
+  harmony::HarmonyTextures harmony;
 };
 
 namespace carry_check {
@@ -341,6 +336,7 @@ struct Interface {
   std::uint32_t hero_money = 0;
   // The interface's own random state, drawn on by the chaos box's sparkles.
   SceneRandom random;
+  zarn_client::items::HarmonyTable harmony_table;
 
   skills::SkillTable skills;
   InterfaceTextures textures;
@@ -388,6 +384,7 @@ struct Interface {
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
   // `value`: the pet bytes packed low byte first (`trainer::pets_from_levels`).
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
+  void set_harmony_table(zarn_client::items::HarmonyTable table) { harmony_table = std::move(table); }
   // The frame's chaos box list (the world view's, none while the server
   // has no box open) for the chaos and harmony windows; without one either
   // dialog closes.
