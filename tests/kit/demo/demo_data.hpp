@@ -13,6 +13,7 @@
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/texts.hpp>
 
@@ -31,6 +32,8 @@ inline DemoFiles demo_files() {
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  add_mix_windows(files);
+  add_mix_recipes(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);
