@@ -17,6 +17,7 @@ const items::ItemTable& table() {
   static const items::ItemTable t = test::item_table_of({
       {static_cast<std::uint32_t>(code(0, 1)), test::ItemRow{}.price(1000).u8(items::row::width, 1)},
       {static_cast<std::uint32_t>(code(0, 5)), test::ItemRow{}.price(2'000'000'000)},
+      {static_cast<std::uint32_t>(code(0, 6)), test::ItemRow{}.price(100'000)},
       {static_cast<std::uint32_t>(code(14, 53)), test::ItemRow{}},
   });
   return t;
@@ -155,6 +156,21 @@ TEST(RecipeCheck, TheFormulaRateIsCappedByTheRecipesMaximum) {
   m.max_rate = 40;
   const std::vector<MixRecipe> lower{m};
   EXPECT_EQ(check_recipe(lower, box, table()).rate, 40);
+}
+
+TEST(RecipeCheck, TheBoxWorthAndLuckGiveSeventyFiveCappedAtTheRecipesSixty) {
+  // Nine 14-13 and a lucky sword worth 100,000: 1,000,000 in all.
+  std::vector<SlotItem> box{item(0, 0, 6, 20, 0x04)};
+  for (std::uint8_t s = 1; s <= 9; ++s) box.push_back(item(s, 14, 13));
+  MixRecipe m = recipe({rule(code(14, 13), 1, 9), rule(code(0, 6), 1, 1)});
+  m.formula = {{token::open, 0}, {token::total, 0}, {token::divide, 0}, {token::number, 20000}, {token::close, 0},
+               {token::plus, 0}, {token::luck, 0}};
+  m.max_rate = 100;
+  const std::vector<MixRecipe> open{m};
+  EXPECT_EQ(check_recipe(open, box, table()).rate, 75);
+  m.max_rate = 60;
+  const std::vector<MixRecipe> capped{m};
+  EXPECT_EQ(check_recipe(capped, box, table()).rate, 60);
 }
 
 TEST(RecipeCheck, ValueSumsDoNotWrapAt32Bits) {
