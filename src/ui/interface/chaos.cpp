@@ -141,7 +141,9 @@ ChaosClick ChaosWindow::click_buttons(float x, float y, const mix::MixRecipes& r
 ChaosClick ChaosWindow::click_kind_menu(float x, float y, const mix::MixRecipes& recipes,
                                         const items::ItemTable& table) {
   ChaosClick out;
-  out.handled = true;
+  // The menu and the window under it take every click on them; the
+  // inventory beside them still works.
+  out.handled = in_closed(x, y, 213, 60, 426, 370) || in_half_open(x, y, 260, 0, 450, 433);
   if (x < 245 || x > 395) return out;
   // The rows lie 10 units above the buttons drawn for them.
   static constexpr std::array<float, 3> tops{120, 205, 290};

@@ -82,6 +82,15 @@ TEST(ChaosMenu, RowsLieTenUnitsAboveTheirButtons) {
   c.click(300, 210);
   EXPECT_EQ(w.kind, 1u);
   EXPECT_FALSE(w.check.matched);
+
+  // While the menu is up the box takes nothing, but the bag still does.
+  w.menu_open = true;
+  c.inventory = {item(12, 14, 14)};
+  EXPECT_EQ(c.click(440, 120), no_action);  // on the box, beside the menu
+  EXPECT_FALSE(c.ui.carry.carrying());
+  c.click(450 + 15 + 10, 200 + 10);
+  EXPECT_TRUE(c.ui.carry.carrying());
+  EXPECT_TRUE(w.menu_open);
 }
 
 TEST(ChaosMix, RefusalsComeInOrderAndOnlyThePriceIsSilent) {

@@ -208,6 +208,15 @@ TEST(HarmonyAnswer, LinesAndTheKeptSuccessMessage) {
   EXPECT_EQ(two.window().answer(0, texts()), (std::vector<harmony::Line>{{"还原失败了", 2}}));
 }
 
+TEST(HarmonyBox, AStepTheWindowDoesNotKnowTakesNothingAndSendsNothing) {
+  Harmony h(7);
+  EXPECT_EQ(h.window().step_name(texts()), "");
+  EXPECT_FALSE(h.window().admits(stone(20), 0));
+  h.box({stone(0)});
+  EXPECT_EQ(h.click(340, 325), no_action);
+  EXPECT_FALSE(h.window().running);
+}
+
 TEST(HarmonyBox, TheBoxIsTheChaosBoxAndClosingReportsIt) {
   Harmony h(0);
   h.box({stone(3)});
