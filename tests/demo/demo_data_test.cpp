@@ -19,14 +19,19 @@
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/mix.hpp>
 #include <zarn_3d/ui/interface/chaos.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_3d/ui/login_window.hpp>
@@ -162,6 +167,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_EQ(std::pair(t.money->image_width, t.money->image_height), std::pair(113u, 18u));
   EXPECT_EQ(t.cells.filled->padded_width, 32u);
 
+  // The bottom bar, the character window's level set and the NPC dialog frame.
+  const auto hud = ui::interface::Hud::load(ctx());
+  for (std::size_t k = 0; k < hud.textures.size(); ++k) EXPECT_TRUE(hud.textures[k]) << "bar picture " << k;
+  const auto level = ui::interface::LevelSet::load(ctx());
+  EXPECT_TRUE(level.close && level.name_box && level.plus && level.plus_pressed);
+  const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
+  EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
   // The chaos machine's, the trainer's and the harmony window's pictures.
   const auto chaos = ui::interface::chaos::ChaosResources::load(ctx());
   for (const auto* one : {&chaos.mix_button1, &chaos.mix_button2, &chaos.shiny01, &chaos.shiny02, &chaos.flare01})
@@ -169,8 +181,6 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   const auto trainer = ui::interface::trainer::TrainerTextures::load(ctx());
   for (const auto* one : {&trainer.exit, &trainer.line, &trainer.mix_button1, &trainer.mix_button2}) EXPECT_TRUE(*one);
   EXPECT_TRUE(ui::interface::harmony::HarmonyTextures::load(ctx()).button);
-  const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
-  EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
   const auto boxes = ui::interface::msg_box::BoxSet::load(ctx());
   EXPECT_TRUE(boxes.box && boxes.body && boxes.strip);
 
@@ -235,6 +245,16 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
   items::sets::load_tables(*source);
+
+  // The character scene: map 54's terrain and placements.
+  EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  // The chat bar's pictures and the move list's places, ours after theirs.
+  const auto bar = ui::interface::chat::load(ctx());
+  EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);
+  const auto moves = ui::interface::move_list::load_move_list(*source);
+  ASSERT_EQ(moves.places.size(), demo::demo_places().size() + 3);
+  EXPECT_EQ(moves.places[0], demo::demo_places()[0]);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -26,10 +26,19 @@
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/castle_run.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/chaos.hpp>
 #include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/square_run.hpp>
+#include <zarn_3d/ui/interface/notices.hpp>
+#include <zarn_3d/ui/interface/options.hpp>
+#include <zarn_client/client/events.hpp>
 #include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_client/types.hpp>
 
@@ -145,24 +154,10 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-// The hero's numbers the clicks and the bottom bar read.
-struct HudStatus {
-  std::uint16_t level = 1;
-  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
-  std::uint32_t points = 0;  // unspent stat points
-  std::uint8_t hero_class = 0;
-  std::uint8_t tier = 1;
-  bool safe_zone = false;
-};
 struct HeroSkills {
   std::vector<std::uint16_t> skills;
   bool can_command = false;
   bool has_raven = false;
-};
-struct HeroSummary {
-  std::uint16_t level = 1;
-  std::uint8_t hero_class = 0;
-  std::uint32_t money = 0;
 };
 // A member of the hero's party as the party list shows it.
 struct PartyMember {
@@ -197,9 +192,12 @@ using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::An
                                   guild_request::DisbandGuild>;
 
 struct InputResult {
-  std::optional<std::string> command_line;
+  std::optional<std::string> command_line;  // the move list's move command
+  std::optional<chat::ChatRequest> chat;
   std::optional<PartyRequest> party;
   std::optional<GuildRequest> guild;
+  std::optional<options::answer::Sound> sound;
+  std::optional<options::answer::View> view;
   std::uint8_t minimap_toggled = 0;
   std::uint8_t hold = 0;  // 0 nothing, 1 on the skill bar's main icon, 2 a press a window acted on
   std::uint8_t auto_attack = 2;
@@ -241,34 +239,20 @@ struct FortressAnswer {
 // A game text number or a text.
 using RunBox = std::variant<std::monostate, std::uint64_t, std::string>;
 
-// The result of an event run: form 0 castle (7 rows), 1 chaos (4 rows), 2
-// square (7 rows, its button lower); the event-run windows build its lines.
-struct ResultBox {
-  std::uint8_t form = 0;
-  std::vector<msg_box::RunLine> lines;
-};
-
-struct QuickSlot {
-  std::uint16_t code = 0;  // group x 512 + index
-  std::uint8_t level = 0, spare = 0;
-};
+// The result box of the last event run.
+using ResultBox = RunResult;
 
 struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
 };
 
-// A line the chat history shows; the chat window takes these over when it
-// lands.
-struct LoggedLine {
-  std::string sender;
-  std::string text;
-  std::uint8_t kind = 1;  // ChatKind
-  friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
-};
+using chat::ChatKind;
+using chat::ChatLine;
 
 // What survives a rebuild of the world scene.
 struct KeptInterface {
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  notice::Notices notices;
   std::optional<ResultBox> result_box;
   std::uint32_t skill_hand = 0;
   std::uint8_t restore_pending = 0;
@@ -282,6 +266,8 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  Hud hud;
+  LevelSet level;
   chaos::ChaosResources chaos;  // with the recipes
   trainer::TrainerTextures trainer;
   harmony::HarmonyTextures harmony;
@@ -300,7 +286,10 @@ struct Interface {
   std::vector<std::uint64_t> text_queue;
   std::vector<QueuedMessage> message_queue;
   std::vector<std::string> whisper_queue;
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  chat::ChatInput chat_bar;
+  std::uint8_t whispers_blocked = 0;
+  notice::Notices notices;
 
   std::optional<std::string> trade_request, trade_answered;
   std::optional<std::string> party_invitation, party_answered;
@@ -320,11 +309,12 @@ struct Interface {
   std::uint8_t restore_pending = 0;
   std::uint16_t restore_skill = 0;
 
-  std::uint32_t move_list_rows = 0;  // the move list's destinations, once it lands
+  move_list::MoveList move_list;
   std::uint8_t options_page = 255;
+  options::OptionsRecord options;
   std::uint8_t game_menu = 0;
   Minimap minimap;
-  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+  std::array<QuickSlot, 3> quick = start_quick_slots;
 
   std::uint8_t press_used = 0, press_started = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
@@ -393,6 +383,25 @@ struct Interface {
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
   void fortress_time_answer(std::vector<std::string> lines);
+  // The server's answers to an entry request: the dialogs, side windows
+  // and carried item go (not during a trade) and the answer's text, when it
+  // has one, replaces the run box's.
+  void square_entry_answer(std::uint8_t code, std::uint8_t extra, const text_table::TextTable& texts);
+  void castle_entry_answer(std::uint8_t code, const text_table::TextTable& texts);
+  void leave_for_answer();
+
+  // ---- the entry dialogs
+  static EntryClick click_square_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static EntryClick click_castle_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static void draw_square_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class);
+  static void draw_castle_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                std::uint16_t level);
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
@@ -400,6 +409,25 @@ struct Interface {
   void push_message(std::string text) { message_queue.push_back({std::move(text), 1}); }
 
   void tick();
+
+  // ---- chat and notices (chat.cpp)
+  // One list of the frame's events, before any input: chat lines,
+  // whispers and notices; the rest is the world's.
+  void apply_chat_events(std::span<const zarn_client::client::ClientEvent> events, std::uint16_t hero_level,
+                         text::Fonts& fonts, float screen_width);
+  // A normal chat line from a sender.
+  void add_chat(text::Fonts& fonts, float screen_width, std::string_view sender, std::string_view text);
+  // The frame's keys and typed text; at most one request.
+  std::optional<chat::ChatRequest> chat_input(const FrameInput& in);
+  bool whisper_allowed(std::string_view name, std::uint16_t hero_level) const;
+  // Whether the open bar took the click (640 x 480 units).
+  bool chat_bar_click(std::array<float, 2> mouse);
+  // Where typed text appears, in logical pixels, while the bar is open.
+  std::optional<std::array<float, 2>> chat_ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
+  void chat_set_input(std::string_view name) { chat::set_input(chat_bar, name, sounds); }
+  void draw_chat_history(text::Fonts& fonts, gfx::DrawList& list) const;
+  void draw_chat_bar(text::Fonts& fonts, gfx::DrawList& list, float clock_ms) const;
+  void draw_notices(text::Fonts& fonts, gfx::DrawList& list) const { notice::draw_notices(notices, fonts, list); }
 
   std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const;
 
@@ -415,7 +443,7 @@ struct Interface {
                             const items::ItemTable& table) const;
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
-  std::optional<std::array<float, 2>> ime_area() const;
+  std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
   // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
   // Elf only) in the compact party list; none while the party window shows.
   std::optional<std::string> party_member_at(std::array<float, 2> screen, const FrameInput& in,
@@ -427,7 +455,8 @@ struct Interface {
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
             std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
   // The queues as chat lines, in the order the player should read them.
-  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
+  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
+                    float screen_width);
 };
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.
