@@ -173,6 +173,9 @@ class Fonts {
 
   Faces faces_;
   std::array<TextureId, 2> atlases_{};
+  // One text's quads by atlas, kept between texts so drawing allocates
+  // only while a frame draws more than any before it.
+  std::array<std::vector<gfx::Vertex>, 2> quad_scratch_;
   float scale_ = 1;
   std::vector<GlyphUpload> pending_;
   std::unordered_map<GlyphKey, GlyphSlot, GlyphKeyHash> glyphs_;

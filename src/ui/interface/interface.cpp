@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <zarn_3d/items/tooltip.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/ui/interface/tooltip.hpp>
 #include <zarn_client/forms.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -124,6 +126,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
+  ui.sets = items::sets::load_tables(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   return ui;
@@ -382,7 +385,18 @@ void Interface::fortress_time_answer(std::vector<std::string> lines) {
   fortress_question = 0;
 }
 
+void add_notice(std::vector<std::string>& notices, std::string text) {
+  notices.push_back(std::move(text));
+  if (notices.size() > 6) notices.erase(notices.begin());
+}
+
 void Interface::tick() {
+  ++notice_ticks;
+  if (notice_timer > 0) --notice_timer;
+  if (notice_timer == 0) {
+    add_notice(notices, {});
+    notice_timer = 300;
+  }
   if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
     if (c->running >= 2 && c->running < 255) ++c->running;
   } else if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
@@ -944,7 +958,7 @@ void Interface::drain_queues(const text_table::TextTable& texts, std::string_vie
 void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                      const FrameInput& in, std::array<float, 2> screen, const HudStatus& hud,
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
-                     std::string_view hero_name, float now) {
+                     std::string_view hero_name, float now, item_models::ItemModelDrawer* models) {
   clock = now;
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
@@ -954,13 +968,15 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   // The chat, party, character and guild windows, the dialogs' windows, the
   // HUD, the item-model pass, the notices and the move list draw here in
   // that order as they land; the inventory is the one built so far.
+  std::span<const SlotItem> list_to_draw = inventory;
+  if (carry.source == carry::source::inventory) {
+    auto& shown = scratch_.shown;
+    shown.clear();
+    for (const auto& s : inventory)
+      if (s.slot != carry.item.slot) shown.push_back(s);
+    list_to_draw = shown;
+  }
   if (flags.inventory) {
-    std::vector<SlotItem> shown;
-    std::span<const SlotItem> list_to_draw = inventory;
-    if (carry.source == carry::source::inventory) {
-      shown = items_except_slot(inventory, carry.item.slot);
-      list_to_draw = shown;
-    }
     inventory::InventoryDraw args;
     args.x = inventory_x(flags);
     args.mouse = m;
@@ -977,7 +993,13 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
+  // The dialogs' windows and the HUD draw here as they land.
+  if (models) draw_item_models(*models, list, m, list_to_draw, inventory, table, now);
+  // The bottom bar and the rest of the HUD come here with it.
   if (repair_mode > 1) repair_mode = 1;
+  if (!carry.carrying()) draw_tooltip(list, fonts, texts, m, screen, hud, list_to_draw, table);
+  // The notices and the move list land here.
+  draw_dialog_overlay(list, fonts, texts, m);
 
   const auto& boxes = textures.boxes;
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
@@ -992,6 +1014,74 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     msg_box::draw_lines(boxes, list, fonts, msg_box::wrap_text(text, 7, 50), m);
   }
   if (result_box) msg_box::draw_run_result(boxes, list, fonts, result_box->form, result_box->lines, m);
+}
+
+void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::DrawList& list,
+                                 std::array<float, 2> mouse, std::span<const SlotItem> shown,
+                                 std::span<const SlotItem> inventory, const items::ItemTable& table, float now) {
+  models.clock = now;
+  models.hover_off = carry.carrying();
+  models.begin(list, mouse);
+  if (flags.inventory) inventory::InventoryWindow::draw_equipment(models, list, inventory_x(flags), shown, table);
+  // The dialogs' grids join this pass with their windows.
+  if (carry.carrying()) {
+    const auto size = grid::item_cell_size(table, carry.item.item.group, carry.item.item.index);
+    item_models::draw_item_at_cell(models, list, size, carry.item.item);
+  }
+  static constexpr std::array<float, 3> quick_x{208, 239, 270};
+  for (std::size_t i = 0; i < quick.size(); ++i) {
+    const auto code = quick[i].code;
+    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
+    if (it != inventory.end()) item_models::draw_item_in_rect(models, list, {quick_x[i], 454, 20, 20}, it->item, false);
+  }
+}
+
+void Interface::draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                             std::array<float, 2> m, std::array<float, 2> screen, const HudStatus& hud,
+                             std::span<const SlotItem> shown, const items::ItemTable& table) {
+  // The dialogs' grids are looked in first once their windows land.
+  const float inv_x = inventory_x(flags);
+  if (!flags.inventory || m[0] < inv_x || m[0] >= inv_x + 190 || m[1] >= 433) return;
+  const auto hit = inventory::InventoryWindow::item_at(inv_x, m[0], m[1], shown, table);
+  if (!hit) return;
+  const auto* s = find_slot(shown, hit->slot);
+  if (!s) return;
+  auto& lines = scratch_.tooltip_lines;
+  const DrawScratch::TooltipKey key{s->item, repair_mode, repair_possible, hud};
+  if (scratch_.tooltip_of == key) {
+    // Built for this very item in an earlier frame.
+    if (repair_mode) repair_mode = 2;
+  } else if (repair_mode) {
+    auto cost = items::tooltip::repair_cost_lines(s->item, table, texts, repair_possible);
+    scratch_.tooltip_of.reset();
+    if (!cost) return;
+    lines = std::move(*cost);
+    scratch_.tooltip_of = key;
+    repair_mode = 2;
+  } else {
+    const items::tooltip::TooltipSources from{table, sets, texts, skills};
+    const items::HeroNeeds needs{hud.level,  hud.strength, hud.agility,    hud.vitality,
+                                 hud.energy, hud.command,  hud.hero_class, hud.tier};
+    lines = items::tooltip::item_tooltip_lines(s->item, from, needs, items::tooltip::TooltipPrice::None, 0);
+    scratch_.tooltip_of = key;
+  }
+  const auto at = items::tooltip::tooltip_position(screen[0], screen[1], lines, hit->anchor_x, hit->anchor_y,
+                                                   hit->height);
+  tooltip::draw_tooltip_lines(fonts, list, lines, at[0], at[1]);
+}
+
+void Interface::draw_dialog_overlay(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                    std::array<float, 2> m) {
+  // The guild master's error box, the chaos menus and the trade's hint
+  // boxes come with their windows; the shop's sale question is the core's.
+  const auto* shop = std::get_if<dialog::Shop>(&dialog);
+  if (!shop || !shop->confirm_sell) return;
+  const std::array<std::string, 3> question{std::string{texts.get(536)}, std::string{texts.get(537)},
+                                            std::string{texts.get(538)}};
+  auto& lines = scratch_.box_lines;
+  lines.clear();
+  for (auto& l : items::tooltip::info_box_lines(0, question)) lines.push_back({std::move(l.text), l.colour, l.x, l.y});
+  msg_box::draw_text_box(textures.boxes, list, fonts, lines, m, msg_box::TextBoxForm::Rows3);
 }
 
 }  // namespace zarn_3d::ui::interface

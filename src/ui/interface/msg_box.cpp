@@ -14,14 +14,8 @@ constexpr Color white{1, 1, 1, 1};
 constexpr float box_x = 213, box_width = 213;
 constexpr float strip_u = 0.83203125f, strip_v = 0.625f;
 
-// Length in bytes of the UTF-8 character starting at `i`; a stray byte counts
-// as a character of its own so malformed text still advances.
-std::size_t char_length(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-  return std::min(n, s.size() - i);
-}
-std::uint32_t char_units(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]) < 0x80 ? 1 : 2; }
+using draw::char_width_units;
+using draw::utf8_char_length;
 
 bool inside(std::array<float, 2> m, gfx::Rect r) {
   return m[0] >= r.x && m[0] <= r.x + r.width && m[1] >= r.y && m[1] <= r.y + r.height;
@@ -216,20 +210,20 @@ std::vector<std::string_view> wrap_text(std::string_view text, std::size_t limit
   std::uint32_t units = 0;  // of e..l-1
   std::optional<std::size_t> space;
   while (l < text.size()) {
-    const auto n = char_length(text, l);
-    const auto u = char_units(text, l);
+    const auto n = utf8_char_length(text, l);
+    const auto u = char_width_units(text, l);
     if (units + u >= width && l > e) {
       std::size_t end = l, next = l;
       if (space) {
         std::uint32_t tail = 0;
-        for (std::size_t i = *space; i < l; i += char_length(text, i)) tail += char_units(text, i);
+        for (std::size_t i = *space; i < l; i += utf8_char_length(text, i)) tail += char_width_units(text, i);
         if (tail < slack) end = next = *space + 1;
       }
       out.push_back(text.substr(e, end - e));
       if (out.size() >= limit) return out;
       e = next;
       units = 0;
-      for (std::size_t i = e; i < l; i += char_length(text, i)) units += char_units(text, i);
+      for (std::size_t i = e; i < l; i += utf8_char_length(text, i)) units += char_width_units(text, i);
       space.reset();
       continue;
     }
@@ -253,38 +247,6 @@ std::vector<QuestionLine> center_message_lines(const std::vector<std::string>& t
 }  // namespace zarn_3d::ui::interface::msg_box
 
 namespace zarn_3d::draw {
-
-std::uint32_t width_units(std::string_view text) {
-  std::uint32_t n = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    n += c < 0x80 ? 1 : 2;
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    i += std::min(len, text.size() - i);
-  }
-  return n;
-}
-
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width) {
-  std::vector<std::string> lines(1);
-  std::uint32_t units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::uint32_t u = c < 0x80 ? 1 : 2;
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    len = std::min(len, text.size() - i);
-    if (units + u >= width) {
-      if (lines.size() >= limit) break;
-      lines.emplace_back();
-      units = 0;
-    }
-    lines.back().append(text.substr(i, len));
-    units += u;
-    i += len;
-  }
-  std::erase_if(lines, [](const std::string& l) { return l.empty(); });
-  return lines;
-}
 
 std::vector<std::string> game_texts(const text_table::TextTable& texts, std::size_t first, std::size_t last) {
   std::vector<std::string> out;

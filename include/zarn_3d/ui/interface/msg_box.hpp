@@ -139,11 +139,6 @@ std::vector<QuestionLine> center_message_lines(const std::vector<std::string>& t
 
 namespace zarn_3d::draw {
 
-// 1 for a character below U+0080, 2 for any other.
-std::uint32_t width_units(std::string_view text);
-// At most `limit` lines, a new one started when a character would bring the
-// line to `width` units; empty lines removed.
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width);
 // The texts of the inclusive range, empty past the table.
 std::vector<std::string> game_texts(const text_table::TextTable& texts, std::size_t first, std::size_t last);
 Color rgba_from_bytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
