@@ -1,8 +1,9 @@
 // The interface's drawing of a frame: the inventory with a full bag row and
-// the tooltip of its first item, the question box and a trade request over it, through the headless renderer's
-// draw list (nothing is rendered). Reports batches per frame and what a warm
-// frame allocates. Needs a headless OpenGL context and a CJK font; without
-// them it says so and measures nothing.
+// the tooltip of its first item, the question box and a trade request over
+// it, through the headless renderer's draw list (nothing is rendered).
+// Reports batches per frame and what a warm frame allocates. Needs a
+// headless OpenGL context and a CJK font; without them it says so and
+// measures nothing.
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,10 @@
 // The interface in the running application against the loopback game
 // server: the hero in the world, its bag opened with I, an item moved by two
-// clicks and shown moved once the server answered, a potion used by a right
-// click and by Q, and a trade request shown and answered "yes".
+// clicks and shown moved once the server answered, a drop on an occupied
+// cell, outside and a refused move leaving it in place, a potion used by a
+// right click and by Q, a trade request shown and answered "yes", a guild
+// request refused by Escape, and a fortress ticket that asks nothing off a
+// safe zone.
 
 #include <gtest/gtest.h>
 
@@ -39,13 +42,14 @@ class InterfaceRun : public AppFixture {
     AppFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     data->add(items::item_file, write_item_file({{items::item_number(0, 1), one_cell()},
+                                                 {items::item_number(13, 29), one_cell()},
                                                  {items::item_number(14, 0), one_cell()}}));
     use_game_server();
     real_scenes = [](app::SceneMakers& m) { m = world::with_world_scene(std::move(m)); };
   }
 
-  // Logged in, in the world on map 0 with a sword in slot 12 and two
-  // potions in slot 13.
+  // Logged in, in the world on map 0 (no ground: nowhere safe) with a sword
+  // in slot 12, two potions in slot 13 and a fortress ticket in slot 14.
   void enter() {
     start(login_options());
     app->login_action(la::Login{"acc", "pw"});
@@ -53,13 +57,14 @@ class InterfaceRun : public AppFixture {
     scenes->next_requests = app::SceneRequests{.character = app::character_action::Enter{"alice"}};
     ASSERT_TRUE(serve_world(0, 0));
     // One list holds the whole inventory.
-    Bytes both = body::inventory(12, wire(0, 1, 20));
-    both[3] = 2;
-    both.push_back(13);
-    const auto potions = wire(14, 0, 2);
-    both.insert(both.end(), potions.begin(), potions.end());
-    server->send(0, server->codec().c4(both));
-    ASSERT_TRUE(run_until([&] { return bag().size() == 2; }));
+    Bytes all = body::inventory(12, wire(0, 1, 20));
+    all[3] = 3;
+    for (const auto& [slot, item] : {std::pair{13, wire(14, 0, 2)}, std::pair{14, wire(13, 29, 1)}}) {
+      all.push_back(static_cast<std::uint8_t>(slot));
+      all.insert(all.end(), item.begin(), item.end());
+    }
+    server->send(0, server->codec().c4(all));
+    ASSERT_TRUE(run_until([&] { return bag().size() == 3; }));
   }
 
   std::map<std::uint8_t, zarn_client::ItemData> bag() {
@@ -119,6 +124,25 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   ASSERT_TRUE(run_until([&] { return bag().contains(30) && !bag().contains(12); }));
   ASSERT_TRUE(run_until([&] { return !scene().interface.carry.carrying(); }));
 
+  // Dropped on the potions nothing is sent; a click outside the bag puts
+  // the sword back.
+  left_click(bag_cell(2, 2));
+  ASSERT_TRUE(scene().interface.carry.carrying());
+  left_click(bag_cell(1, 0));
+  left_click(unit_point(100, 100));
+  EXPECT_FALSE(scene().interface.carry.carrying());
+  ASSERT_TRUE(received(0x24, 1));
+  EXPECT_TRUE(bag().contains(30));
+
+  // A move the server refuses leaves the sword where it was.
+  left_click(bag_cell(2, 2));
+  left_click(bag_cell(4, 4));
+  ASSERT_TRUE(received(0x24, 2));
+  server->send(0, server->codec().c3(body::item_move_result(0xFF, 0xFF)));
+  ASSERT_TRUE(run_until([&] { return !scene().interface.carry.carrying(); }));
+  EXPECT_TRUE(bag().contains(30));
+  EXPECT_FALSE(bag().contains(48));
+
   // A right click on the potions and Q: a use each.
   right_click(bag_cell(1, 0));
   ASSERT_TRUE(received(0x26, 1));
@@ -134,6 +158,23 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   left_click(unit_point(260, 108));
   ASSERT_TRUE(received(0x37, 1));
   EXPECT_FALSE(scene().interface.trade_request);
+
+  // A guild request dismissed by Escape is refused.
+  server->send(0, server->codec().c1(Bytes{0x50, 0x00, 0x21}));
+  ASSERT_TRUE(run_until([&] { return scene().interface.question.has_value(); }));
+  frame(20, keys_input({UiKey::of(UiKeyKind::Escape)}));
+  ASSERT_TRUE(received(0x51, 1));
+  EXPECT_EQ(server->received(0).back().body.at(1), 0) << "no";
+
+  // The fortress ticket away from a safe zone shows text 2330 and asks
+  // nothing.
+  const auto before = server->received(0).size();
+  right_click(bag_cell(2, 0));
+  ASSERT_TRUE(scene().interface.question);
+  EXPECT_TRUE(std::holds_alternative<ui::interface::question::Notice>(scene().interface.question->purpose));
+  for (int k = 0; k < 5; ++k) frame(20);
+  io.poll();
+  EXPECT_EQ(server->received(0).size(), before);
 }
 
 }  // namespace
