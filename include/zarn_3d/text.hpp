@@ -173,9 +173,6 @@ class Fonts {
 
   Faces faces_;
   std::array<TextureId, 2> atlases_{};
-  // One text's quads by atlas, kept between texts so drawing allocates
-  // only while a frame draws more than any before it.
-  std::array<std::vector<gfx::Vertex>, 2> quad_scratch_;
   float scale_ = 1;
   std::vector<GlyphUpload> pending_;
   std::unordered_map<GlyphKey, GlyphSlot, GlyphKeyHash> glyphs_;
@@ -183,6 +180,9 @@ class Fonts {
   std::uint8_t current_ = 0;
   std::uint32_t cursor_x_ = 1, cursor_y_ = 1, row_height_ = 0;
   std::array<bool, 2> used_this_frame_{};
+  // A text's quads per atlas, kept so drawing text allocates nothing once
+  // they have grown.
+  std::array<std::vector<gfx::Vertex>, 2> quads_;
 };
 
 // The program's fonts: the faces of load_faces and two atlas textures

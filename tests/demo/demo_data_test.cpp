@@ -19,6 +19,9 @@
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
@@ -156,6 +159,14 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_EQ(std::pair(t.money->image_width, t.money->image_height), std::pair(113u, 18u));
   EXPECT_EQ(t.cells.filled->padded_width, 32u);
 
+  // The bottom bar, the character window's level set and the NPC dialog frame.
+  const auto hud = ui::interface::Hud::load(ctx());
+  for (std::size_t k = 0; k < hud.textures.size(); ++k) EXPECT_TRUE(hud.textures[k]) << "bar picture " << k;
+  const auto level = ui::interface::LevelSet::load(ctx());
+  EXPECT_TRUE(level.close && level.name_box && level.plus && level.plus_pressed);
+  const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
+  EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
+
   // The login and character scenes' pictures, the sand layers and the logo.
   for (const auto path : {"Logo\\Login_Back01.jpg", "Logo\\Login_Back02.jpg", "Logo\\character_back01.jpg",
                           "Logo\\character_back02.jpg"}) {
@@ -217,6 +228,10 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
   items::sets::load_tables(*source);
+
+  // The character scene: map 54's terrain and placements.
+  EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

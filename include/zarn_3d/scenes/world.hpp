@@ -269,7 +269,7 @@ class WorldScene final : public app::Scene {
                   const text_table::TextTable& texts);
   void send_action(Requests& send, ui::interface::InterfaceAction action);
   // Offline the scene's own bag takes the moves, the jewels and the uses.
-  void offline_action(ui::interface::InterfaceAction action);
+  void offline_action(ui::interface::InterfaceAction action, const text_table::TextTable& texts);
   void apply_npc_window(const session::NpcWindowResult& record, const text_table::TextTable& texts);
 
   // ---- state ----
@@ -364,6 +364,7 @@ class WorldScene final : public app::Scene {
   std::uint32_t offline_money = 0;
   // Offline there is no server to refuse: the guild is none.
   std::uint8_t offline_guild_status = 2;
+  bool demo_interface = false;  // offline, the bar shows sample numbers
 
   OfflineScript offline;
   std::optional<std::int32_t> weather;

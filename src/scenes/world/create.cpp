@@ -123,6 +123,7 @@ std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::St
     o.castle_steps.push_back({{static_cast<std::uint8_t>(c.step.kind), c.step.number}, ms(c.seconds)});
   }
   o.drops = options.drop;
+  s->demo_interface = options.demo_interface;
   s->weather = options.weather;
   if (s->map == 34 && options.weather) s->effects.weather_mode = *options.weather;
   s->free_camera = std::array<float, 2>{spot.x, spot.y};

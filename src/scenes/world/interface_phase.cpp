@@ -9,6 +9,7 @@
 
 #include <zarn_3d/draw.hpp>
 #include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/ui/interface/world_feed.hpp>
 
 #include "internal.hpp"
 
@@ -103,23 +104,16 @@ std::vector<zarn_client::SlotItem> inventory_list(const client::WorldView& view)
 // ---- what the interface reads ----
 
 ui_if::HudStatus WorldScene::build_hud_status(const client::WorldView* view) const {
-  ui_if::HudStatus hud;
-  if (view && view->hero) {
-    const auto& h = *view->hero;
-    hud.level = h.level;
-    hud.strength = h.strength;
-    hud.agility = h.agility;
-    hud.vitality = h.vitality;
-    hud.energy = h.energy;
-    hud.command = h.command;
-    hud.points = h.points;
-    hud.hero_class = objects::class_code(h.class_byte);
-  } else if (hero) {
-    hud.level = std::max<std::uint16_t>(hero_level, 1);
-    hud.hero_class = objects::class_code(hero->class_byte);
+  const client::HeroState* in_play = view && view->hero ? &*view->hero : nullptr;
+  std::uint8_t x = 0, y = 0;
+  if (hero) {
+    x = hero->tile.x;
+    y = hero->tile.y;
+  } else if (free_camera) {
+    x = ui_if::world_feed::shown_tile((*free_camera)[0]);
+    y = ui_if::world_feed::shown_tile((*free_camera)[1]);
   }
-  hud.safe_zone = hero_in_safe_zone();
-  return hud;
+  return ui_if::world_feed::frame_status(in_play, demo_interface, x, y, hero_in_safe_zone());
 }
 
 ui_if::HeroSkills WorldScene::build_hero_skills(const client::WorldView* view) const {
@@ -278,7 +272,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   if (send) {
     send_action(*send, action);
   } else if (!view) {
-    offline_action(action);
+    offline_action(action, texts);
   }
 
   // 18. the item moves that finished
@@ -317,6 +311,10 @@ void WorldScene::typed_command(const std::string& line, const client::WorldView*
     const auto t = texts.get(number);
     return !t.empty() && word == t;
   };
+  const auto whole_text_is = [&](std::uint64_t number) {
+    const auto t = texts.get(number);
+    return !t.empty() && line == t;
+  };
 
   static constexpr std::array<std::string_view, 1> trade_words{"/trade"};
   if (first_word_is(line, trade_words) || text_is(258) || text_is(259)) {
@@ -334,7 +332,7 @@ void WorldScene::typed_command(const std::string& line, const client::WorldView*
   }
 
   static constexpr std::array<std::string_view, 2> party_words{"/pt", "/party"};
-  if (first_word_is(line, party_words) || line == texts.get(256)) {
+  if (first_word_is(line, party_words) || whole_text_is(256)) {
     if (on_event_map(map)) {
       interface.push_text(1150);
       return;
@@ -348,7 +346,7 @@ void WorldScene::typed_command(const std::string& line, const client::WorldView*
   }
 
   static constexpr std::array<std::string_view, 1> guild_words{"/guild"};
-  if (first_word_is(line, guild_words) || line == texts.get(254)) {
+  if (first_word_is(line, guild_words) || whole_text_is(254)) {
     if (on_event_map(map)) {
       interface.push_text(1150);
       return;
@@ -469,7 +467,7 @@ void WorldScene::send_action(Requests& send, ui_if::InterfaceAction action) {
   }
 }
 
-void WorldScene::offline_action(ui_if::InterfaceAction action) {
+void WorldScene::offline_action(ui_if::InterfaceAction action, const text_table::TextTable& texts) {
   namespace act = ui_if::action;
   const std::uint8_t a = action.byte1(), b = action.byte2();
   const auto at = [&](std::uint8_t slot) {
@@ -496,13 +494,17 @@ void WorldScene::offline_action(ui_if::InterfaceAction action) {
     default:
       break;
   }
-  // Nobody answers offline: a move is done as soon as it is asked for.
+  // Nobody answers offline: a move is done as soon as it is asked for, and
+  // the fortress is open with nobody in it.
   if (ui_if::is_item_move(action.kind()) && interface.carry_check == ui_if::carry_check::pending)
     interface.carry_check = ui_if::carry_check::drop;
+  if (action.kind() == act::ask_fortress_time) ui_if::world_feed::answer_fortress_offline(interface, texts);
 }
 
 void WorldScene::apply_npc_window(const session::NpcWindowResult& record, const text_table::TextTable& texts) {
   namespace nw = session::npc_window;
+  // The entry answers and the fortress time fill the event-run boxes.
+  if (ui_if::world_feed::hand_in_answer(interface, record, texts)) return;
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
@@ -527,11 +529,8 @@ void WorldScene::apply_npc_window(const session::NpcWindowResult& record, const 
             if (r.answer.window == 4) interface.open_square_entry();
             if (r.answer.window == 6) interface.open_castle_entry();
           }
-        } else if constexpr (std::is_same_v<R, nw::SquareEntryAnswer>) {
-          interface.square_entry_result(r.code);
-        } else if constexpr (std::is_same_v<R, nw::CastleEntryAnswer> || std::is_same_v<R, nw::FortressEntryAnswer>) {
-          // The answer's lines come with the event-run windows; the dialog
-          // closes either way.
+        } else if constexpr (std::is_same_v<R, nw::FortressEntryAnswer>) {
+          // Whatever the answer, the dialogs close.
           if (!std::holds_alternative<std::monostate>(interface.dialog)) interface.drop_dialog();
           interface.flags = {};
         } else if constexpr (std::is_same_v<R, nw::TrainerOpened>) {

@@ -122,9 +122,11 @@ std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uin
 Interface Interface::create(texture::TextureContext ctx) {
   texture::KeepScope keep(ctx.cache);
   Interface ui;
+  ui.textures.hud = Hud::load(ctx);
   ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
+  ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.sets = items::sets::load_tables(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
@@ -451,7 +453,7 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
     return true;
   if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
   if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
-  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form == 1 ? 230 : 350)) return true;
+  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
   if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
     if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
@@ -856,9 +858,9 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       push_text(474);
       return finish(no_action);
     }
-    const auto code = quick[*quick_slot].code;
-    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
-    if (it != inventory.end()) return finish(InterfaceAction::make(action::use_item, it->slot));
+    const auto& q = quick[*quick_slot];
+    if (const auto use = find_quick_item(inventory, q.code, q.level); !use.empty())
+      return finish(InterfaceAction::make(action::use_item, use.front().slot));
   }
 
   if (in.left_pressed && flags.character && hud.points > 0 && within(m[0], 575, 599)) {
@@ -881,7 +883,7 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       return finish(no_action);
     }
     if (result_box) {
-      const float y = result_box->form == 2 ? 320 : 190;
+      const float y = result_box->form() == 2 ? 320 : 190;
       if (in_box(m, 284, y, 354, y + 21)) {
         result_box.reset();
         sounds.push_back(sound_click);
@@ -906,8 +908,22 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       return finish(no_action);
     }
-    // The dialogs' own windows land with their issues; until then none of
-    // them claims a point, and the click goes on to the inventory.
+    if (std::holds_alternative<dialog::SquareEntry>(dialog) || std::holds_alternative<dialog::CastleEntry>(dialog)) {
+      const bool square = std::holds_alternative<dialog::SquareEntry>(dialog);
+      const auto entry = (square ? click_square_entry : click_castle_entry)(m, carry.carrying(), hud.hero_class,
+                                                                              hud.level, inventory);
+      if (entry.kind == entry_click::enter)
+        return finish(InterfaceAction::make(square ? action::enter_square : action::enter_castle, entry.level,
+                                            entry.slot));
+      if (entry.kind == entry_click::message) {
+        run_box = entry.text;
+        if (square && entry.text != 677) flags.inventory = 0;
+        return finish(no_action);
+      }
+      if (entry.kind == entry_click::busy) return finish(no_action);
+    }
+    // The other dialogs' own windows land with their issues; until then
+    // none of them claims a point, and the click goes on to the inventory.
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
       if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
         static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
@@ -965,9 +981,6 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   const auto m = *mouse;
   if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
 
-  // The chat, party, character and guild windows, the dialogs' windows, the
-  // HUD, the item-model pass, the notices and the move list draw here in
-  // that order as they land; the inventory is the one built so far.
   std::span<const SlotItem> list_to_draw = inventory;
   if (carry.source == carry::source::inventory) {
     auto& shown = scratch_.shown;
@@ -975,6 +988,20 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     for (const auto& s : inventory)
       if (s.slot != carry.item.slot) shown.push_back(s);
     list_to_draw = shown;
+  }
+  // The chat and party windows draw here as they land.
+  if (flags.character) {
+    CharacterWindow::Draw args;
+    args.frame_upper = textures.window_frame.upper;
+    args.frame_lower = textures.window_frame.lower;
+    args.level = &textures.level;
+    args.hud = &hud;
+    args.totals = character_totals(table, hud, inventory);
+    args.name = hero_name;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.clock_ms = now;
+    CharacterWindow::draw(list, fonts, texts, args);
   }
   if (flags.inventory) {
     inventory::InventoryDraw args;
@@ -993,9 +1020,23 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
-  // The dialogs' windows and the HUD draw here as they land.
+  if (const bool carried = carry.carrying(); std::holds_alternative<dialog::SquareEntry>(dialog))
+    draw_square_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class);
+  else if (std::holds_alternative<dialog::CastleEntry>(dialog))
+    draw_castle_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class,
+                      hud.level);
+  // The guild window and the other dialogs draw here as they land.
+
+  const auto& hud_set = textures.hud;
+  hud_set.draw_frame(list);
+  // The chat bar goes here.
+  hud_set.draw_experience(fonts, texts, list, m, hud);
+  hud_set.draw_ag_gauge(fonts, texts, list, m, hud);
   if (models) draw_item_models(*models, list, m, list_to_draw, inventory, table, now);
-  // The bottom bar and the rest of the HUD come here with it.
+  const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
+  hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory));
+  hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
+
   if (repair_mode > 1) repair_mode = 1;
   if (!carry.carrying()) draw_tooltip(list, fonts, texts, m, screen, hud, list_to_draw, table);
   // The notices and the move list land here.
@@ -1013,7 +1054,8 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                                       : std::string_view{std::get<std::string>(run_box)};
     msg_box::draw_lines(boxes, list, fonts, msg_box::wrap_text(text, 7, 50), m);
   }
-  if (result_box) msg_box::draw_run_result(boxes, list, fonts, result_box->form, result_box->lines, m);
+  if (result_box)
+    msg_box::draw_run_result(boxes, list, fonts, result_box->form(), result_box->lines(texts, hero_name), m);
 }
 
 void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::DrawList& list,
@@ -1028,12 +1070,7 @@ void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::Draw
     const auto size = grid::item_cell_size(table, carry.item.item.group, carry.item.item.index);
     item_models::draw_item_at_cell(models, list, size, carry.item.item);
   }
-  static constexpr std::array<float, 3> quick_x{208, 239, 270};
-  for (std::size_t i = 0; i < quick.size(); ++i) {
-    const auto code = quick[i].code;
-    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
-    if (it != inventory.end()) item_models::draw_item_in_rect(models, list, {quick_x[i], 454, 20, 20}, it->item, false);
-  }
+  draw_quick_items(models, list, quick, inventory);
 }
 
 void Interface::draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,

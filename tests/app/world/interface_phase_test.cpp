@@ -184,15 +184,15 @@ TEST_F(PhaseFixture, OfflineTheBagTakesMovesJewelsAndUsesAndNothingIsSent) {
     return s;
   };
   s->offline_inventory = {potion(12, 1), potion(13, 5), potion(20, 1)};
-  s->offline_action(InterfaceAction::make(2, 12));
-  s->offline_action(InterfaceAction::make(2, 13));
-  s->offline_action(InterfaceAction::make(0, 20, 40));
+  s->offline_action(InterfaceAction::make(2, 12), t);
+  s->offline_action(InterfaceAction::make(2, 13), t);
+  s->offline_action(InterfaceAction::make(0, 20, 40), t);
   ASSERT_EQ(s->offline_inventory.size(), 2u);
   EXPECT_EQ(s->offline_inventory[0].slot, 13);
   EXPECT_EQ(s->offline_inventory[0].item.durability, 4);
   EXPECT_EQ(s->offline_inventory[0].item.wire[2], 4);
   EXPECT_EQ(s->offline_inventory[1].slot, 40);
-  s->offline_action(InterfaceAction::make(1, 40, 13));
+  s->offline_action(InterfaceAction::make(1, 40, 13), t);
   EXPECT_EQ(s->offline_inventory.size(), 1u);
 
   // Without a view the phase drops every request it would make.

@@ -27,8 +27,12 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/castle_run.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/square_run.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/types.hpp>
 
@@ -163,16 +167,6 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-// The hero's numbers the clicks and the bottom bar read.
-struct HudStatus {
-  std::uint16_t level = 1;
-  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
-  std::uint32_t points = 0;  // unspent stat points
-  std::uint8_t hero_class = 0;
-  std::uint8_t tier = 1;
-  bool safe_zone = false;
-  friend bool operator==(const HudStatus&, const HudStatus&) = default;
-};
 struct HeroSkills {
   std::vector<std::uint16_t> skills;
   bool can_command = false;
@@ -291,17 +285,8 @@ struct FortressAnswer {
 // A game text number or a text.
 using RunBox = std::variant<std::monostate, std::uint64_t, std::string>;
 
-// The result of an event run: form 0 castle (7 rows), 1 chaos (4 rows), 2
-// square (7 rows, its button lower); the event-run windows build its lines.
-struct ResultBox {
-  std::uint8_t form = 0;
-  std::vector<msg_box::RunLine> lines;
-};
-
-struct QuickSlot {
-  std::uint16_t code = 0;  // group x 512 + index
-  std::uint8_t level = 0, spare = 0;
-};
+// The result box of the last event run.
+using ResultBox = RunResult;
 
 struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
@@ -332,6 +317,8 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  Hud hud;
+  LevelSet level;
 };
 
 namespace carry_check {
@@ -372,7 +359,7 @@ struct Interface {
   std::uint8_t game_menu = 0;
   Minimap minimap;
   std::optional<gfx::TextureId> minimap_texture;  // the world's picture of its map
-  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+  std::array<QuickSlot, 3> quick = start_quick_slots;
 
   // The notice lines over the chat; the timer scrolls them every 12 s.
   std::vector<std::string> notices;
@@ -431,6 +418,25 @@ struct Interface {
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
   void fortress_time_answer(std::vector<std::string> lines);
+  // The server's answers to an entry request: the dialogs, side windows
+  // and carried item go (not during a trade) and the answer's text, when it
+  // has one, replaces the run box's.
+  void square_entry_answer(std::uint8_t code, std::uint8_t extra, const text_table::TextTable& texts);
+  void castle_entry_answer(std::uint8_t code, const text_table::TextTable& texts);
+  void leave_for_answer();
+
+  // ---- the entry dialogs
+  static EntryClick click_square_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static EntryClick click_castle_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static void draw_square_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class);
+  static void draw_castle_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                std::uint16_t level);
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
