@@ -637,10 +637,11 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   if (question) {
     const auto size = ui_text_size(screen[0]);
     auto& box = question->box;
-    const auto buttons = box.button_layout(size);
     const auto under = [&]() -> std::optional<std::uint8_t> {
-      for (const auto& b : buttons)
+      for (std::size_t i = 0; i < box.button_count(); ++i) {
+        const auto b = box.button(i, size);
         if (within(m[0], b.x, b.x + b.width) && within(m[1], b.y, b.y + b.height)) return b.id;
+      }
       return std::nullopt;
     }();
     std::optional<std::uint8_t> chosen;

@@ -290,7 +290,7 @@ void InventoryWindow::draw(gfx::DrawList& list, text::Fonts& fonts, const text_t
   const grid::ItemGrid bag = grid::bag_grid(x);
   bag_items_into(a.inventory, bag_scratch);
   const std::vector<SlotItem>& in_bag = bag_scratch;
-  bag.draw(list, textures.cells, mx, my, in_bag, table, true, a.carried);
+  bag.draw(list, textures.cells, mx, my, in_bag, table, true, a.carried, grid_scratch);
 
   draw::draw_text_centered_in(fonts, list, x + 35, 12, 120, texts.get(inventory_text::title), white,
                               {0.078f, 0.078f, 0.078f, 1}, true);

@@ -79,10 +79,16 @@ Area MessageBox::area(std::uint32_t text_size) const {
   return {214, t, 427, t + static_cast<float>(text_size + 2) * static_cast<float>(non_empty(lines)) + 63};
 }
 
-std::vector<BoxButton> MessageBox::button_layout(std::uint32_t text_size) const {
+BoxButton MessageBox::button(std::size_t index, std::uint32_t text_size) const {
   const float y = std::floor(static_cast<float>(lines.size()) * 15 + top(text_size) + 29);
-  if (style == 1) return {{0, 260, y, 50, 18}, {1, 330, y, 50, 18}};
-  return {{0, 295, y, 50, 18}};
+  if (style != 1) return {0, 295, y, 50, 18};
+  return index == 0 ? BoxButton{0, 260, y, 50, 18} : BoxButton{1, 330, y, 50, 18};
+}
+
+std::vector<BoxButton> MessageBox::button_layout(std::uint32_t text_size) const {
+  std::vector<BoxButton> out;
+  for (std::size_t i = 0; i < button_count(); ++i) out.push_back(button(i, text_size));
+  return out;
 }
 
 void MessageBox::draw(const FrameSet& frames, DrawList& list, Fonts& fonts, const text_table::TextTable& texts,
@@ -106,7 +112,8 @@ void MessageBox::draw(const FrameSet& frames, DrawList& list, Fonts& fonts, cons
     draw::draw_text_centered(fonts, list, 320, y, line, white);
     y += 15;
   }
-  for (const auto& b : button_layout(size)) {
+  for (std::size_t i = 0; i < button_count(); ++i) {
+    const auto b = button(i, size);
     // The button picture holds the normal state in its upper half and the
     // pressed one below.
     const float v0 = b.id == held ? 0.5f : 0.0f;
@@ -125,7 +132,7 @@ std::uint8_t question_answer(TextBoxForm form, float x, float y) {
   return answer::neither;
 }
 
-void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, const std::vector<BoxLine>& lines,
+void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, std::span<const BoxLine> lines,
                  std::uint32_t buttons, std::array<float, 2> mouse) {
   list.push_ui_view();
   draw::push_rect(list, set.box, box_state, {213, 60, 213, 64}, {0, 0, strip_u, 1}, white);
@@ -192,7 +199,13 @@ void draw_trade_request(const BoxSet& set, DrawList& list, Fonts& fonts, const t
                         std::string_view name, std::array<float, 2> mouse) {
   std::string first{texts.get(418)};
   if (const auto at = first.find("%s"); at != std::string::npos) first.replace(at, 2, name);
-  draw_simple(set, list, fonts, {{std::move(first), 64, 1}, {std::string{texts.get(419)}, 86, 0}}, 2, mouse);
+  const std::array<BoxLine, 2> lines{{{std::move(first), 64, 1}, {std::string{texts.get(419)}, 86, 0}}};
+  draw_simple(set, list, fonts, lines, 2, mouse);
+}
+
+void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, const std::vector<BoxLine>& lines,
+                 std::uint32_t buttons, std::array<float, 2> mouse) {
+  draw_simple(set, list, fonts, std::span<const BoxLine>{lines}, buttons, mouse);
 }
 
 void draw_dialog_frame(const WindowFrame& frame, DrawList& list, float x, float y, bool separator) {

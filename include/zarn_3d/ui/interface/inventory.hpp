@@ -174,8 +174,9 @@ struct InventoryDraw {
 
 struct InventoryWindow {
   InventoryTextures textures;
-  // The bag's records of the last drawing, reused by the next.
+  // The bag's records and cell maps of the last drawing, reused by the next.
   mutable std::vector<SlotItem> bag_scratch;
+  mutable grid::ItemGrid::DrawScratch grid_scratch;
 
   // Every picture from "Interface\"; a missing one is left out and its part
   // of the window is not drawn.
