@@ -1,8 +1,9 @@
-// The interface's drawing of a frame: the inventory with a full bag row, the
-// question box and a trade request over it, through the headless renderer's
-// draw list (nothing is rendered). Reports batches per frame and what a warm
-// frame allocates. Needs a headless OpenGL context and a CJK font; without
-// them it says so and measures nothing.
+// The interface's drawing of a frame: the inventory with a full bag row and
+// the tooltip of its first item, the question box and a trade request over
+// it, through the headless renderer's draw list (nothing is rendered).
+// Reports batches per frame and what a warm frame allocates. Needs a
+// headless OpenGL context and a CJK font; without them it says so and
+// measures nothing.
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,9 @@ void interface_draw(benchmark::State& state) {
   ui.question = Question{{{"勇者", "请求加入战盟"}, 1, msg_box::held::none}, question::Notice{}};
   std::vector<SlotItem> inventory;
   for (std::uint8_t s = 12; s < 20; ++s) inventory.push_back({s, test::item_data(14, 0, 0, 0, 0, 1)});
+  // Over the first bag item, so its tooltip shows.
   FrameInput in;
-  in.mouse = {500, 300};
+  in.mouse = {760, 336};
   const gfx::DrawList blank = gfx::DrawList::for_target(1024, 768, 1024, 768);
   gfx::DrawList list = blank;
   const HudStatus hud;

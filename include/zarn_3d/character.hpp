@@ -134,6 +134,7 @@ class Character : public PathWalker {
   bool safe = false;
   bool swimming = false;
   bool event_mark = false;
+  std::optional<gfx::TextureId> guild_mark;  // the picture of the character's guild
   bool dead_shown = false;
   bool showcase = false;
   bool full_set = false;

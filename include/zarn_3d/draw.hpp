@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/text.hpp>
@@ -96,6 +97,20 @@ struct Button {
 // "%d" and "%u" take the next argument in decimal (dropped when none is left),
 // "%%" is one "%", any other "%" stays.
 std::string fill_percent_args(std::string_view text, std::span<const std::uint64_t> args);
+
+// Text widths in units: 1 for a character below U+0080, 2 for any other.
+// The chat, the boxes and the character panel measure and wrap this way.
+//
+// Bytes of the UTF-8 character starting at `at`; a stray byte is a
+// character of its own, so malformed text still moves on.
+std::size_t utf8_char_length(std::string_view text, std::size_t at);
+// The units of the character starting at `at`, by its first byte.
+std::uint32_t char_width_units(std::string_view text, std::size_t at);
+std::uint32_t width_units(std::string_view text);
+// At most `limit` lines: a character that would bring its line to `width`
+// units or more starts the next one, and once `limit` lines exist the rest
+// of the text is dropped. Empty lines are left out.
+std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width);
 
 // The login scene's server list boxes: the servers in rows from (190, 120)
 // every 30 units and, when shown, a second column's single entry at

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,6 +60,41 @@ void Button::draw(DrawList& list, std::array<float, 2> mouse) const {
                             .cull = (blend ^ 1) != 0,
                             .blend = blend};
   list.push_quad(texture, st.pack(), Rect{x, y, w, h}, tex, white);
+}
+
+std::size_t utf8_char_length(std::string_view text, std::size_t at) {
+  const auto c = static_cast<unsigned char>(text[at]);
+  const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
+  return std::min(n, text.size() - at);
+}
+
+std::uint32_t char_width_units(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : 2;
+}
+
+std::uint32_t width_units(std::string_view text) {
+  std::uint32_t n = 0;
+  for (std::size_t i = 0; i < text.size(); i += utf8_char_length(text, i)) n += char_width_units(text, i);
+  return n;
+}
+
+std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width) {
+  std::vector<std::string> lines(1);
+  std::uint32_t units = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto len = utf8_char_length(text, i);
+    const auto u = char_width_units(text, i);
+    if (units + u >= width) {
+      if (lines.size() >= limit) break;
+      lines.emplace_back();
+      units = 0;
+    }
+    lines.back().append(text.substr(i, len));
+    units += u;
+    i += len;
+  }
+  std::erase_if(lines, [](const std::string& l) { return l.empty(); });
+  return lines;
 }
 
 std::string fill_percent_args(std::string_view text, std::span<const std::uint64_t> args) {

@@ -33,8 +33,6 @@ constexpr std::size_t dl = 4;
 constexpr draw::Color stat_colour{1.0f, 0.7058824f, 0.0f, 1.0f};
 constexpr draw::Color panel_black{0, 0, 0, 143.0f / 255};
 
-std::size_t units_of(char32_t c) { return c < 0x80 ? 1 : 2; }
-
 void place(draw::Button& b, float x, float y) {
   b.x = x;
   b.y = y;
@@ -52,30 +50,6 @@ camera::Camera preview_camera() {
 }
 
 }  // namespace
-
-std::size_t width_units(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t pos = 0; pos < text.size();) units += units_of(unicode::next(text, pos));
-  return units;
-}
-
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t max_units, std::size_t max_lines) {
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t units = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char32_t c = unicode::next(text, pos);
-    if (units + units_of(c) > max_units) {
-      lines.push_back(std::exchange(line, {}));
-      units = 0;
-      if (lines.size() == max_lines) return lines;
-    }
-    unicode::append(line, c);
-    units += units_of(c);
-  }
-  if (!line.empty() && lines.size() < max_lines) lines.push_back(std::move(line));
-  return lines;
-}
 
 CharMake CharMake::load(Ctx& ctx) {
   CharMake p;
@@ -161,7 +135,7 @@ CharMakeResult CharMake::input(const FrameInput& input, float w, float h, sound:
   if (!open) return std::monostate{};
   layout(w, h);
   name.edit(input);
-  while (width_units(name.text) > char_make::longest_name) {
+  while (draw::width_units(name.text) > char_make::longest_name) {
     std::size_t pos = 0, last = 0;
     while (pos < name.text.size()) {
       last = pos;
@@ -197,7 +171,7 @@ CharMakeResult CharMake::input(const FrameInput& input, float w, float h, sound:
     return std::monostate{};
   }
   if (!submit) return std::monostate{};
-  if (width_units(name.text) < char_make::shortest_name) return char_make::ShowMessage{char_make::name_too_short};
+  if (draw::width_units(name.text) < char_make::shortest_name) return char_make::ShowMessage{char_make::name_too_short};
   open = false;
   return char_make::CreateRequest{name.text, static_cast<std::uint8_t>(class_index)};
 }
@@ -262,7 +236,8 @@ void CharMake::draw(text::Fonts& fonts, const text_table::TextTable& texts, cons
     fonts.push_text(list, x + 368, y + 128, texts.get(1738), size, draw::white);
     fonts.push_text(list, x + 422, y + 128, "25", size, stat_colour);
   }
-  const auto lines = wrap_by_width_units(texts.get(1705 + class_index), 75, 2);
+  // Lines of at most 75 units: the wrap starts a new line at its width.
+  const auto lines = draw::wrap_by_width_units(texts.get(1705 + class_index), 2, 76);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     fonts.push_text(list, x + 10, y + 367 + 19 * static_cast<float>(k), lines[k], size, draw::white);
   }

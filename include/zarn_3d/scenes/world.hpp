@@ -44,9 +44,12 @@
 #include <zarn_3d/path.hpp>
 #include <zarn_3d/raven.hpp>
 #include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/scenes/world/interface_phase.hpp>
 #include <zarn_3d/session/demo.hpp>
 #include <zarn_3d/start.hpp>
 #include <zarn_3d/terrain.hpp>
+#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_3d/world_objects.hpp>
 
 namespace zarn_3d::scenes::world {
@@ -89,28 +92,8 @@ struct Hover {
   std::uint16_t target_id = 0;
 };
 
-// The in-game interface's least: the fields the world reads and writes.
-// Its input, clicks and drawing come with the interface itself.
-struct Interface {
-  std::optional<gfx::TextureId> minimap;
-  bool character_open = false, inventory_open = false, npc_panel_open = false, party_open = false,
-       guild_open = false, guild_master_open = false, move_list_open = false;
-  bool trade_open = false, chaos_open = false;
-  std::uint8_t repair_mode = 0;
-  std::uint32_t tick_counter = 0;
-  std::uint32_t notice_timer = 300;
-  std::uint32_t trade_countdown = 0;
-  std::uint32_t chaos_progress = 0;
-  std::vector<std::string> notices;
-
-  std::uint8_t click() const { return 255; }
-  bool hit() const { return false; }
-  std::uint8_t close_dialog() { return 255; }
-  void add_notice(std::string text);
-};
-
 // The visible world width in 640 units by the open side panels.
-std::uint32_t world_width(const Interface& ui);
+std::uint32_t world_width(const ui::interface::Interface& ui);
 
 template <class T>
 struct Due {
@@ -142,6 +125,7 @@ struct FrameArgs {
   const zarn_client::client::WorldView* view = nullptr;
   std::span<const zarn_client::client::ClientEvent> events{};
   float clock_ms = 0;
+  const text_table::TextTable* texts = nullptr;
 };
 
 // The pick box of a monster by its model type, as offsets from its position
@@ -233,10 +217,21 @@ class WorldScene final : public app::Scene {
     // moments once the monsters have moved.
     std::function<void(WorldScene&, EntityKey)> skill_effects;
     std::function<void(WorldScene&)> skill_moments;
+    // The player a trade, party or guild request goes to.
+    std::function<std::optional<std::uint16_t>(const WorldScene&)> find_partner;
   };
   Seams seams;
   void interface_phase(const FrameArgs& a) {
-    if (seams.interface_phase) seams.interface_phase(*this, a);
+    if (seams.interface_phase) {
+      seams.interface_phase(*this, a);
+      return;
+    }
+    if (a.view && a.session) {
+      SessionRequests online(*a.session);
+      run_interface_phase(a, &online);
+    } else {
+      run_interface_phase(a, nullptr);
+    }
   }
   void world_input(const FrameArgs& a) {
     if (seams.world_input) seams.world_input(*this, a);
@@ -254,6 +249,28 @@ class WorldScene final : public app::Scene {
     if (seams.level_up_flourish) seams.level_up_flourish(*this, key);
   }
   bool gear_completes_set() const { return false; }
+  std::optional<std::uint16_t> find_partner() const {
+    if (seams.find_partner) return seams.find_partner(*this);
+    return std::nullopt;
+  }
+
+  // ---- the interface phase and drawing ----
+  // Hands the frame to the interface and carries out what it decided;
+  // requests go to `net`, and only with a view (offline they are dropped).
+  void run_interface_phase(const FrameArgs& a, Requests* net);
+  // The interface over everything, then its sounds.
+  void draw_interface(const FrameArgs& a);
+  // What the interface reads of the hero this frame.
+  ui::interface::HudStatus build_hud_status(const zarn_client::client::WorldView* view) const;
+  ui::interface::HeroSkills build_hero_skills(const zarn_client::client::WorldView* view) const;
+  void typed_command(const std::string& line, const zarn_client::client::WorldView* view, Requests* send,
+                     const text_table::TextTable& texts);
+  void sync_guild(const FrameArgs& a, const zarn_client::client::WorldView* view, Requests* send,
+                  const text_table::TextTable& texts);
+  void send_action(Requests& send, ui::interface::InterfaceAction action);
+  // Offline the scene's own bag takes the moves, the jewels and the uses.
+  void offline_action(ui::interface::InterfaceAction action, const text_table::TextTable& texts);
+  void apply_npc_window(const session::NpcWindowResult& record, const text_table::TextTable& texts);
 
   // ---- state ----
   app::WorldLink link;
@@ -285,7 +302,7 @@ class WorldScene final : public app::Scene {
   std::vector<terrain::TileAttr> path_grid;
   item_draw::ItemInstance scratch;
   std::vector<DrawnCharacter> drawn;
-  Interface interface;
+  ui::interface::Interface interface;
 
   std::optional<Character> hero;
   std::optional<std::uint16_t> hero_id;
@@ -329,6 +346,25 @@ class WorldScene final : public app::Scene {
   std::optional<ChaosStatus> chaos_status;
   std::optional<session::CastleRunState> event_state;
   app::SceneRequests requests;
+
+  // ---- what the interface phase keeps between frames
+  std::optional<Instant> move_command_sent;  // the last move-list command went out
+  std::uint64_t party_size = 0;              // the party's member count at the last frame
+  struct GuildMarkTexture {
+    std::array<std::uint8_t, 64> mark{};
+    gfx::TextureId texture = 0;
+  };
+  std::unordered_map<std::uint32_t, GuildMarkTexture> guild_marks;
+  std::optional<ui::interface::GuildSnapshot> guild_snapshot;
+  ui::interface::HudStatus hud_status;
+  bool mouse_on_interface = false;          // the interface's hit test of this frame
+  std::optional<std::string> party_target;  // the party member a party buff aims at
+  // Offline the bag lives in the scene.
+  std::vector<zarn_client::SlotItem> offline_inventory;
+  std::uint32_t offline_money = 0;
+  // Offline there is no server to refuse: the guild is none.
+  std::uint8_t offline_guild_status = 2;
+  bool demo_interface = false;  // offline, the bar shows sample numbers
 
   OfflineScript offline;
   std::optional<std::int32_t> weather;

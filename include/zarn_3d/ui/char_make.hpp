@@ -34,12 +34,6 @@ class Sound;
 
 namespace zarn_3d::ui {
 
-// Width units of a text: 1 for a character below U+0080, 2 for any other.
-std::size_t width_units(std::string_view text);
-// At most `max_lines` lines of at most `max_units` width units each, cut
-// between characters.
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t max_units, std::size_t max_lines);
-
 namespace char_make {
 inline constexpr std::size_t classes = 5;
 inline constexpr std::size_t longest_name = 10;   // width units

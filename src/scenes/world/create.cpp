@@ -12,16 +12,8 @@
 
 namespace zarn_3d::scenes::world {
 
-void Interface::add_notice(std::string text) {
-  notices.push_back(std::move(text));
-  if (notices.size() > 6) notices.erase(notices.begin());
-}
-
-std::uint32_t world_width(const Interface& ui) {
-  if (ui.character_open) return ui.inventory_open ? 260 : 450;
-  if (ui.inventory_open) return ui.npc_panel_open ? 260 : 450;
-  if (ui.npc_panel_open || ui.party_open || ui.guild_master_open || ui.guild_open) return 450;
-  return 640;
+std::uint32_t world_width(const ui::interface::Interface& shown) {
+  return static_cast<std::uint32_t>(ui::interface::free_width(shown.flags));
 }
 
 std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number) {
@@ -57,10 +49,12 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
   s->random = SceneRandom{};
 
   s->damage_numbers = damage_numbers::DamageNumbers::load(ctx.texture_context());
+  // The interface's pictures outlive the scene: the next map finds them.
+  s->interface = ui::interface::Interface::create(ctx.texture_context());
   s->gates = gates::GateTable::load(*ctx.data);
   if (s->terrain) {
     const auto rects = s->gates.entrance_rects(map);
-    s->interface.minimap = minimap::upload(ctx.texture_context(), s->terrain->attrs, rects);
+    s->interface.minimap_texture = minimap::upload(ctx.texture_context(), s->terrain->attrs, rects);
   }
   return s;
 }
@@ -130,6 +124,7 @@ std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::St
     o.castle_steps.push_back({{static_cast<std::uint8_t>(c.step.kind), c.step.number}, ms(c.seconds)});
   }
   o.drops = options.drop;
+  s->demo_interface = options.demo_interface;
   s->weather = options.weather;
   if (s->map == 34 && options.weather) s->effects.weather = *options.weather;
   s->free_camera = std::array<float, 2>{spot.x, spot.y};

@@ -165,7 +165,7 @@ void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts
     for (const auto& d : drawn) named.push_back({{d.kind, d.id}, {d.position[0], d.position[1], d.box_max[2]}});
     name_plates.draw(*fonts, list, {cam, {0, 0, w, 432}}, named);
   }
-  // The minimap and the interface come with the interface.
+  // The minimap comes with its window; the interface draws after this pass.
 }
 
 }  // namespace zarn_3d::scenes::world

@@ -90,8 +90,8 @@ void WorldScene::run_frame(const FrameArgs& args) {
   const std::array<float, 2> screen{args.list.logical_width, args.list.logical_height};
   // 1. camera drag
   const FrameInput input = camera_drag_step(args.input, screen);
-  const FrameArgs with_input{args.ctx,     input,       args.list,  args.fonts,
-                             args.session, args.view,   args.events, args.clock_ms};
+  const FrameArgs with_input{args.ctx,     input,     args.list,   args.fonts,
+                             args.session, args.view, args.events, args.clock_ms, args.texts};
   // 2, 3. the hero's status record and chat: with the interface
 
   // 4. the world from the server or the offline driver
@@ -125,6 +125,7 @@ void WorldScene::run_frame(const FrameArgs& args) {
   hover_refresh(with_input);
   // 11. the 2D pass
   draw_overlays(args.ctx, args.list, args.fonts, args.clock_ms);
+  draw_interface(with_input);
   alt_held = input.alt;
 }
 
@@ -139,7 +140,7 @@ void WorldScene::frame(app::SceneFrame& f, app::SceneRequests& out) {
     if (!auto_attack) auto_attack_mode = 2;
   }
   show_names = link.show_names;
-  run_frame(FrameArgs{f.ctx, f.input, f.list, &f.fonts, &f.session, f.view, f.events, f.clock_ms});
+  run_frame(FrameArgs{f.ctx, f.input, f.list, &f.fonts, &f.session, f.view, f.events, f.clock_ms, &f.texts});
   // What the frame asked of the application; the menu value 3 is no request.
   if (requests.menu && static_cast<std::uint8_t>(*requests.menu) != 3) out.menu = requests.menu;
   if (requests.view) out.view = requests.view;

@@ -254,16 +254,7 @@ void WorldScene::tick(float now) {
   std::erase_if(objects.debris, [&](objects::Debris& d) { return !objects::step_debris(d, random, water); });
 
   // 29. interface counters
-  ++interface.tick_counter;
-  if (interface.notice_timer > 0) --interface.notice_timer;
-  if (interface.notice_timer == 0) {
-    interface.add_notice("");
-    interface.notice_timer = 300;
-  }
-  if (interface.trade_open && interface.trade_countdown > 0) --interface.trade_countdown;
-  if (interface.chaos_open && interface.chaos_progress > 1 && interface.chaos_progress < 255) {
-    ++interface.chaos_progress;
-  }
+  interface.tick();
 }
 
 }  // namespace zarn_3d::scenes::world

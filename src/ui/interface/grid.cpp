@@ -89,11 +89,16 @@ std::vector<std::size_t> ItemGrid::item_cells(std::uint8_t cols, std::uint8_t ro
 }
 
 Occupancy ItemGrid::occupancy(std::span<const SlotItem> items, const items::ItemTable& table) const {
-  Occupancy map(cell_count(), 0);
+  Occupancy map;
+  occupancy_into(items, table, map);
+  return map;
+}
+
+void ItemGrid::occupancy_into(std::span<const SlotItem> items, const items::ItemTable& table, Occupancy& map) const {
+  map.assign(cell_count(), 0);
   for (const SlotItem& r : items) {
     for_each_cell(cols, rows, r.slot, size_of(table, r.item), [&](std::size_t c) { map[c] = 1; });
   }
-  return map;
 }
 
 bool ItemGrid::fits(std::uint8_t target, std::uint8_t w, std::uint8_t h, std::span<const SlotItem> items,
@@ -156,14 +161,23 @@ CellStates ItemGrid::drop_preview(float px, float py, const CarriedView& carried
 
 CellStates ItemGrid::cell_states(float px, float py, std::span<const SlotItem> items, const items::ItemTable& table,
                                  bool hover, const std::optional<CarriedView>& carried) const {
-  if (carried) return drop_preview(px, py, *carried, items, table);
-  CellStates states(cell_count(), CellState::Free);
-  if (!hover) return states;
+  CellStates states;
+  cell_states_into(px, py, items, table, hover, carried, states);
+  return states;
+}
+
+void ItemGrid::cell_states_into(float px, float py, std::span<const SlotItem> items, const items::ItemTable& table,
+                                bool hover, const std::optional<CarriedView>& carried, CellStates& states) const {
+  if (carried) {
+    states = drop_preview(px, py, *carried, items, table);
+    return;
+  }
+  states.assign(cell_count(), CellState::Free);
+  if (!hover) return;
   const auto hit = item_at(px, py, items, table);
-  if (!hit) return states;
+  if (!hit) return;
   const SlotItem* r = first_with_slot(items, hit->slot);
   for_each_cell(cols, rows, r->slot, size_of(table, r->item), [&](std::size_t c) { states[c] = CellState::Fits; });
-  return states;
 }
 
 void draw_cells(gfx::DrawList& list, const ItemGrid& grid, const CellTextures& textures, const Occupancy& occupied,
@@ -184,7 +198,16 @@ void draw_cells(gfx::DrawList& list, const ItemGrid& grid, const CellTextures& t
 void ItemGrid::draw(gfx::DrawList& list, const CellTextures& textures, float px, float py,
                     std::span<const SlotItem> items, const items::ItemTable& table, bool hover,
                     const std::optional<CarriedView>& carried) const {
-  draw_cells(list, *this, textures, occupancy(items, table), cell_states(px, py, items, table, hover, carried));
+  DrawScratch scratch;
+  draw(list, textures, px, py, items, table, hover, carried, scratch);
+}
+
+void ItemGrid::draw(gfx::DrawList& list, const CellTextures& textures, float px, float py,
+                    std::span<const SlotItem> items, const items::ItemTable& table, bool hover,
+                    const std::optional<CarriedView>& carried, DrawScratch& scratch) const {
+  occupancy_into(items, table, scratch.occupied);
+  cell_states_into(px, py, items, table, hover, carried, scratch.states);
+  draw_cells(list, *this, textures, scratch.occupied, scratch.states);
 }
 
 void ItemGrid::draw_items(item_models::ItemModelDrawer& drawer, gfx::DrawList& list, std::span<const SlotItem> items,

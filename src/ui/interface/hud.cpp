@@ -136,11 +136,42 @@ std::vector<SlotItem> find_quick_item(std::span<const SlotItem> inventory, std::
   return out;
 }
 
+namespace {
+
+// Whether a bag record is one a quick slot for `wanted` would use; the same
+// rule as find_quick_item, asked record by record so the bar's drawing
+// builds no lists.
+bool quick_candidate(const SlotItem& s, std::uint16_t wanted, std::uint8_t level) {
+  const auto [low, high] = family(wanted);
+  const std::uint32_t c = code(s.item.group, s.item.index);
+  if (s.slot < 12 || c < low || c > high) return false;
+  return !(level_matched(static_cast<std::uint16_t>(c)) && s.item.level != level);
+}
+
+// The item find_quick_item would list first: the highest code, then the
+// highest slot.
+const SlotItem* next_quick_item(std::span<const SlotItem> inventory, std::uint16_t wanted, std::uint8_t level) {
+  const SlotItem* best = nullptr;
+  for (const auto& s : inventory) {
+    if (!quick_candidate(s, wanted, level)) continue;
+    if (!best) {
+      best = &s;
+      continue;
+    }
+    const auto c = code(s.item.group, s.item.index), b = code(best->item.group, best->item.index);
+    if (c > b || (c == b && s.slot > best->slot)) best = &s;
+  }
+  return best;
+}
+
+}  // namespace
+
 std::array<std::uint32_t, 3> quick_item_counts(const std::array<QuickSlot, 3>& slots,
                                                std::span<const SlotItem> inventory) {
   std::array<std::uint32_t, 3> counts{};
   for (std::size_t i = 0; i < slots.size(); ++i)
-    for (const auto& s : find_quick_item(inventory, slots[i].code, slots[i].level)) counts[i] += s.item.durability;
+    for (const auto& s : inventory)
+      if (quick_candidate(s, slots[i].code, slots[i].level)) counts[i] += s.item.durability;
   return counts;
 }
 
@@ -148,8 +179,8 @@ void draw_quick_items(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
                       const std::array<QuickSlot, 3>& slots, std::span<const SlotItem> inventory) {
   static constexpr std::array<float, 3> cell_x{208, 239, 270};
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    const auto use = find_quick_item(inventory, slots[i].code, slots[i].level);
-    if (!use.empty()) item_models::draw_item_in_rect(drawer, list, {cell_x[i], 454, 20, 20}, use.front().item, false);
+    if (const auto* use = next_quick_item(inventory, slots[i].code, slots[i].level))
+      item_models::draw_item_in_rect(drawer, list, {cell_x[i], 454, 20, 20}, use->item, false);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <zarn_3d/items/tooltip.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/ui/interface/tooltip.hpp>
 #include <zarn_client/forms.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -130,6 +132,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.chaos = chaos::ChaosResources::load(ctx);
   ui.textures.trainer = trainer::TrainerTextures::load(ctx);
   ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
+  ui.sets = items::sets::load_tables(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.move_list = move_list::load_move_list(ctx.data);
@@ -685,10 +688,11 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   if (question) {
     const auto size = ui_text_size(screen[0]);
     auto& box = question->box;
-    const auto buttons = box.button_layout(size);
     const auto under = [&]() -> std::optional<std::uint8_t> {
-      for (const auto& b : buttons)
+      for (std::size_t i = 0; i < box.button_count(); ++i) {
+        const auto b = box.button(i, size);
         if (within(m[0], b.x, b.x + b.width) && within(m[1], b.y, b.y + b.height)) return b.id;
+      }
       return std::nullopt;
     }();
     std::optional<std::uint8_t> chosen;
@@ -1061,7 +1065,7 @@ void Interface::drain_queues(const text_table::TextTable& texts, std::string_vie
 void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                      const FrameInput& in, std::array<float, 2> screen, const HudStatus& hud,
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
-                     std::string_view hero_name, float now) {
+                     std::string_view hero_name, float now, item_models::ItemModelDrawer* models) {
   clock = now;
   if (auto* h = std::get_if<dialog::Harmony>(&dialog)) h->update(now);
   const auto mouse = interface_mouse(in, screen);
@@ -1070,6 +1074,14 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty())
     drain_queues(texts, hero_name, fonts, screen[0]);
 
+  std::span<const SlotItem> list_to_draw = inventory;
+  if (carry.source == carry::source::inventory) {
+    auto& shown = scratch_.shown;
+    shown.clear();
+    for (const auto& s : inventory)
+      if (s.slot != carry.item.slot) shown.push_back(s);
+    list_to_draw = shown;
+  }
   draw_chat_history(fonts, list);
   // The party window draws here once it lands.
   if (flags.character) {
@@ -1086,12 +1098,6 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     CharacterWindow::draw(list, fonts, texts, args);
   }
   if (flags.inventory) {
-    std::vector<SlotItem> shown;
-    std::span<const SlotItem> list_to_draw = inventory;
-    if (carry.source == carry::source::inventory) {
-      shown = items_except_slot(inventory, carry.item.slot);
-      list_to_draw = shown;
-    }
     inventory::InventoryDraw args;
     args.x = inventory_x(flags);
     args.mouse = m;
@@ -1164,11 +1170,15 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   // The item-model pass goes here, with the quick items' models.
   // Until it does, the chaos box's sparkles, which need no models.
   if (chaos_window) chaos::draw_sparkles(*chaos_window, list, textures.chaos, random, now);
+  if (models) draw_item_models(*models, list, m, list_to_draw, inventory, table, now);
   const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
   hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory));
   hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
 
   if (repair_mode > 1) repair_mode = 1;
+  if (!carry.carrying()) draw_tooltip(list, fonts, texts, m, screen, hud, list_to_draw, table);
+  // The notices and the move list land here.
+  draw_dialog_overlay(list, fonts, texts, m);
 
   draw_notices(fonts, list);
   if (flags.move_list)
@@ -1197,6 +1207,69 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   // The world game menu draws here once it lands; the options window comes last.
   if (options_page != options::page::closed)
     options::OptionsWindow::draw(list, fonts, texts, boxes.box, options_page, options, m);
+}
+
+void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::DrawList& list,
+                                 std::array<float, 2> mouse, std::span<const SlotItem> shown,
+                                 std::span<const SlotItem> inventory, const items::ItemTable& table, float now) {
+  models.clock = now;
+  models.hover_off = carry.carrying();
+  models.begin(list, mouse);
+  if (flags.inventory) inventory::InventoryWindow::draw_equipment(models, list, inventory_x(flags), shown, table);
+  // The dialogs' grids join this pass with their windows.
+  if (carry.carrying()) {
+    const auto size = grid::item_cell_size(table, carry.item.item.group, carry.item.item.index);
+    item_models::draw_item_at_cell(models, list, size, carry.item.item);
+  }
+  draw_quick_items(models, list, quick, inventory);
+}
+
+void Interface::draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                             std::array<float, 2> m, std::array<float, 2> screen, const HudStatus& hud,
+                             std::span<const SlotItem> shown, const items::ItemTable& table) {
+  // The dialogs' grids are looked in first once their windows land.
+  const float inv_x = inventory_x(flags);
+  if (!flags.inventory || m[0] < inv_x || m[0] >= inv_x + 190 || m[1] >= 433) return;
+  const auto hit = inventory::InventoryWindow::item_at(inv_x, m[0], m[1], shown, table);
+  if (!hit) return;
+  const auto* s = find_slot(shown, hit->slot);
+  if (!s) return;
+  auto& lines = scratch_.tooltip_lines;
+  const DrawScratch::TooltipKey key{s->item, repair_mode, repair_possible, hud};
+  if (scratch_.tooltip_of == key) {
+    // Built for this very item in an earlier frame.
+    if (repair_mode) repair_mode = 2;
+  } else if (repair_mode) {
+    auto cost = items::tooltip::repair_cost_lines(s->item, table, texts, repair_possible);
+    scratch_.tooltip_of.reset();
+    if (!cost) return;
+    lines = std::move(*cost);
+    scratch_.tooltip_of = key;
+    repair_mode = 2;
+  } else {
+    const items::tooltip::TooltipSources from{table, sets, texts, skills};
+    const items::HeroNeeds needs{hud.level,  hud.strength, hud.agility,    hud.vitality,
+                                 hud.energy, hud.command,  hud.hero_class, hud.tier};
+    lines = items::tooltip::item_tooltip_lines(s->item, from, needs, items::tooltip::TooltipPrice::None, 0);
+    scratch_.tooltip_of = key;
+  }
+  const auto at = items::tooltip::tooltip_position(screen[0], screen[1], lines, hit->anchor_x, hit->anchor_y,
+                                                   hit->height);
+  tooltip::draw_tooltip_lines(fonts, list, lines, at[0], at[1]);
+}
+
+void Interface::draw_dialog_overlay(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                    std::array<float, 2> m) {
+  // The guild master's error box, the chaos menus and the trade's hint
+  // boxes come with their windows; the shop's sale question is the core's.
+  const auto* shop = std::get_if<dialog::Shop>(&dialog);
+  if (!shop || !shop->confirm_sell) return;
+  const std::array<std::string, 3> question{std::string{texts.get(536)}, std::string{texts.get(537)},
+                                            std::string{texts.get(538)}};
+  auto& lines = scratch_.box_lines;
+  lines.clear();
+  for (auto& l : items::tooltip::info_box_lines(0, question)) lines.push_back({std::move(l.text), l.colour, l.x, l.y});
+  msg_box::draw_text_box(textures.boxes, list, fonts, lines, m, msg_box::TextBoxForm::Rows3);
 }
 
 }  // namespace zarn_3d::ui::interface

@@ -84,13 +84,18 @@ const SlotItem* bag_record_at(std::span<const SlotItem> inventory, const items::
 
 std::vector<SlotItem> bag_items(std::span<const SlotItem> inventory) {
   std::vector<SlotItem> out;
+  bag_items_into(inventory, out);
+  return out;
+}
+
+void bag_items_into(std::span<const SlotItem> inventory, std::vector<SlotItem>& out) {
+  out.clear();
   for (const SlotItem& r : inventory) {
     if (r.slot < first_bag_slot) continue;
     SlotItem b = r;
     b.slot = static_cast<std::uint8_t>(r.slot - first_bag_slot);
     out.push_back(b);
   }
-  return out;
 }
 
 std::array<std::uint8_t, 64> bag_occupancy(std::span<const SlotItem> inventory, const items::ItemTable& table) {
@@ -283,8 +288,9 @@ void InventoryWindow::draw(gfx::DrawList& list, text::Fonts& fonts, const text_t
   }
 
   const grid::ItemGrid bag = grid::bag_grid(x);
-  const std::vector<SlotItem> in_bag = bag_items(a.inventory);
-  bag.draw(list, textures.cells, mx, my, in_bag, table, true, a.carried);
+  bag_items_into(a.inventory, bag_scratch);
+  const std::vector<SlotItem>& in_bag = bag_scratch;
+  bag.draw(list, textures.cells, mx, my, in_bag, table, true, a.carried, grid_scratch);
 
   draw::draw_text_centered_in(fonts, list, x + 35, 12, 120, texts.get(inventory_text::title), white,
                               {0.078f, 0.078f, 0.078f, 1}, true);

@@ -14,14 +14,8 @@ constexpr Color white{1, 1, 1, 1};
 constexpr float box_x = 213, box_width = 213;
 constexpr float strip_u = 0.83203125f, strip_v = 0.625f;
 
-// Length in bytes of the UTF-8 character starting at `i`; a stray byte counts
-// as a character of its own so malformed text still advances.
-std::size_t char_length(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-  return std::min(n, s.size() - i);
-}
-std::uint32_t char_units(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]) < 0x80 ? 1 : 2; }
+using draw::char_width_units;
+using draw::utf8_char_length;
 
 bool inside(std::array<float, 2> m, gfx::Rect r) {
   return m[0] >= r.x && m[0] <= r.x + r.width && m[1] >= r.y && m[1] <= r.y + r.height;
@@ -85,10 +79,16 @@ Area MessageBox::area(std::uint32_t text_size) const {
   return {214, t, 427, t + static_cast<float>(text_size + 2) * static_cast<float>(non_empty(lines)) + 63};
 }
 
-std::vector<BoxButton> MessageBox::button_layout(std::uint32_t text_size) const {
+BoxButton MessageBox::button(std::size_t index, std::uint32_t text_size) const {
   const float y = std::floor(static_cast<float>(lines.size()) * 15 + top(text_size) + 29);
-  if (style == 1) return {{0, 260, y, 50, 18}, {1, 330, y, 50, 18}};
-  return {{0, 295, y, 50, 18}};
+  if (style != 1) return {0, 295, y, 50, 18};
+  return index == 0 ? BoxButton{0, 260, y, 50, 18} : BoxButton{1, 330, y, 50, 18};
+}
+
+std::vector<BoxButton> MessageBox::button_layout(std::uint32_t text_size) const {
+  std::vector<BoxButton> out;
+  for (std::size_t i = 0; i < button_count(); ++i) out.push_back(button(i, text_size));
+  return out;
 }
 
 void MessageBox::draw(const FrameSet& frames, DrawList& list, Fonts& fonts, const text_table::TextTable& texts,
@@ -112,7 +112,8 @@ void MessageBox::draw(const FrameSet& frames, DrawList& list, Fonts& fonts, cons
     draw::draw_text_centered(fonts, list, 320, y, line, white);
     y += 15;
   }
-  for (const auto& b : button_layout(size)) {
+  for (std::size_t i = 0; i < button_count(); ++i) {
+    const auto b = button(i, size);
     // The button picture holds the normal state in its upper half and the
     // pressed one below.
     const float v0 = b.id == held ? 0.5f : 0.0f;
@@ -131,7 +132,7 @@ std::uint8_t question_answer(TextBoxForm form, float x, float y) {
   return answer::neither;
 }
 
-void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, const std::vector<BoxLine>& lines,
+void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, std::span<const BoxLine> lines,
                  std::uint32_t buttons, std::array<float, 2> mouse) {
   list.push_ui_view();
   draw::push_rect(list, set.box, box_state, {213, 60, 213, 64}, {0, 0, strip_u, 1}, white);
@@ -198,7 +199,13 @@ void draw_trade_request(const BoxSet& set, DrawList& list, Fonts& fonts, const t
                         std::string_view name, std::array<float, 2> mouse) {
   std::string first{texts.get(418)};
   if (const auto at = first.find("%s"); at != std::string::npos) first.replace(at, 2, name);
-  draw_simple(set, list, fonts, {{std::move(first), 64, 1}, {std::string{texts.get(419)}, 86, 0}}, 2, mouse);
+  const std::array<BoxLine, 2> lines{{{std::move(first), 64, 1}, {std::string{texts.get(419)}, 86, 0}}};
+  draw_simple(set, list, fonts, lines, 2, mouse);
+}
+
+void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, const std::vector<BoxLine>& lines,
+                 std::uint32_t buttons, std::array<float, 2> mouse) {
+  draw_simple(set, list, fonts, std::span<const BoxLine>{lines}, buttons, mouse);
 }
 
 void draw_dialog_frame(const WindowFrame& frame, DrawList& list, float x, float y, bool separator) {
@@ -216,20 +223,20 @@ std::vector<std::string_view> wrap_text(std::string_view text, std::size_t limit
   std::uint32_t units = 0;  // of e..l-1
   std::optional<std::size_t> space;
   while (l < text.size()) {
-    const auto n = char_length(text, l);
-    const auto u = char_units(text, l);
+    const auto n = utf8_char_length(text, l);
+    const auto u = char_width_units(text, l);
     if (units + u >= width && l > e) {
       std::size_t end = l, next = l;
       if (space) {
         std::uint32_t tail = 0;
-        for (std::size_t i = *space; i < l; i += char_length(text, i)) tail += char_units(text, i);
+        for (std::size_t i = *space; i < l; i += utf8_char_length(text, i)) tail += char_width_units(text, i);
         if (tail < slack) end = next = *space + 1;
       }
       out.push_back(text.substr(e, end - e));
       if (out.size() >= limit) return out;
       e = next;
       units = 0;
-      for (std::size_t i = e; i < l; i += char_length(text, i)) units += char_units(text, i);
+      for (std::size_t i = e; i < l; i += utf8_char_length(text, i)) units += char_width_units(text, i);
       space.reset();
       continue;
     }
@@ -253,38 +260,6 @@ std::vector<QuestionLine> center_message_lines(const std::vector<std::string>& t
 }  // namespace zarn_3d::ui::interface::msg_box
 
 namespace zarn_3d::draw {
-
-std::uint32_t width_units(std::string_view text) {
-  std::uint32_t n = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    n += c < 0x80 ? 1 : 2;
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    i += std::min(len, text.size() - i);
-  }
-  return n;
-}
-
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width) {
-  std::vector<std::string> lines(1);
-  std::uint32_t units = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::uint32_t u = c < 0x80 ? 1 : 2;
-    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    len = std::min(len, text.size() - i);
-    if (units + u >= width) {
-      if (lines.size() >= limit) break;
-      lines.emplace_back();
-      units = 0;
-    }
-    lines.back().append(text.substr(i, len));
-    units += u;
-    i += len;
-  }
-  std::erase_if(lines, [](const std::string& l) { return l.empty(); });
-  return lines;
-}
 
 std::vector<std::string> game_texts(const text_table::TextTable& texts, std::size_t first, std::size_t last) {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>
 #include <kit/quads.hpp>
+#include <kit/tables.hpp>
 #include <kit/textures.hpp>
 
 namespace zarn_3d::ui::interface::msg_box {
@@ -166,6 +167,41 @@ TEST_F(MessageBoxRender, InterfaceDrawsItsBoxesInOrder) {
   gfx::DrawList empty = gfx::DrawList::for_target(800, 600, 800, 600);
   ui.draw(empty, fonts, texts, in, {0, 0}, {}, {}, 0, items::ItemTable{}, "勇者", 0);
   EXPECT_TRUE(test::list_quads(empty).empty());
+}
+
+// The tooltip of the bag item under the mouse shows only while nothing is
+// carried; in repair mode it is the repair cost, which marks the mode 2.
+TEST_F(MessageBoxRender, TheTooltipShowsOnlyWithNothingCarried) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  data::MemorySource files;
+  files.add(items::item_file,
+            test::write_item_file({{items::item_number(0, 1),
+                                    test::ItemRow{}.u8(items::row::width, 1).u8(items::row::height, 1).durability(30)}}));
+  const auto table = items::ItemTable::load(files);
+  zarn_client::ItemData sword;
+  sword.index = 1;
+  sword.durability = 10;
+  const std::vector<SlotItem> bag{{12, sword}};
+  FrameInput in;
+  in.mouse = {(475.5f) * 800 / 640, (210.5f) * 600 / 480};
+  const auto drawn = [&](Interface& ui) {
+    gfx::DrawList list = gfx::DrawList::for_target(800, 600, 800, 600);
+    ui.draw(list, fonts, texts, in, {800, 600}, {}, bag, 0, table, "勇者", 0);
+    return list.vertices.size();
+  };
+
+  Interface idle;
+  idle.flags.inventory = 1;
+  Interface carrying = idle;
+  carrying.carry.take(carry::source::inventory, {13, sword});
+  EXPECT_GT(drawn(idle), drawn(carrying));
+
+  idle.repair_mode = carrying.repair_mode = 1;
+  drawn(idle);
+  drawn(carrying);
+  EXPECT_EQ(idle.repair_mode, 2);
+  EXPECT_EQ(carrying.repair_mode, 1);
 }
 
 }  // namespace

@@ -26,14 +26,14 @@ TEST_F(WorldFixture, TwoScenesOfOneMapStartAlike) {
   EXPECT_EQ(a->random, b->random);
   EXPECT_EQ(a->ground_items.scatter(), b->ground_items.scatter());
   ASSERT_TRUE(a->terrain);
-  EXPECT_TRUE(a->interface.minimap);
+  EXPECT_TRUE(a->interface.minimap_texture);
 }
 
 TEST_F(WorldFixture, AMapWithoutTerrainStillMakesAScene) {
   zarn_client::log::Capture logs;
   const auto s = scene(5);
   EXPECT_FALSE(s->terrain);
-  EXPECT_FALSE(s->interface.minimap);
+  EXPECT_FALSE(s->interface.minimap_texture);
   EXPECT_FALSE(s->hero_in_safe_zone());
   EXPECT_EQ(logs.messages("zarn_3d::scenes::world").size(), 1u);
   EXPECT_TRUE(logs.messages("zarn_3d::scenes::world").at(0).starts_with("map 5 not loaded: "));
@@ -217,7 +217,7 @@ TEST_F(DragFixture, DraggingTurnsTheYawAndClampsThePitch) {
 }
 
 TEST_F(DragFixture, APressOverASidePanelOrTheBarStartsNoDrag) {
-  s->interface.inventory_open = true;  // the world is 450 wide
+  s->interface.flags.inventory = 1;  // the world is 450 wide
   auto out = step(460, 100, true, true);
   EXPECT_TRUE(out.right_pressed);
   EXPECT_EQ(s->drag.phase, DragState::Phase::Idle);
@@ -277,7 +277,7 @@ TEST_F(WorldFixture, NoTileIsPickedBelowTheWorldViewport) {
   s->focus = {13050, 13050, 0};
   EXPECT_TRUE(s->tile_under_mouse({640, 480}, {320, 200}));
   EXPECT_FALSE(s->tile_under_mouse({640, 480}, {320, 440}));
-  s->interface.character_open = s->interface.inventory_open = true;
+  s->interface.flags.character = s->interface.flags.inventory = 1;
   EXPECT_FALSE(s->tile_under_mouse({640, 480}, {300, 200})) << "right of the 260 wide world";
 }
 

@@ -120,9 +120,21 @@ struct ItemGrid {
   // cells of the item under the point lit as Fits.
   CellStates cell_states(float px, float py, std::span<const SlotItem> items, const items::ItemTable& table,
                          bool hover, const std::optional<CarriedView>& carried) const;
+  // The same two into lists that keep their storage.
+  void occupancy_into(std::span<const SlotItem> items, const items::ItemTable& table, Occupancy& out) const;
+  void cell_states_into(float px, float py, std::span<const SlotItem> items, const items::ItemTable& table,
+                        bool hover, const std::optional<CarriedView>& carried, CellStates& out) const;
+  // What a window keeps for drawing its grid frame after frame.
+  struct DrawScratch {
+    Occupancy occupied;
+    CellStates states;
+  };
   // The cells (the items come after, in the item-model pass).
   void draw(gfx::DrawList& list, const CellTextures& textures, float px, float py, std::span<const SlotItem> items,
             const items::ItemTable& table, bool hover, const std::optional<CarriedView>& carried) const;
+  void draw(gfx::DrawList& list, const CellTextures& textures, float px, float py, std::span<const SlotItem> items,
+            const items::ItemTable& table, bool hover, const std::optional<CarriedView>& carried,
+            DrawScratch& scratch) const;
   // Every record with cells in the grid, its model in its rectangle.
   void draw_items(item_models::ItemModelDrawer& drawer, gfx::DrawList& list, std::span<const SlotItem> items,
                   const items::ItemTable& table) const;

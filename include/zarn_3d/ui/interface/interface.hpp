@@ -21,6 +21,8 @@
 #include <zarn_3d/draw.hpp>
 #include <zarn_3d/frame_input.hpp>
 #include <zarn_3d/items.hpp>
+#include <zarn_3d/items/sets.hpp>
+#include <zarn_3d/items/tooltip.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
@@ -40,6 +42,7 @@
 #include <zarn_3d/ui/interface/options.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_3d/ui/interface/trainer.hpp>
+#include <zarn_client/client/view.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -166,9 +169,17 @@ struct PartyMember {
   friend bool operator==(const PartyMember&, const PartyMember&) = default;
 };
 
-// The guild data of the guild windows; only its presence matters here.
+// The hero's guild as the guild windows show it, built by the world from
+// the view once a frame.
 struct GuildSnapshot {
+  std::vector<zarn_client::client::GuildMember> members;
+  std::uint32_t number = 0;
+  std::uint8_t status = 2;  // 2: in no guild
   std::string name;
+  std::array<std::uint8_t, 64> mark{};
+  std::optional<std::string> text;
+  std::uint32_t member_limit = 0;
+  friend bool operator==(const GuildSnapshot&, const GuildSnapshot&) = default;
 };
 
 namespace party_request {
@@ -181,6 +192,12 @@ struct Member {
 using PartyRequest = std::variant<party_request::AskParty, party_request::AnswerInvitation, party_request::Member>;
 
 namespace guild_request {
+struct Begin {};
+struct LeaveMaster {};
+struct Make {
+  std::string name;
+  std::array<std::uint8_t, 64> mark{};
+};
 struct AskGuildList {};
 struct AnswerJoin {
   bool accept = false;
@@ -188,8 +205,9 @@ struct AnswerJoin {
 struct LeaveGuild {};
 struct DisbandGuild {};
 }  // namespace guild_request
-using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::AnswerJoin, guild_request::LeaveGuild,
-                                  guild_request::DisbandGuild>;
+using GuildRequest =
+    std::variant<guild_request::Begin, guild_request::LeaveMaster, guild_request::Make, guild_request::AskGuildList,
+                 guild_request::AnswerJoin, guild_request::LeaveGuild, guild_request::DisbandGuild>;
 
 struct InputResult {
   std::optional<std::string> command_line;  // the move list's move command
@@ -314,7 +332,9 @@ struct Interface {
   options::OptionsRecord options;
   std::uint8_t game_menu = 0;
   Minimap minimap;
+  std::optional<gfx::TextureId> minimap_texture;  // the world's picture of its map
   std::array<QuickSlot, 3> quick = start_quick_slots;
+
 
   std::uint8_t press_used = 0, press_started = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
@@ -329,6 +349,7 @@ struct Interface {
   zarn_client::items::HarmonyTable harmony_table;
 
   skills::SkillTable skills;
+  items::sets::ItemSets sets;  // for the set lines of tooltips
   InterfaceTextures textures;
   std::vector<std::uint32_t> sounds;
 
@@ -450,13 +471,39 @@ struct Interface {
                                              std::uint8_t hero_class, const HeroSkills& skills) const;
 
   // Adds the whole interface to the frame's list, later pieces over earlier
-  // ones; drains the three queues into the chat history first.
+  // ones; drains the three queues into the chat history first. The item
+  // models go in one pass through `models`; without one they are left out.
   void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
-            std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
+            std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock,
+            item_models::ItemModelDrawer* models = nullptr);
   // The queues as chat lines, in the order the player should read them.
   void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
                     float screen_width);
+ private:
+  // Reused by every frame's drawing so that a steady frame allocates nothing.
+  struct DrawScratch {
+    std::vector<SlotItem> shown;
+    // The tooltip is built again only when what it shows changes.
+    std::vector<items::tooltip::TooltipLine> tooltip_lines;
+    struct TooltipKey {
+      zarn_client::ItemData item;
+      std::uint8_t repair = 0, possible = 0;
+      HudStatus hud;
+      friend bool operator==(const TooltipKey&, const TooltipKey&) = default;
+    };
+    std::optional<TooltipKey> tooltip_of;
+    std::vector<msg_box::QuestionLine> box_lines;
+  };
+  DrawScratch scratch_;
+  void draw_item_models(item_models::ItemModelDrawer& models, gfx::DrawList& list, std::array<float, 2> mouse,
+                        std::span<const SlotItem> shown, std::span<const SlotItem> inventory,
+                        const items::ItemTable& table, float now);
+  void draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                    std::array<float, 2> mouse, std::array<float, 2> screen, const HudStatus& hud,
+                    std::span<const SlotItem> shown, const items::ItemTable& table);
+  void draw_dialog_overlay(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                           std::array<float, 2> mouse);
 };
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.

@@ -51,6 +51,8 @@ inline constexpr std::uint8_t bag_side = 8;
 
 // The bag records, each with its bag slot (inventory slot less 12).
 std::vector<SlotItem> bag_items(std::span<const SlotItem> inventory);
+// The same into `out`, which keeps its storage.
+void bag_items_into(std::span<const SlotItem> inventory, std::vector<SlotItem>& out);
 // 64 bytes, row by row: 1 where a bag item lies, clipped to the bag.
 std::array<std::uint8_t, 64> bag_occupancy(std::span<const SlotItem> inventory, const items::ItemTable& table);
 // Where a w x h item goes: the bottom-most, then right-most free place, as
@@ -172,6 +174,9 @@ struct InventoryDraw {
 
 struct InventoryWindow {
   InventoryTextures textures;
+  // The bag's records and cell maps of the last drawing, reused by the next.
+  mutable std::vector<SlotItem> bag_scratch;
+  mutable grid::ItemGrid::DrawScratch grid_scratch;
 
   // Every picture from "Interface\"; a missing one is left out and its part
   // of the window is not drawn.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,9 @@ struct MessageBox {
   float top(std::uint32_t text_size) const;
   Area area(std::uint32_t text_size) const;
   std::vector<BoxButton> button_layout(std::uint32_t text_size) const;
+  // The layout one button at a time, for the frame's drawing and clicks.
+  std::size_t button_count() const { return style == 1 ? 2 : 1; }
+  BoxButton button(std::size_t index, std::uint32_t text_size) const;
   // The question box from the frame set, the held button pressed.
   void draw(const FrameSet& frames, DrawList& list, Fonts& fonts, const text_table::TextTable& texts,
             std::array<float, 2> mouse) const;
@@ -112,6 +116,8 @@ inline constexpr std::uint8_t neither = 2;
 std::uint8_t question_answer(TextBoxForm form, float x, float y);
 
 // Simple box with 0, 1 or 2 buttons; the mouse in interface units.
+void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, std::span<const BoxLine> lines,
+                 std::uint32_t buttons, std::array<float, 2> mouse);
 void draw_simple(const BoxSet& set, DrawList& list, Fonts& fonts, const std::vector<BoxLine>& lines,
                  std::uint32_t buttons, std::array<float, 2> mouse);
 // The tall frame with one OK button in `ok` (x, y, width, height).
@@ -139,11 +145,6 @@ std::vector<QuestionLine> center_message_lines(const std::vector<std::string>& t
 
 namespace zarn_3d::draw {
 
-// 1 for a character below U+0080, 2 for any other.
-std::uint32_t width_units(std::string_view text);
-// At most `limit` lines, a new one started when a character would bring the
-// line to `width` units; empty lines removed.
-std::vector<std::string> wrap_by_width_units(std::string_view text, std::size_t limit, std::uint32_t width);
 // The texts of the inclusive range, empty past the table.
 std::vector<std::string> game_texts(const text_table::TextTable& texts, std::size_t first, std::size_t last);
 Color rgba_from_bytes(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);

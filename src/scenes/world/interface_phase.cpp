@@ -1,0 +1,573 @@
+// The interface's share of the world frame: the records it reads, its
+// input and clicks turned into requests, the windows kept in step with the
+// view, guild marks, and the two result queues of the session. It runs
+// between the events and the hero's own input, and draws last.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include <zarn_3d/draw.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/ui/interface/world_feed.hpp>
+
+#include <zarn_3d/ui/interface/mix_answers.hpp>
+#include "internal.hpp"
+
+namespace zarn_3d::scenes::world {
+
+namespace client = zarn_client::client;
+namespace ui_if = ui::interface;
+
+namespace {
+
+bool ascii_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view first_word(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && is_space(line[start])) ++start;
+  std::size_t end = start;
+  while (end < line.size() && !is_space(line[end])) ++end;
+  return line.substr(start, end - start);
+}
+
+bool on_event_map(std::uint8_t map) { return in_range(map, 18, 23); }
+
+std::optional<client::WindowKind> window_kind_value(std::uint8_t kind) {
+  if (kind > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return std::nullopt;
+  return static_cast<client::WindowKind>(kind);
+}
+
+constexpr std::array<std::array<std::uint8_t, 3>, 16> mark_palette{{{0, 0, 0},
+                                                                    {0, 0, 0},
+                                                                    {128, 128, 128},
+                                                                    {255, 255, 255},
+                                                                    {255, 0, 0},
+                                                                    {255, 128, 0},
+                                                                    {255, 255, 0},
+                                                                    {128, 255, 0},
+                                                                    {0, 255, 0},
+                                                                    {0, 255, 128},
+                                                                    {0, 255, 255},
+                                                                    {0, 128, 255},
+                                                                    {0, 0, 255},
+                                                                    {128, 0, 255},
+                                                                    {255, 0, 255},
+                                                                    {255, 0, 128}}};
+
+}  // namespace
+
+// ---- rules ----
+
+bool first_word_is(std::string_view line, std::span<const std::string_view> words) {
+  const auto word = first_word(line);
+  return std::ranges::any_of(words, [&](std::string_view w) { return ascii_equal(word, w); });
+}
+
+bool is_move_command(std::string_view line) {
+  if (!line.starts_with('/')) return false;
+  static constexpr std::array<std::string_view, 3> words{"yd", "move", "移动"};
+  return first_word_is(line.substr(1), words);
+}
+
+std::uint32_t guild_member_limit(std::uint16_t level, std::uint8_t class_code, std::uint16_t command) {
+  if (class_code != 4) return level / 10u;
+  return std::min<std::uint32_t>(level / 10u + command / 10u, 80);
+}
+
+texture::DecodedImage guild_mark_picture(const std::array<std::uint8_t, 64>& mark) {
+  texture::DecodedImage image;
+  image.width = image.height = 8;
+  image.alpha = true;
+  image.pixels.reserve(64 * 4);
+  for (const std::uint8_t b : mark) {
+    const auto& c = mark_palette[b & 15];
+    image.pixels.insert(image.pixels.end(), {c[0], c[1], c[2], static_cast<std::uint8_t>(b == 0 ? 0 : 255)});
+  }
+  return image;
+}
+
+std::string guild_mark_texture_name(std::uint32_t number) { return fmt::format("zarn-3d guild mark {}", number); }
+
+std::vector<zarn_client::SlotItem> inventory_list(const client::WorldView& view) {
+  std::vector<zarn_client::SlotItem> out;
+  out.reserve(view.inventory.size());
+  for (const auto& [slot, item] : view.inventory) out.push_back({slot, item});
+  return out;
+}
+
+// ---- what the interface reads ----
+
+ui_if::HudStatus WorldScene::build_hud_status(const client::WorldView* view) const {
+  const client::HeroState* in_play = view && view->hero ? &*view->hero : nullptr;
+  std::uint8_t x = 0, y = 0;
+  if (hero) {
+    x = hero->tile.x;
+    y = hero->tile.y;
+  } else if (free_camera) {
+    x = ui_if::world_feed::shown_tile((*free_camera)[0]);
+    y = ui_if::world_feed::shown_tile((*free_camera)[1]);
+  }
+  return ui_if::world_feed::frame_status(in_play, demo_interface, x, y, hero_in_safe_zone());
+}
+
+ui_if::HeroSkills WorldScene::build_hero_skills(const client::WorldView* view) const {
+  ui_if::HeroSkills out;
+  std::uint8_t class_byte = hero ? hero->class_byte : 0;
+  if (view && view->hero) {
+    out.skills.assign(view->hero->skills.begin(), view->hero->skills.end());
+    class_byte = view->hero->class_byte;
+  }
+  out.can_command = objects::class_code(class_byte) == 4;
+  out.has_raven = std::ranges::any_of(ravens.ravens, [](const raven::Raven& r) { return r.owner.kind == 0; });
+  return out;
+}
+
+// ---- the phase ----
+
+void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
+  static const text_table::TextTable no_texts;
+  const auto& texts = a.texts ? *a.texts : no_texts;
+  const client::WorldView* view = a.view;
+  // Requests need a view: offline they are dropped.
+  Requests* const send = view ? net : nullptr;
+  const std::array<float, 2> screen{a.list.logical_width, a.list.logical_height};
+  const auto& table = player_models.items;
+  const bool with_hero = view && view->hero;
+  const std::string hero_name = with_hero ? view->hero->name : std::string{"勇者"};
+
+  // 1. the records the interface reads
+  hud_status = build_hud_status(view);
+  const auto skills = build_hero_skills(view);
+  std::vector<zarn_client::SlotItem> view_items;
+  if (with_hero) view_items = inventory_list(*view);
+  std::span<const zarn_client::SlotItem> bag = with_hero ? std::span<const zarn_client::SlotItem>{view_items}
+                                                         : std::span<const zarn_client::SlotItem>{offline_inventory};
+  const std::uint32_t money = with_hero ? view->hero->zen : offline_money;
+  const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
+
+  // 2. input, after the hit test the hero's input reads
+  mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
+  auto result = interface.input(a.input, screen, skills, summary, texts);
+
+  // 3. the pause of held actions, then the window the player closed
+  if (result.hold != 0) {
+    repeat_ticks = 0;
+    if (result.hold != 1) action_wait = 6;
+  }
+  if (send && result.report_window != ui_if::window_kind::none) {
+    if (const auto kind = window_kind_value(result.report_window)) send->close_window(*kind);
+  }
+
+  // 4. the chat line
+  if (result.chat) {
+    namespace cq = ui_if::chat::request;
+    if (const auto* say = std::get_if<cq::Say>(&*result.chat)) {
+      if (send) send->say(say->text);
+    } else if (const auto* w = std::get_if<cq::Whisper>(&*result.chat)) {
+      if (send) send->whisper(w->name, w->text);
+    } else if (const auto* c = std::get_if<cq::Command>(&*result.chat)) {
+      typed_command(c->text, view, send, texts);
+    }
+  }
+
+  // 5. the command line the interface sends itself
+  if (result.command_line) {
+    move_command_sent = clock();
+    if (send) send->command(*result.command_line);
+  }
+
+  // 6, 8. the system menu and the auto attack
+  if (result.menu_action != 3 && result.menu_action != 255)
+    requests.menu = static_cast<app::MenuAction>(result.menu_action);
+  if (result.auto_attack != 2) {
+    auto_attack = result.auto_attack;
+    if (auto_attack == 0) auto_attack_mode = 2;
+    requests.auto_attack = auto_attack != 0;
+  }
+
+  // 9. party actions
+  if (send && result.party) {
+    std::visit(
+        [&](const auto& p) {
+          using P = std::decay_t<decltype(p)>;
+          if constexpr (std::is_same_v<P, ui_if::party_request::AskParty>) {
+            send->ask_party();
+          } else if constexpr (std::is_same_v<P, ui_if::party_request::AnswerInvitation>) {
+            send->answer_party(true);
+          } else {
+            if (p.name != hero_name) {
+              send->kick_from_party(p.name);
+            } else {
+              send->leave_party();
+            }
+          }
+        },
+        *result.party);
+  }
+
+  // 10. guild actions
+  if (send && result.guild) {
+    std::visit(
+        [&](const auto& g) {
+          using G = std::decay_t<decltype(g)>;
+          namespace gr = ui_if::guild_request;
+          if constexpr (std::is_same_v<G, gr::Begin>) send->begin_guild();
+          else if constexpr (std::is_same_v<G, gr::LeaveMaster>) send->leave_guild_master();
+          else if constexpr (std::is_same_v<G, gr::Make>) send->make_guild(g.name, g.mark);
+          else if constexpr (std::is_same_v<G, gr::AskGuildList>) send->ask_guild_list();
+          else if constexpr (std::is_same_v<G, gr::AnswerJoin>) send->answer_guild_request(g.accept);
+          else if constexpr (std::is_same_v<G, gr::LeaveGuild>) send->command("/退盟");
+          else send->command("/解散战盟");
+        },
+        *result.guild);
+  }
+
+  // 11. the hero faces the guild master while naming the guild
+  if (const auto* g = std::get_if<ui_if::dialog::GuildMaster>(&interface.dialog); g && g->naming && hero)
+    hero->heading = 112.5f;
+
+  // 12. the party
+  {
+    std::vector<ui_if::PartyMember> members;
+    std::optional<std::string> invitation;
+    if (view) {
+      members.reserve(view->party.size());
+      for (const auto& m : view->party) members.push_back({m.name, 1});
+      invitation = view->party_asker;
+    }
+    if (members.empty() && party_size != 0) interface.push_text(502);
+    party_size = members.size();
+    interface.set_party(std::move(members), invitation, hero_name);
+  }
+
+  // 13, 14. the guild and the marks
+  sync_guild(a, view, send, texts);
+
+  // 15. the dialogs that follow the view
+  if (view) {
+    if (view->warehouse) {
+      interface.set_warehouse_items(view->warehouse->items, view->warehouse->zen);
+    } else {
+      interface.set_warehouse_items(std::nullopt, 0);
+    }
+    // The chaos and harmony box, the trainer's box with the pets' levels
+    // and the money the mix and the restore weigh prices against.
+    ui_if::refresh_mix_windows(interface, *view, table);
+    const auto answer = interface.sync_trade(view->trade.has_value(), view->trade_asker);
+    if (send && answer.kind() == ui_if::action::answer_trade) send->answer_trade((answer.byte1() & 1) != 0);
+  }
+
+  // 16. the click and its action
+  const auto action = interface.click(a.input, screen, bag, table, hud_status, texts);
+  if (action.kind() == ui_if::action::close_window && action.byte1() == ui_if::window_kind::trade) {
+    repeat_ticks = 0;
+    action_wait = 6;
+  }
+  if (send) {
+    send_action(*send, action);
+  } else if (!view) {
+    offline_action(action, texts);
+  }
+
+  // 18. the item moves that finished
+  if (send) {
+    for (const auto outcome : send->take_item_moves()) {
+      if (interface.carry_check == ui_if::carry_check::pending) interface.carry_check = ui_if::carry_check::drop;
+      if (outcome != session::ItemMoveOutcome::Failed) sounds.push_back(29);
+    }
+    // 19. the NPC windows that answered
+    for (const auto& record : send->take_npc_windows()) apply_npc_window(record, texts);
+  }
+
+  // The party member a party buff would reach, for the hero's input.
+  party_target = interface.party_member_at(screen, a.input, hud_status.hero_class, skills);
+}
+
+void WorldScene::typed_command(const std::string& line, const client::WorldView* view, Requests* send,
+                               const text_table::TextTable& texts) {
+  if (is_move_command(line)) move_command_sent = clock();
+  const auto starts_with_text = [&](std::uint64_t number) {
+    const auto t = texts.get(number);
+    return !t.empty() && std::string_view{line}.starts_with(t);
+  };
+  if (!texts.get(264).empty()) {
+    if (starts_with_text(264)) {
+      interface.whispers_blocked = 1;
+      interface.push_text(267);
+    } else if (starts_with_text(265)) {
+      interface.whispers_blocked = 0;
+      interface.push_text(268);
+    }
+  }
+  const std::uint16_t level = view && view->hero ? view->hero->level : hero_level;
+  const auto word = first_word(line);
+  const auto text_is = [&](std::uint64_t number) {
+    const auto t = texts.get(number);
+    return !t.empty() && word == t;
+  };
+  const auto whole_text_is = [&](std::uint64_t number) {
+    const auto t = texts.get(number);
+    return !t.empty() && line == t;
+  };
+
+  static constexpr std::array<std::string_view, 1> trade_words{"/trade"};
+  if (first_word_is(line, trade_words) || text_is(258) || text_is(259)) {
+    if (on_event_map(map)) {
+      interface.push_text(1150);
+    } else if (level < 6) {
+      interface.push_text(478);
+    } else if (hover.target_kind == entity_kind::player && hero) {
+      const auto p = players.find(hover.target_id);
+      if (p != players.end() && std::abs(int{p->second.tile.x} - int{hero->tile.x}) <= 1 &&
+          std::abs(int{p->second.tile.y} - int{hero->tile.y}) <= 1 && send)
+        send->ask_to_trade(hover.target_id);
+    }
+    return;
+  }
+
+  static constexpr std::array<std::string_view, 2> party_words{"/pt", "/party"};
+  if (first_word_is(line, party_words) || whole_text_is(256)) {
+    if (on_event_map(map)) {
+      interface.push_text(1150);
+      return;
+    }
+    if (view && !view->party.empty() && (!view->hero || view->party.front().name != view->hero->name)) {
+      interface.push_text(257);
+      return;
+    }
+    if (const auto partner = find_partner(); partner && send) send->ask_into_party(*partner);
+    return;
+  }
+
+  static constexpr std::array<std::string_view, 1> guild_words{"/guild"};
+  if (first_word_is(line, guild_words) || whole_text_is(254)) {
+    if (on_event_map(map)) {
+      interface.push_text(1150);
+      return;
+    }
+    const std::uint8_t status = view ? view->guild_role : offline_guild_status;
+    if (status != 2) {
+      interface.push_text(255);
+      return;
+    }
+    const auto partner = find_partner();
+    if (!partner) return;
+    if (send) send->ask_to_join_guild(*partner);
+    if (const auto p = players.find(*partner); p != players.end()) {
+      const auto asked = texts.get(477);
+      std::string out{asked};
+      if (const auto at = out.find("%s"); at != std::string::npos) out.replace(at, 2, p->second.name);
+      interface.push_message(std::move(out));
+    }
+    return;
+  }
+  if (send) send->command(line);
+}
+
+void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, Requests* send,
+                            const text_table::TextTable& texts) {
+  std::optional<ui_if::GuildSnapshot> snapshot;
+  std::uint8_t status = offline_guild_status;
+  std::uint32_t number = 0;
+  if (view) {
+    status = view->guild_role;
+    number = view->guild_number;
+    if (view->guild) {
+      ui_if::GuildSnapshot g;
+      g.members = view->guild->members;
+      g.number = number;
+      g.status = status;
+      if (const auto known = view->guild_marks.find(number); known != view->guild_marks.end()) {
+        g.name = known->second.name;
+        g.mark = known->second.mark;
+      }
+      g.text = view->guild->text;
+      const std::uint16_t level = view->hero ? view->hero->level : 0;
+      const std::uint8_t code = view->hero ? objects::class_code(view->hero->class_byte) : 0;
+      const std::uint16_t command = view->hero ? view->hero->command : 0;
+      g.member_limit = guild_member_limit(level, code, command);
+      snapshot = std::move(g);
+    }
+  }
+  guild_snapshot = snapshot;
+  const auto answer = interface.set_guild(std::move(snapshot), view ? view->guild_asker : std::nullopt, texts);
+  if (send && answer != 2) send->answer_guild_request(answer == 1);
+
+  // The marks: uploaded once per guild, again only when the bytes change.
+  if (view) {
+    for (const auto& [guild, known] : view->guild_marks) {
+      const auto have = guild_marks.find(guild);
+      if (have != guild_marks.end() && have->second.mark == known.mark) continue;
+      const auto id = texture::upload_named_texture(a.ctx.textures, a.ctx.gfx, guild_mark_texture_name(guild),
+                                                    guild_mark_picture(known.mark), 0, 0);
+      guild_marks.insert_or_assign(guild, GuildMarkTexture{known.mark, id});
+    }
+  }
+  const auto mark_of = [&](std::uint32_t guild) -> std::optional<gfx::TextureId> {
+    const auto it = guild_marks.find(guild);
+    if (it == guild_marks.end()) return std::nullopt;
+    return it->second.texture;
+  };
+  if (hero) hero->guild_mark = status != 2 ? mark_of(number) : std::nullopt;
+  for (auto& [id, p] : players) {
+    const auto member = guild_members.find(id);
+    p.guild_mark = member != guild_members.end() ? mark_of(member->second.first) : std::nullopt;
+  }
+}
+
+void WorldScene::send_action(Requests& send, ui_if::InterfaceAction action) {
+  namespace act = ui_if::action;
+  const std::uint8_t a = action.byte1(), b = action.byte2(), c = action.byte3();
+  switch (action.kind()) {
+    case act::move_item: send.move_item(a, b); break;
+    case act::jewel: send.jewel_on_item(a, b); break;
+    case act::use_item: send.use_item(a); break;
+    case act::add_point:
+      // Only the five stats exist; a stray byte must not become a sixth.
+      if (a <= static_cast<std::uint8_t>(zarn_client::Stat::Command)) send.add_point(static_cast<zarn_client::Stat>(a));
+      break;
+    case act::buy: send.buy(a); break;
+    case act::sell: send.sell(a); break;
+    case act::store: send.store(a, b); break;
+    case act::take_warehouse: send.take(a, b); break;
+    case act::shift_warehouse: send.shift(a, b); break;
+    case act::chaos_put: send.chaos_put(a, b); break;
+    case act::chaos_take: send.chaos_take(a, b); break;
+    case act::chaos_shift: send.chaos_shift(a, b); break;
+    case act::mix: send.mix(a); break;
+    case act::pet_put: send.pet_put(a, b); break;
+    case act::pet_take: send.pet_take(a, b); break;
+    case act::pet_shift: send.pet_shift(a, b); break;
+    case act::revive_pet: send.revive(a); break;
+    case act::restore_pet: send.restore_pet((a & 1) != 0); break;
+    case act::repair:
+      // Bit 0 of a: one item (at b) rather than all worn ones; c: from the
+      // inventory's own button, away from a smith.
+      send.repair((a & 1) ? std::optional<std::uint8_t>{b} : std::nullopt, (c & 1) != 0);
+      break;
+    case act::close_window:
+      if (const auto kind = window_kind_value(a)) send.close_window(*kind);
+      break;
+    case act::enter_square: send.enter_square_run(a, b); break;
+    case act::enter_castle: send.enter_castle_run(a, b); break;
+    case act::ask_fortress_time: send.ask_fortress_time(a); break;
+    case act::enter_fortress: send.enter_fortress_run(a); break;
+    case act::answer_trade: send.answer_trade((a & 1) != 0); break;
+    case act::trade_put: send.trade_put(a, b); break;
+    case act::trade_take: send.trade_take(a, b); break;
+    case act::offer_zen: send.offer_zen(action.amount()); break;
+    case act::confirm_trade: send.confirm_trade((a & 1) != 0); break;
+    default: break;
+  }
+}
+
+void WorldScene::offline_action(ui_if::InterfaceAction action, const text_table::TextTable& texts) {
+  namespace act = ui_if::action;
+  const std::uint8_t a = action.byte1(), b = action.byte2();
+  const auto at = [&](std::uint8_t slot) {
+    return std::ranges::find_if(offline_inventory, [&](const zarn_client::SlotItem& s) { return s.slot == slot; });
+  };
+  switch (action.kind()) {
+    case act::move_item:
+      if (const auto it = at(a); it != offline_inventory.end()) it->slot = b;
+      break;
+    case act::jewel:
+      if (const auto it = at(a); it != offline_inventory.end()) offline_inventory.erase(it);
+      break;
+    case act::use_item:
+      if (const auto it = at(a); it != offline_inventory.end()) {
+        // The count of a stack is its durability byte, decoded and on the wire alike.
+        if (it->item.durability < 2) {
+          offline_inventory.erase(it);
+        } else {
+          --it->item.durability;
+          it->item.wire[2] = it->item.durability;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  // Nobody answers offline: a move is done as soon as it is asked for, and
+  // the fortress is open with nobody in it.
+  if (ui_if::is_item_move(action.kind()) && interface.carry_check == ui_if::carry_check::pending)
+    interface.carry_check = ui_if::carry_check::drop;
+  if (action.kind() == act::ask_fortress_time) ui_if::world_feed::answer_fortress_offline(interface, texts);
+}
+
+void WorldScene::apply_npc_window(const session::NpcWindowResult& record, const text_table::TextTable& texts) {
+  namespace nw = session::npc_window;
+  // The entry answers and the fortress time fill the event-run boxes.
+  if (ui_if::world_feed::hand_in_answer(interface, record, texts)) return;
+  // The chaos machine, the trainer and the harmony window open and end
+  // their jobs through their own answers.
+  if (ui_if::apply_mix_answer(interface, record, player_models.items, texts)) return;
+  std::visit(
+      [&](const auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, nw::ShopOpened>) {
+          const auto m = monsters.find(r.npc);
+          interface.open_shop(r.items, r.npc, m != monsters.end() ? m->second.class_row.class_number : 0);
+        } else if constexpr (std::is_same_v<R, nw::WarehouseOpened>) {
+          interface.open_warehouse(r.npc);
+        } else if constexpr (std::is_same_v<R, nw::NpcAnswered>) {
+          using Kind = client::SpeakAnswer::Kind;
+          if (r.answer.kind == Kind::GuildMaster) {
+            interface.open_guild_master();
+          } else if (r.answer.kind == Kind::Window) {
+            if (r.answer.window == 4) interface.open_square_entry();
+            if (r.answer.window == 6) interface.open_castle_entry();
+          }
+        } else if constexpr (std::is_same_v<R, nw::FortressEntryAnswer>) {
+          // Whatever the answer, the dialogs close.
+          if (!std::holds_alternative<std::monostate>(interface.dialog)) interface.drop_dialog();
+          interface.flags = {};
+        } else if constexpr (std::is_same_v<R, nw::Bought>) {
+          if (auto* shop = std::get_if<ui_if::dialog::Shop>(&interface.dialog)) shop->buy_pending = false;
+          sounds.push_back(29);
+        } else if constexpr (std::is_same_v<R, nw::BuyFailed>) {
+          if (auto* shop = std::get_if<ui_if::dialog::Shop>(&interface.dialog)) shop->buy_pending = false;
+        } else if constexpr (std::is_same_v<R, nw::Repaired>) {
+          if (r.zen != 0) sounds.push_back(37);
+        }
+        // A fortress time answer's lines, a refused window and a sale
+        // change nothing here.
+      },
+      record);
+}
+
+// ---- drawing ----
+
+void WorldScene::draw_interface(const FrameArgs& a) {
+  if (a.fonts) {
+    static const text_table::TextTable no_texts;
+    const auto& texts = a.texts ? *a.texts : no_texts;
+    const std::array<float, 2> screen{a.list.logical_width, a.list.logical_height};
+    const bool with_hero = a.view && a.view->hero;
+    std::span<const zarn_client::SlotItem> bag = offline_inventory;
+    std::vector<zarn_client::SlotItem> view_items;
+    if (with_hero) {
+      view_items = inventory_list(*a.view);
+      bag = view_items;
+    }
+    const std::uint32_t money = with_hero ? a.view->hero->zen : offline_money;
+    const std::string_view name = with_hero ? std::string_view{a.view->hero->name} : std::string_view{"勇者"};
+    ui_if::item_models::ItemModelDrawer models{.models = player_models,
+                                               .shared = player_models.player ? &*player_models.player : nullptr,
+                                               .pose = scratch,
+                                               .random = random};
+    interface.draw(a.list, *a.fonts, texts, a.input, screen, hud_status, bag, money, player_models.items, name,
+                   a.clock_ms, &models);
+  }
+  for (const auto id : std::exchange(interface.sounds, {}))
+    a.ctx.sound.play_effect(static_cast<std::uint16_t>(id), false);
+}
+
+}  // namespace zarn_3d::scenes::world
