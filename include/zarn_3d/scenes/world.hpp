@@ -161,6 +161,10 @@ class WorldScene final : public app::Scene {
   void frame(app::SceneFrame& frame, app::SceneRequests& requests) override;
   std::uint8_t cursor_kind(const FrameInput& input) const override;
   app::WorldLink* world() override { return &link; }
+  // Where the input method's window goes: under the chat bar's caret.
+  std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, gfx::DrawList& list) override {
+    return interface.ime_area(fonts, {list.logical_width, list.logical_height});
+  }
 
   // The frame with the parts the application hands in.
   void run_frame(const FrameArgs& args);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include <zarn_3d/scenes/world/interface_links.hpp>
+
 #include "internal.hpp"
 
 namespace zarn_3d::scenes::world {
@@ -137,6 +139,7 @@ void WorldScene::frame(app::SceneFrame& f, app::SceneRequests& out) {
     view_range = link.options.view.view_range;
     camera_drag = link.options.view.camera_drag;
     auto_attack = link.options.auto_attack ? 1 : 0;
+    interface.options = options_record(link.options);
     if (!auto_attack) auto_attack_mode = 2;
   }
   show_names = link.show_names;

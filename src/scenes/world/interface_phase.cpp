@@ -11,6 +11,7 @@
 #include <zarn_3d/ui/interface/item_models.hpp>
 #include <zarn_3d/ui/interface/world_feed.hpp>
 
+#include <zarn_3d/scenes/world/interface_links.hpp>
 #include <zarn_3d/ui/interface/mix_answers.hpp>
 #include "internal.hpp"
 
@@ -152,9 +153,15 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   const std::uint32_t money = with_hero ? view->hero->zen : offline_money;
   const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
 
+  // The frame's chat lines, whispers and notices come in before any input.
+  if (a.fonts) interface.apply_chat_events(a.events, hud_status.level, *a.fonts, screen[0]);
+
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
   auto result = interface.input(a.input, screen, skills, summary, texts);
+  // The options the player changed go to the application, which applies
+  // and saves them.
+  add_option_requests(result, requests);
 
   // 3. the pause of held actions, then the window the player closed
   if (result.hold != 0) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <zarn_3d/scenes/world.hpp>
 
 #include <kit/app.hpp>
@@ -175,6 +177,18 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   for (int k = 0; k < 5; ++k) frame(20);
   io.poll();
   EXPECT_EQ(server->received(0).size(), before);
+
+  // Another player's chat line comes into the chat history.
+  Bytes said{0x00};
+  body::name10(said, "bob");
+  const auto text = body::gbk("你好");
+  said.insert(said.end(), text.begin(), text.end());
+  said.push_back(0);
+  server->send(0, server->codec().c1(said));
+  ASSERT_TRUE(run_until([&] {
+    const auto& chat = scene().interface.chat;
+    return std::ranges::any_of(chat, [](const auto& line) { return line.text == "你好"; });
+  }));
 }
 
 }  // namespace
