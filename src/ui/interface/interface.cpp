@@ -126,11 +126,20 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
+  ui.skill_bar = skill_bar::SkillBar::load(ctx);
+  ui.textures.shop = shop::ShopWindow::load(ctx);
+  ui.textures.warehouse = warehouse::WarehouseWindow::load(ctx);
+  ui.guild_master = guild_master::GuildMasterWindow::load(ctx);
+  ui.textures.trade = trade::TradeWindow::load(ctx);
+  ui.textures.exit_box = load_exit_box(ctx);
+  ui.textures.guild = guild::GuildWindow::load(ctx);
   return ui;
 }
 
 KeptInterface Interface::take_kept() {
-  KeptInterface k{std::move(chat), std::move(result_box), skill_hand, restore_pending, restore_skill, minimap.shown, minimap.left};
+  KeptInterface k{std::move(chat),           std::move(result_box),      static_cast<std::uint32_t>(skill_bar.selected),
+                  skill_bar.restore_pending, skill_bar.restore_skill, minimap.shown,
+                  minimap.left};
   result_box.reset();
   chat.clear();
   return k;
@@ -139,9 +148,9 @@ KeptInterface Interface::take_kept() {
 void Interface::restore_kept(KeptInterface kept) {
   chat = std::move(kept.chat);
   result_box = std::move(kept.result_box);
-  skill_hand = kept.skill_hand;
-  restore_pending = kept.restore_pending;
-  restore_skill = kept.restore_skill;
+  skill_bar.selected = kept.skill_hand;
+  skill_bar.restore_pending = kept.restore_pending;
+  skill_bar.restore_skill = kept.restore_skill;
   minimap.shown = kept.minimap_shown;
   minimap.left = kept.minimap_left;
 }
@@ -265,7 +274,7 @@ std::optional<std::string> Interface::party_member_at(std::array<float, 2> scree
   if (!within((*mouse)[0], column - 3, column + 50)) return std::nullopt;
   for (std::size_t i = 0; i < party.size(); ++i) {
     const float top = static_cast<float>(i) * 19 + 5;
-    if (party[i].present == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
+    if (party[i].in_view == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
   }
   return std::nullopt;
 }
@@ -283,6 +292,7 @@ std::uint8_t Interface::set_guild(std::optional<GuildSnapshot> snapshot, const s
                                   const text_table::TextTable& texts) {
   if (guild && !snapshot && flags.guild) {
     flags.guild = 0;
+    guild_view = {};
     if (question && std::holds_alternative<question::Disband>(question->purpose)) question.reset();
   }
   guild = std::move(snapshot);
@@ -302,9 +312,16 @@ std::uint8_t Interface::set_guild(std::optional<GuildSnapshot> snapshot, const s
   return 2;
 }
 
-InterfaceAction Interface::sync_trade(bool snapshot, const std::optional<std::string>& request) {
+InterfaceAction Interface::sync_trade(const zarn_client::TradeView* snapshot,
+                                      const std::optional<std::string>& request) {
   if (snapshot && !trade_open()) {
-    open(*this, dialog::Trade{}, Layout::Beside, true);
+    dialog::Trade fresh;
+    trade::TradeWindow::sync(fresh, *snapshot);
+    open(*this, std::move(fresh), Layout::Beside, true);
+  } else if (auto* t = std::get_if<dialog::Trade>(&dialog); snapshot && t) {
+    const auto change = trade::TradeWindow::sync(*t, *snapshot);
+    if (change.partner_items) sounds.push_back(sound_item);
+    if (change.partner_accept) sounds.push_back(sound_click);
   } else if (!snapshot && trade_open()) {
     flags.beside = flags.alone = 0;
     dialog = std::monostate{};
@@ -390,13 +407,13 @@ void Interface::tick() {
   }
 }
 
-std::optional<std::uint16_t> Interface::skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
-  if (skill_hand < 120) {
-    if (skill_hand >= hero_skills.size() || hero_skills[skill_hand] == 0) return std::nullopt;
-    return hero_skills[skill_hand];
-  }
-  if (skill_hand <= 255) return static_cast<std::uint16_t>(skill_hand);
-  return std::nullopt;
+std::span<const SlotItem> Interface::trade_items() const {
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) return t->partner;
+  return {};
+}
+
+void Interface::buy_answered() {
+  if (auto* s = std::get_if<dialog::Shop>(&dialog)) s->buy_pending = false;
 }
 
 // ---- hit test ----
@@ -537,22 +554,17 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   const auto m = *mouse;
   const WindowFlags at_start = flags;
 
-  if (!hero_skills.skills.empty()) {
-    const bool was = restore_pending != 0;
-    restore_pending = 0;
-    if (was) {
-      const auto it = std::ranges::find(hero_skills.skills, restore_skill);
-      if (it != hero_skills.skills.end())
-        skill_hand = static_cast<std::uint32_t>(it - hero_skills.skills.begin());
-    }
-  }
+  skill_bar.restore(hero_skills.skills);
+  if (std::holds_alternative<skill_bar::hit::CurrentSlot>(
+          skill_bar::SkillBar::hit_test(skill_bar, m[0], m[1], hero_skills, skills)))
+    out.hold = 1;
 
   const auto* trade = std::get_if<dialog::Trade>(&dialog);
   const bool money_entry = trade && trade->money_entry;
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
   const bool escape_key = in.has_key(UiKeyKind::Escape);
 
-  if (master && master->name_focus) {
+  if (master && master->name_focus()) {
     if (escape_key) out.report_window = close_dialog();
   } else if (!money_entry) {
     if (escape_key) {
@@ -573,13 +585,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
       }
       out.minimap_toggled = 1;
     }
-    if (in.shift && hero_skills.can_command) {
-      for (const auto k : in.keys) {
-        if (k.kind() != UiKeyKind::Digit || k.digit_value() < 1 || k.digit_value() > 4) continue;
-        skill_hand = 119u + k.digit_value();
-        break;
-      }
-    }
+    skill_bar.digit_keys(draw::number_key_payloads(in.keys), in.shift, in.alt, hero_skills);
   }
 
   bool used = false;
@@ -606,6 +612,24 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (auto* gm = std::get_if<dialog::GuildMaster>(&dialog)) {
+    const auto answer =
+        guild_master::GuildMasterWindow::input(*gm, guild_master, in, true, m[0], m[1], texts, sounds);
+    if (!std::holds_alternative<guild_master::input::Ignored>(answer) && in.left_pressed) used = true;
+    if (std::holds_alternative<guild_master::input::Begin>(answer)) {
+      out.guild = guild_request::BeginGuild{};
+    } else if (std::holds_alternative<guild_master::input::Close>(answer)) {
+      drop_dialog();
+      out.report_window = window_kind::guild_master;
+      out.hold = 2;
+    } else if (auto* made = std::get_if<guild_master::input::Create>(&answer)) {
+      drop_dialog();
+      sounds.push_back(sound_open);
+      out.guild = guild_request::MakeGuild{std::move(made->name), made->mark};
+    }
+  }
+  if (out.report_window == window_kind::guild_master) sounds.push_back(sound_open);
+
   if (party_invitation && in.left_pressed && !used) {
     const bool yes = in_half_open(m, 234, 98, 304, 119);
     if (yes || in_half_open(m, 334, 98, 404, 119)) {
@@ -617,6 +641,20 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     used = true;
   }
   if (!in.left_down) press_started = 0;
+
+  if (flags.party && in.left_pressed && !used) {
+    const auto hit = party::PartyWindow::click(party, own_name, m[0], m[1]);
+    if (hit.kind == party::click_kind::member) {
+      sounds.push_back(sound_click);
+      out.party = party_request::Member{party[hit.index].name};
+      used = true;
+    } else if (hit.kind == party::click_kind::close) {
+      flags.party = 0;
+      sounds.insert(sounds.end(), {sound_click, sound_open});
+      out.hold = 2;
+      used = true;
+    }
+  }
 
   if (question) {
     const auto size = ui_text_size(screen[0]);
@@ -650,7 +688,32 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (flags.guild && !(in.left_pressed && used)) {
+    guild_view.left_held = in.left_down ? 1 : 0;
+    const auto hit = guild::GuildWindow::click(guild_view, in, m[0], m[1], guild ? &*guild : nullptr, sounds);
+    if (hit == guild::result::close) {
+      toggle_side_window(flags, SideWindow::Guild);
+      sounds.insert(sounds.end(), {sound_click, sound_open});
+      out.hold = 2;
+    } else if (hit == guild::result::leave) {
+      out.guild = guild_request::LeaveGuild{};
+    } else if (hit == guild::result::disband && !question) {
+      question = Question{{draw::game_texts(texts, 1363, 1366), 1, msg_box::held::none}, question::Disband{}};
+    }
+    if (hit != guild::result::not_here && in.left_pressed) used = true;
+  }
+
   press_used = used ? 1 : 0;
+  if (in.left_pressed && !used) {
+    const auto hit = skill_bar::SkillBar::hit_test(skill_bar, m[0], m[1], hero_skills, skills);
+    if (!std::holds_alternative<skill_bar::hit::NoHit>(hit)) {
+      if (!std::holds_alternative<skill_bar::hit::CurrentSlot>(hit)) out.hold = 2;
+      skill_bar.click(m[0], m[1], hero_skills, skills);
+      sounds.push_back(sound_click);
+      press_used = 1;
+      used = true;
+    }
+  }
   if (in.left_pressed && !used) {
     std::optional<SideWindow> button;
     if (within(m[1], 452, 476)) {
@@ -672,9 +735,10 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
 
   if (flags.party && !at_start.party && !out.party) out.party = party_request::AskParty{};
   if (flags.guild && !at_start.guild && !out.guild) out.guild = guild_request::AskGuildList{};
-  if (!flags.guild && at_start.guild && question && std::holds_alternative<question::Disband>(question->purpose))
-    question.reset();
-  (void)texts;
+  if (!flags.guild && at_start.guild) {
+    guild_view = {};
+    if (question && std::holds_alternative<question::Disband>(question->purpose)) question.reset();
+  }
   return out;
 }
 
@@ -805,10 +869,10 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
   const auto* trade = std::get_if<dialog::Trade>(&dialog);
   const bool money_entry = trade && trade->money_entry;
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
-  const bool typing = money_entry || (master && master->name_focus);
+  const bool typing = money_entry || (master && master->name_focus());
   if (!typing) {
     if (shop && shop->repair_allowed && !carry.carrying()) {
-      if (has_letter(in, U'B') || has_letter(in, U'R')) repair_mode = repair_mode ? 0 : 1;
+      shop::ShopWindow::key(*shop, repair_mode, has_letter(in, U'B'), has_letter(in, U'R'));
     } else if ((std::holds_alternative<std::monostate>(dialog) || trainer ||
                 std::holds_alternative<dialog::Harmony>(dialog) ||
                 std::holds_alternative<dialog::CastleEntry>(dialog) || master) &&
@@ -855,6 +919,11 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
     }
   }
 
+  if (auto* t = std::get_if<dialog::Trade>(&dialog); t && t->money_entry) {
+    const auto offer = trade::TradeWindow::money_input(*t, in, hero_money);
+    if (offer != no_action) return finish(offer);
+  }
+
   if (in.left_pressed) {
     if (trade_request) {
       const bool yes = in_half_open(m, 234, 98, 304, 119);
@@ -865,6 +934,13 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
         return finish(InterfaceAction::make(action::answer_trade, yes ? 1 : 0));
       }
       return finish(no_action);
+    }
+    if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
+      const auto [answer, mark] = trade::TradeWindow::click(*t, carry, m[0], m[1], table);
+      if (mark != trade::mark::elsewhere) {
+        if (mark == trade::mark::button) sounds.push_back(sound_click);
+        return finish(answer);
+      }
     }
     if (result_box) {
       const float y = result_box->form == 2 ? 320 : 190;
@@ -892,8 +968,18 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       return finish(no_action);
     }
-    // The dialogs' own windows land with their issues; until then none of
-    // them claims a point, and the click goes on to the inventory.
+    if (shop) {
+      std::optional<std::uint64_t> message;
+      const auto answer = shop::ShopWindow::click(*shop, repair_mode, carry, m[0], m[1], table, message);
+      if (message) message_queue.push_back({std::string{texts.get(*message)}, 1});
+      if (answer != not_on_window) return finish(answer);
+    }
+    if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+      const auto answer = warehouse::WarehouseWindow::click(*w, carry, m[0], m[1], table);
+      if (answer != not_on_window) return finish(answer);
+    }
+    // The chaos, trainer and harmony windows land with their issues; until
+    // then none of them claims a point, and the click goes on to the inventory.
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
       if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
         static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
@@ -946,14 +1032,20 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
                      std::string_view hero_name, float now) {
   clock = now;
+  hero_money = money;
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
   const auto m = *mouse;
   if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
 
-  // The chat, party, character and guild windows, the dialogs' windows, the
-  // HUD, the item-model pass, the notices and the move list draw here in
-  // that order as they land; the inventory is the one built so far.
+  // The chat, character, HUD, item-model pass, notices and move list draw
+  // here in that order as they land.
+  for (const auto& o : overhead) party::PartyWindow::draw_overhead_hp(list, fonts, o.x, o.y, o.life_tenths, m[0], m[1]);
+  if (flags.party)
+    party::PartyWindow::draw(textures.exit_box, list, fonts, texts, {textures.side_frame.top, textures.side_frame.bottom},
+                             party, own_name, m[0], m[1], in.left_down);
+  else
+    party::PartyWindow::draw_member_list(textures.exit_box, list, fonts, party, free_width(flags), m[0], m[1]);
   if (flags.inventory) {
     std::vector<SlotItem> shown;
     std::span<const SlotItem> list_to_draw = inventory;
@@ -977,10 +1069,39 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
+  if (flags.guild)
+    guild::GuildWindow::draw(textures.guild, list, fonts, texts, guild_view, guild ? &*guild : nullptr, m[0], m[1]);
+  const auto carried = carry.view();
+  const auto& cells = textures.inventory.textures.cells;
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog)) {
+    const auto cost = s->repair_allowed ? items::tooltip::repair_all_cost(table, inventory, 0) : 0;
+    textures.shop.draw(list, fonts, texts, textures.window_frame, cells, table, *s,
+                       {m, carried, repair_mode != 0, cost, in.left_pressed});
+  } else if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) {
+    guild_master::GuildMasterWindow::draw(guild_master, list, fonts, texts, *g, m[0], m[1], now);
+  } else if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+    const auto shown = carry.source == carry::source::warehouse ? items_except_slot(w->items, carry.item.slot) : w->items;
+    textures.warehouse.draw(list, fonts, texts, textures.window_frame, cells, table, *w, shown,
+                            {m, in.left_down, carried, hud.level});
+  } else if (const auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    textures.trade.draw(list, fonts, texts, textures.window_frame, cells, table, *t,
+                        {m, in.left_down, carried, hero_name, now});
+  }
   if (repair_mode > 1) repair_mode = 1;
 
   const auto& boxes = textures.boxes;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog); g && g->error != 255)
+    msg_box::MessageBox::draw_single(list, fonts, texts, boxes, g->error, m);
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) trade::draw_hint_box(list, fonts, texts, boxes, *t, m);
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog); s && s->confirm_sell) {
+    const std::array<std::string, 3> lines{std::string{texts.get(536)}, std::string{texts.get(537)},
+                                           std::string{texts.get(538)}};
+    std::vector<msg_box::QuestionLine> shown;
+    for (auto& l : items::tooltip::info_box_lines(0, lines)) shown.push_back({std::move(l.text), l.colour, l.x, l.y});
+    msg_box::draw_text_box(boxes, list, fonts, shown, m, msg_box::TextBoxForm::Rows3);
+  }
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
+  if (party_invitation) draw_party_invite(list, fonts, texts, boxes, *party_invitation, m);
   if (question) question->box.draw(textures.frames, list, fonts, texts, m);
   if (fortress_answer)
     msg_box::draw_text_box(boxes, list, fonts, msg_box::center_message_lines(fortress_answer->lines), m,

@@ -24,51 +24,23 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/action.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/guild.hpp>
+#include <zarn_3d/ui/interface/guild_master.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/party.hpp>
+#include <zarn_3d/ui/interface/shop.hpp>
+#include <zarn_3d/ui/interface/skill_bar.hpp>
+#include <zarn_3d/ui/interface/trade.hpp>
+#include <zarn_3d/ui/interface/warehouse.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
 
 using zarn_client::SlotItem;
 
-// ---- Actions ---------------------------------------------------------------
-
-// Bits 0-7 the kind, 8-15 byte 1, 16-23 byte 2, 24-31 byte 3, 32-63 an amount.
-struct InterfaceAction {
-  std::uint64_t value = 255;
-
-  static constexpr InterfaceAction make(std::uint8_t kind, std::uint8_t b1 = 0, std::uint8_t b2 = 0,
-                                        std::uint8_t b3 = 0, std::uint32_t amount = 0) {
-    return {std::uint64_t{kind} | (std::uint64_t{b1} << 8) | (std::uint64_t{b2} << 16) |
-            (std::uint64_t{b3} << 24) | (std::uint64_t{amount} << 32)};
-  }
-  constexpr std::uint8_t kind() const { return static_cast<std::uint8_t>(value); }
-  constexpr std::uint8_t byte1() const { return static_cast<std::uint8_t>(value >> 8); }
-  constexpr std::uint8_t byte2() const { return static_cast<std::uint8_t>(value >> 16); }
-  constexpr std::uint8_t byte3() const { return static_cast<std::uint8_t>(value >> 24); }
-  constexpr std::uint32_t amount() const { return static_cast<std::uint32_t>(value >> 32); }
-  friend constexpr bool operator==(InterfaceAction, InterfaceAction) = default;
-};
-
-namespace action {
-inline constexpr std::uint8_t move_item = 0, jewel = 1, use_item = 2, add_point = 3, buy = 4, sell = 5;
-inline constexpr std::uint8_t store = 6, take_warehouse = 7, shift_warehouse = 8;
-inline constexpr std::uint8_t chaos_put = 9, chaos_take = 10, chaos_shift = 11, mix = 12;
-inline constexpr std::uint8_t pet_put = 13, pet_take = 14, pet_shift = 15, revive_pet = 16, restore_pet = 17;
-inline constexpr std::uint8_t repair = 18, close_window = 19, enter_square = 20, enter_castle = 21;
-inline constexpr std::uint8_t ask_fortress_time = 22, enter_fortress = 23, answer_trade = 24;
-inline constexpr std::uint8_t trade_put = 25, trade_take = 26, offer_zen = 27, confirm_trade = 28;
-// Window click functions only: the caller tries the next window.
-inline constexpr std::uint8_t not_here = 254;
-inline constexpr std::uint8_t nothing = 255;
-}  // namespace action
-inline constexpr InterfaceAction no_action{255};
-inline constexpr InterfaceAction not_on_window{254};
-
-bool is_item_move(std::uint8_t kind);
-std::string debug_form(InterfaceAction a);
 
 // ---- Windows and dialogs ---------------------------------------------------
 
@@ -93,29 +65,10 @@ float inventory_x(const WindowFlags& flags);
 enum class SideWindow : std::uint8_t { Party = 0, Character = 1, Inventory = 2, MoveList = 3, Guild = 4 };
 void toggle_side_window(WindowFlags& flags, SideWindow window);
 
-// Per-kind state of the open dialog. The item windows fill these out as they
-// land; the interface core uses only what it needs to open, close and refuse.
+// Per-kind state of the open dialog. The trade, shop, warehouse and guild
+// master states live beside their windows; the others fill out as their
+// windows land.
 namespace dialog {
-struct Trade {
-  std::uint8_t cancel_sent = 0;
-  std::uint32_t cooldown = 0;
-  std::uint8_t notice = 0;  // 1: the notice box is up (the dialog's kind value reads 1)
-  bool money_entry = false;
-  bool confirm_box = false;
-  std::vector<SlotItem> own, partner;
-};
-struct Shop {
-  std::vector<SlotItem> items;
-  std::uint32_t rate = 0;
-  std::uint16_t npc = 0;
-  bool repair_allowed = false, buy_pending = false, confirm_sell = false;
-  std::uint8_t mode = 0;
-};
-struct Warehouse {
-  std::vector<SlotItem> items;
-  std::uint32_t money = 0;
-  std::uint16_t npc = 0;
-};
 struct Chaos {
   std::uint8_t kind = 0;
   std::uint8_t check = 0;
@@ -140,11 +93,6 @@ struct Harmony {
 };
 struct SquareEntry {};
 struct CastleEntry {};
-struct GuildMaster {
-  std::string name;
-  std::uint8_t naming = 0, page = 0, pressed = 255, error = 255;
-  bool name_focus = false;
-};
 }  // namespace dialog
 
 // The open dialog; monostate when none is open.
@@ -169,27 +117,12 @@ struct HudStatus {
   std::uint8_t tier = 1;
   bool safe_zone = false;
 };
-struct HeroSkills {
-  std::vector<std::uint16_t> skills;
-  bool can_command = false;
-  bool has_raven = false;
-};
 struct HeroSummary {
   std::uint16_t level = 1;
   std::uint8_t hero_class = 0;
   std::uint32_t money = 0;
 };
-// A member of the hero's party as the party list shows it.
-struct PartyMember {
-  std::string name;
-  std::uint8_t present = 1;  // 1: on this map, so a buff can reach it
-  friend bool operator==(const PartyMember&, const PartyMember&) = default;
-};
 
-// The guild data of the guild windows; only its presence matters here.
-struct GuildSnapshot {
-  std::string name;
-};
 
 namespace party_request {
 struct AskParty {};
@@ -207,9 +140,14 @@ struct AnswerJoin {
 };
 struct LeaveGuild {};
 struct DisbandGuild {};
+struct BeginGuild {};
+struct MakeGuild {
+  std::string name;
+  GuildMark mark{};
+};
 }  // namespace guild_request
 using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::AnswerJoin, guild_request::LeaveGuild,
-                                  guild_request::DisbandGuild>;
+                                  guild_request::DisbandGuild, guild_request::BeginGuild, guild_request::MakeGuild>;
 
 struct InputResult {
   std::optional<std::string> command_line;
@@ -297,6 +235,11 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  ExitBoxTextures exit_box;
+  shop::ShopWindow shop;
+  warehouse::WarehouseWindow warehouse;
+  trade::TradeWindow trade;
+  guild::GuildTextures guild;
 };
 
 namespace carry_check {
@@ -319,8 +262,10 @@ struct Interface {
   std::optional<Question> question;
   std::optional<std::string> guild_answered;
   std::optional<GuildSnapshot> guild;
+  GuildView guild_view;
   std::vector<PartyMember> party;
   std::string own_name;
+  std::vector<OverheadMarker> overhead;
 
   std::optional<FortressAnswer> fortress_answer;
   std::uint8_t fortress_question = 0;
@@ -328,9 +273,7 @@ struct Interface {
   RunBox run_box;
   std::optional<ResultBox> result_box;
 
-  std::uint32_t skill_hand = 0;  // below 120 an index into the hero's skills, 120..255 a command
-  std::uint8_t restore_pending = 0;
-  std::uint16_t restore_skill = 0;
+  skill_bar::SkillBar skill_bar;
 
   std::uint32_t move_list_rows = 0;  // the move list's destinations, once it lands
   std::uint8_t options_page = 255;
@@ -342,9 +285,11 @@ struct Interface {
   std::uint8_t repair_possible = 0, repair_mode = 0;
   std::uint8_t box_closed = 0;
   float clock = 0;
+  std::uint32_t hero_money = 0;  // the inventory's money as the last draw was given it
 
   skills::SkillTable skills;
   InterfaceTextures textures;
+  guild_master::GuildMasterWindow guild_master;
   std::vector<std::uint32_t> sounds;
 
   // Every texture kept across scene changes.
@@ -382,7 +327,7 @@ struct Interface {
   // Opens the trade dialog when a trade starts and ends it when the
   // snapshot goes; then the request: 255, or kind 24 refusing it at once.
   // The trade window fills its own state from the snapshot.
-  InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
+  InterfaceAction sync_trade(const zarn_client::TradeView* snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
   void mix_result(std::uint8_t answer, const text_table::TextTable& texts);
@@ -392,12 +337,21 @@ struct Interface {
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
+  void set_overhead_markers(std::vector<OverheadMarker> markers) { overhead = std::move(markers); }
+  // The partner's offer; empty without a trade.
+  std::span<const SlotItem> trade_items() const;
+
   void push_text(std::uint64_t number) { text_queue.push_back(number); }
   void push_message(std::string text) { message_queue.push_back({std::move(text), 1}); }
 
   void tick();
 
-  std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const;
+  std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
+    return skill_bar.in_hand(hero_skills);
+  }
+  bool skill_ready(std::span<const std::uint16_t> hero_skills) const { return skill_bar.ready(hero_skills); }
+  // The shop's buy got its answer (or failed on the way): the next may go.
+  void buy_answered();
 
   // ---- the frame
   InputResult input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& skills,
@@ -422,6 +376,8 @@ struct Interface {
   void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
             std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
+  static void draw_party_invite(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::BoxSet& boxes, std::string_view name, std::array<float, 2> mouse);
   // The queues as chat lines, in the order the player should read them.
   void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
 };
