@@ -418,7 +418,8 @@ void Interface::buy_answered() {
 
 // ---- hit test ----
 
-bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& frame) {
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& frame,
+                        const HeroSkills& hero_skills) {
   const auto mouse = interface_mouse(frame, screen);
   if (!mouse) return false;
   const auto m = *mouse;
@@ -466,7 +467,13 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if ((ui.trade_request || ui.party_invitation) && in_box(m, 213, 60, 426, 124)) return true;
   if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255 && in_box(m, 213, 60, 426, 124))
     return true;
-  return false;
+  return !std::holds_alternative<skill_bar::hit::NoHit>(
+      skill_bar::SkillBar::hit_test(ui.skill_bar, m[0], m[1], hero_skills, ui.skills));
+}
+
+std::optional<std::array<float, 2>> Interface::ime_area(text::Fonts& fonts, std::array<float, 2> screen) const {
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) return guild_master::ime_area(*g, fonts, screen);
+  return ime_area();
 }
 
 std::optional<std::array<float, 2>> Interface::ime_area() const {
@@ -1017,6 +1024,22 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
 }
 
 // ---- drawing ----
+
+void Interface::draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                                        const items::ItemTable& table) const {
+  const auto without_carried = [&](std::span<const SlotItem> items, std::uint8_t source) {
+    return carry.source == source ? items_except_slot(items, carry.item.slot)
+                                  : std::vector<SlotItem>(items.begin(), items.end());
+  };
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog)) {
+    grid::warehouse_grid.draw_items(drawer, list, s->items, table);
+  } else if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+    grid::warehouse_grid.draw_items(drawer, list, without_carried(w->items, carry::source::warehouse), table);
+  } else if (const auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    grid::partner_trade_box.draw_items(drawer, list, t->partner, table);
+    grid::own_trade_box.draw_items(drawer, list, without_carried(t->own, carry::source::trade), table);
+  }
+}
 
 void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name) {
   for (const auto n : text_queue) chat.push_back({{}, std::string{texts.get(n)}, 2});

@@ -199,3 +199,25 @@ TEST(GuildMasterInterface, FoundingThroughTheInterface) {
 
 }  // namespace
 }  // namespace zarn_3d::ui::interface::guild_master
+
+namespace zarn_3d::ui::interface::guild_master {
+namespace {
+
+TEST(GuildMasterIme, TheAreaFollowsTheFieldOnTheEditorOnly) {
+  text::Fonts fonts(text::Faces{}, {1, 2}, 1);  // no face: the name measures 0
+  Interface ui;
+  ui.open_guild_master();
+  auto& d = std::get<dialog::GuildMaster>(ui.dialog);
+  EXPECT_EQ(ui.ime_area(fonts, {800, 600}), std::nullopt);
+  d.naming = 1;
+  d.page = 1;
+  EXPECT_EQ(ui.ime_area(fonts, {800, 600}), (std::array<float, 2>{641.25f, 88}));
+  d.error = error::too_short;
+  EXPECT_EQ(ui.ime_area(fonts, {800, 600}), std::nullopt);
+  d.error = 255;
+  d.page = 2;
+  EXPECT_EQ(ui.ime_area(fonts, {800, 600}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zarn_3d::ui::interface::guild_master

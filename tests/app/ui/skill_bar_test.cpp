@@ -229,3 +229,20 @@ TEST(SkillBarInput, DigitsAndClicksReachTheBarThroughTheInterface) {
 
 }  // namespace
 }  // namespace zarn_3d::ui::interface::skill_bar
+
+namespace zarn_3d::ui::interface::skill_bar {
+namespace {
+
+TEST(SkillBarHitTest, ThePopupCountsAsTheInterface) {
+  Interface ui;
+  auto h = hero({10, 20, 30});
+  FrameInput in;
+  in.mouse = {300, 380};  // the second of three icons from x 272
+  EXPECT_FALSE(interface_hit_test(ui, {640, 480}, in, h));
+  ui.skill_bar.popup_open = 1;
+  EXPECT_TRUE(interface_hit_test(ui, {640, 480}, in, h));
+  EXPECT_FALSE(interface_hit_test(ui, {640, 480}, in));
+}
+
+}  // namespace
+}  // namespace zarn_3d::ui::interface::skill_bar

@@ -7,7 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/ctx.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
@@ -177,6 +179,7 @@ class SocialWindowsRender : public testing::Test {
     }
     ctx.emplace(std::move(*made));
     table = items::ItemTable::load(*files);
+    for (const auto& w : test::window_items()) character::load_item_model(models, ctx->texture_context(), w.group, w.index);
   }
 
   Interface make() { return Interface::create(ctx->texture_context()); }
@@ -191,6 +194,9 @@ class SocialWindowsRender : public testing::Test {
     hud.level = 100;
     ui.draw(list, *fonts, t, in, {static_cast<float>(w), static_cast<float>(h)}, hud, inventory, 3'456'789, table,
             "勇者", 1000);
+    item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = random, .rows = rows, .clock = 0};
+    drawer.begin(list, {-1, -1});
+    ui.draw_dialog_item_models(drawer, list, table);
     if (more) more(list);
     fonts->flush_glyph_uploads(ctx->gfx);
     return test::Picture{list.viewport_width, list.viewport_height, ctx->gfx.render_offscreen(list)};
@@ -200,6 +206,10 @@ class SocialWindowsRender : public testing::Test {
 
   std::optional<Ctx> ctx;
   std::optional<text::Fonts> fonts;
+  character::PlayerModels models;
+  item_draw::ItemInstance pose;
+  SceneRandom random;
+  std::vector<character::table::ItemDisplay> rows = test::window_display_rows();
   items::ItemTable table;
   text_table::TextTable t = texts();
   std::vector<SlotItem> inventory{at(12, item(0, 0)), at(20, item(14, 0)), at(30, item(6, 0))};
@@ -296,7 +306,7 @@ TEST_F(SocialWindowsRender, ShopWithTheSellQuestion) {
   ZARN_NEED_CJK_FONT(path);
   load_fonts(path);
   auto ui = make();
-  ui.open_shop({at(0, item(0, 1)), at(2, item(6, 0)), at(16, item(14, 0)), at(26, item(8, 0))}, 5, 243);
+  ui.open_shop({at(0, item(0, 0)), at(2, item(6, 0)), at(16, item(14, 0)), at(27, item(8, 1)), at(5, item(13, 8))}, 5, 243);
   ui.carry.take(carry::source::inventory, at(12, item(0, 0, 9 << 3)));
   std::get<dialog::Shop>(ui.dialog).confirm_sell = true;
   test::expect_golden("shop_sell_question_1024x768", draw(ui, 1024, 768, {380, 370}));
@@ -312,7 +322,7 @@ TEST_F(SocialWindowsRender, Warehouse) {
   load_fonts(path);
   auto ui = make();
   ui.open_warehouse(5);
-  ui.set_warehouse_items(std::vector<SlotItem>{at(0, item(0, 1)), at(9, item(14, 0)), at(40, item(8, 0))}, 150'000);
+  ui.set_warehouse_items(std::vector<SlotItem>{at(0, item(0, 0)), at(9, item(14, 0)), at(40, item(8, 1)), at(3, item(14, 13))}, 150'000);
   test::expect_golden("warehouse_800x600", draw(ui, 800, 600, {390, 395}));
 }
 
@@ -321,7 +331,7 @@ TEST_F(SocialWindowsRender, TradeWithTheConfirmBox) {
   load_fonts(path);
   auto ui = make();
   zarn_client::TradeView v{"小明", 120};
-  v.put_theirs(0, item(0, 1));
+  v.put_theirs(0, item(0, 0));
   v.put_theirs(3, item(14, 0));
   v.put_ours(8, item(6, 0));
   v.their_zen = 2'500'000;

@@ -366,6 +366,9 @@ struct Interface {
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
   std::optional<std::array<float, 2>> ime_area() const;
+  // With the fonts: also the guild master's name field, which follows the
+  // name's width.
+  std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
   // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
   // Elf only) in the compact party list; none while the party window shows.
   std::optional<std::string> party_member_at(std::array<float, 2> screen, const FrameInput& in,
@@ -378,13 +381,18 @@ struct Interface {
             std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
   static void draw_party_invite(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                                 const msg_box::BoxSet& boxes, std::string_view name, std::array<float, 2> mouse);
+  // The open dialog's item models in the item-model pass: the shop's and
+  // the warehouse's grid, both trade boxes; the carried record is left out.
+  void draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                               const items::ItemTable& table) const;
   // The queues as chat lines, in the order the player should read them.
   void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
 };
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.
 std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::array<float, 2> screen);
-bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in);
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in,
+                        const HeroSkills& hero_skills = {});
 
 // The list without the record(s) at that slot.
 std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot);
