@@ -14,6 +14,7 @@
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
 #include <kit/demo/scenes.hpp>
+#include <kit/demo/social_windows.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -31,6 +32,7 @@ inline DemoFiles demo_files() {
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  add_social_windows(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);
