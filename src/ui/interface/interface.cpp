@@ -629,13 +629,13 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
       drop_dialog();
       out.report_window = window_kind::guild_master;
       out.hold = 2;
+      sounds.push_back(sound_open);
     } else if (auto* made = std::get_if<guild_master::input::Create>(&answer)) {
       drop_dialog();
       sounds.push_back(sound_open);
       out.guild = guild_request::MakeGuild{std::move(made->name), made->mark};
     }
   }
-  if (out.report_window == window_kind::guild_master) sounds.push_back(sound_open);
 
   if (party_invitation && in.left_pressed && !used) {
     const bool yes = in_half_open(m, 234, 98, 304, 119);
