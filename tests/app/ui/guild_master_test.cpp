@@ -221,3 +221,20 @@ TEST(GuildMasterIme, TheAreaFollowsTheFieldOnTheEditorOnly) {
 
 }  // namespace
 }  // namespace zarn_3d::ui::interface::guild_master
+
+namespace zarn_3d::ui::interface::guild_master {
+namespace {
+
+TEST(GuildMasterInterface, TheCloseButtonReportsTheWindow) {
+  Interface ui;
+  ui.open_guild_master();
+  const auto out = ui.input(at(480, 400, true), {640, 480}, {}, {}, {});
+  EXPECT_EQ(out.report_window, window_kind::guild_master);
+  EXPECT_EQ(out.hold, 2);
+  EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25, 28}));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(ui.dialog));
+  EXPECT_EQ(ui.flags, WindowFlags{});
+}
+
+}  // namespace
+}  // namespace zarn_3d::ui::interface::guild_master

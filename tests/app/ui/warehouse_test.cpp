@@ -101,3 +101,42 @@ TEST(WarehouseDraw, ButtonsLightWhilePressed) {
 
 }  // namespace
 }  // namespace zarn_3d::ui::interface::warehouse
+
+namespace zarn_3d::ui::interface::warehouse {
+namespace {
+
+TEST(WarehouseInterface, ADropOffEveryGridStaysInTheHandOrGoesBack) {
+  const auto table = item_kit::item_table();
+  const text_table::TextTable texts;
+  const std::vector<SlotItem> inventory{at(20, item(14, 0))};
+  struct Case {
+    const char* where;
+    bool trade;
+    float x, y;
+    bool still_carried;
+  };
+  const Case cases[] = {{"the warehouse below its grid", false, 300, 420, true},
+                        {"the trade between its boxes", true, 300, 250, true},
+                        {"the world", false, 100, 100, false},
+                        {"the world beside a trade", true, 100, 100, false}};
+  for (const auto& c : cases) {
+    Interface ui;
+    zarn_client::TradeView v{"乙", 10};
+    if (c.trade)
+      ui.sync_trade(&v, std::nullopt);
+    else
+      ui.open_warehouse(1);
+    ui.set_warehouse_items(std::vector<SlotItem>{}, 0);
+    ui.carry.take(carry::source::inventory, inventory[0]);
+    ui.sounds.clear();
+    FrameInput in;
+    in.left_pressed = in.left_down = true;
+    in.mouse = {c.x, c.y};
+    EXPECT_EQ(ui.click(in, {640, 480}, inventory, table, {}, texts), no_action) << c.where;
+    EXPECT_EQ(ui.carry.carrying(), c.still_carried) << c.where;
+    EXPECT_EQ(ui.sounds, c.still_carried ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{29}) << c.where;
+  }
+}
+
+}  // namespace
+}  // namespace zarn_3d::ui::interface::warehouse
