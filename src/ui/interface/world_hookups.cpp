@@ -109,6 +109,31 @@ void send_guild_request(session::Session& session, const GuildRequest& request) 
       request);
 }
 
+bool send_window_action(session::Session& session, InterfaceAction a) {
+  const auto b1 = a.byte1(), b2 = a.byte2();
+  switch (a.kind()) {
+    case action::buy: session.buy(b1); return true;
+    case action::sell: session.sell(b1); return true;
+    case action::store: session.store(b1, b2); return true;
+    case action::take_warehouse: session.take(b1, b2); return true;
+    case action::shift_warehouse: session.shift(b1, b2); return true;
+    case action::repair:
+      session.repair((b1 & 1) ? std::optional<std::uint8_t>{b2} : std::nullopt, (a.byte3() & 1) != 0);
+      return true;
+    case action::close_window:
+      // A kind the client does not know is nothing to close.
+      if (b1 > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return false;
+      session.close_window(static_cast<client::WindowKind>(b1));
+      return true;
+    case action::answer_trade: session.answer_trade((b1 & 1) != 0); return true;
+    case action::trade_put: session.trade_put(b1, b2); return true;
+    case action::trade_take: session.trade_take(b1, b2); return true;
+    case action::offer_zen: session.offer_zen(a.amount()); return true;
+    case action::confirm_trade: session.confirm_trade((b1 & 1) != 0); return true;
+    default: return false;
+  }
+}
+
 void restore_skill_in_hand(Interface& ui, std::optional<std::uint8_t> remembered) {
   ui.skill_bar.restore_pending = remembered ? 1 : 0;
   ui.skill_bar.restore_skill = remembered.value_or(0);

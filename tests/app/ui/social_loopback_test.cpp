@@ -7,6 +7,7 @@
 
 #include <asio/io_context.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -245,6 +246,75 @@ TEST_F(SocialLoopback, PartyAskedAMemberPutOutAndTheLeaderLeaving) {
   const auto left = frame(0x43);
   ASSERT_TRUE(left);
   EXPECT_EQ(left->body, msg::party_leave(0));
+}
+
+// A C3 body comes padded to its cipher's block.
+bool begins_with(const zarn_client::Bytes& body, const zarn_client::Bytes& expected) {
+  return body.size() >= expected.size() && std::equal(expected.begin(), expected.end(), body.begin());
+}
+
+// group = b5 >> 4, index = b0, level in bits 3 to 6 of b1.
+zarn_client::WireItem wire(std::uint8_t group, std::uint8_t index, std::uint8_t level = 0) {
+  return {index, static_cast<std::uint8_t>(level << 3), 20, 0, 0, static_cast<std::uint8_t>(group << 4), 0};
+}
+
+TEST_F(SocialLoopback, ABuyASaleAfterTheQuestionAndARepairOfEverything) {
+  log_in();
+  server.send(0, server.codec().c4(body::inventory(12, wire(0, 0, 7))));
+  server.send(0, server.codec().c2(body::monsters({{600, 251, 131, 125}})));
+  ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().monsters.size() == 1; }));
+  session->talk_to(600);
+  ASSERT_TRUE(frame(0x30));
+  server.send(0, server.codec().c2(body::npc_items(0, wire(14, 1))));
+  std::vector<session::NpcWindowResult> answers;
+  ASSERT_TRUE(until([&] {
+    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
+    return !answers.empty();
+  }));
+  const auto v = view();
+  hookups::apply_window_answer(ui, answers[0], &v);
+  auto* shop = std::get_if<dialog::Shop>(&ui.dialog);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->repair_allowed);
+
+  const auto table = items::ItemTable{};
+  std::vector<SlotItem> inventory;
+  for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
+  const auto click = [&](float x, float y) {
+    auto a = ui.click(press(x, y), screen, inventory, table, {}, t);
+    if (a != no_action) {
+      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
+    }
+    return a;
+  };
+  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::buy, 0));
+  const auto bought = frame(0x32);
+  ASSERT_TRUE(bought);
+  EXPECT_TRUE(begins_with(bought->body, msg::buy_item(0)));
+  EXPECT_EQ(click(280, 55), no_action);  // no second buy before the answer
+  // The server never answers: the buy fails on the way and the next may go.
+  answers.clear();
+  ASSERT_TRUE(advance_until([&] {
+    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
+    return !answers.empty();
+  }));
+  EXPECT_TRUE(std::holds_alternative<session::npc_window::BuyFailed>(answers[0]));
+  hookups::apply_window_answer(ui, answers[0], &v);
+  EXPECT_FALSE(std::get<dialog::Shop>(ui.dialog).buy_pending);
+
+  // A +7 sword asks first; the sale goes out on OK.
+  ui.carry.take(carry::source::inventory, inventory[0]);
+  EXPECT_EQ(click(300, 100), no_action);
+  EXPECT_TRUE(std::get<dialog::Shop>(ui.dialog).confirm_sell);
+  EXPECT_EQ(click(240, 200), InterfaceAction::make(action::sell, 12));
+  const auto sold = frame(0x33);
+  ASSERT_TRUE(sold);
+  EXPECT_TRUE(begins_with(sold->body, msg::sell_item(12)));
+
+  EXPECT_EQ(click(380, 370), InterfaceAction::make(action::repair, 0, 0, 0));
+  const auto repaired = frame(0x34);
+  ASSERT_TRUE(repaired);
+  EXPECT_TRUE(begins_with(repaired->body, msg::repair_item(0xFF, 0)));
 }
 
 }  // namespace

@@ -53,6 +53,9 @@ void apply_window_answer(Interface& ui, const session::NpcWindowResult& answer,
 // name in a member request means leaving the party.
 void send_party_request(session::Session& session, const PartyRequest& request, std::string_view hero_name);
 void send_guild_request(session::Session& session, const GuildRequest& request);
+// The session operation of an action of the shop, warehouse and trade
+// windows (kinds 4 to 8, 18, 19 and 24 to 28); false for any other kind.
+bool send_window_action(session::Session& session, InterfaceAction action);
 
 // The skill in hand across map changes: the remembered skill to restore,
 // and the skill to remember (none while a restore is pending or no skill is
