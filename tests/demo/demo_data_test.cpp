@@ -19,6 +19,9 @@
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
@@ -157,6 +160,14 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_EQ(std::pair(t.money->image_width, t.money->image_height), std::pair(113u, 18u));
   EXPECT_EQ(t.cells.filled->padded_width, 32u);
 
+  // The bottom bar, the character window's level set and the NPC dialog frame.
+  const auto hud = ui::interface::Hud::load(ctx());
+  for (std::size_t k = 0; k < hud.textures.size(); ++k) EXPECT_TRUE(hud.textures[k]) << "bar picture " << k;
+  const auto level = ui::interface::LevelSet::load(ctx());
+  EXPECT_TRUE(level.close && level.name_box && level.plus && level.plus_pressed);
+  const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
+  EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
+
   // The party, skill, guild, guild master, shop, warehouse and trade
   // windows' pictures, and the guild master's word lists.
   {
@@ -168,14 +179,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     const auto trade = ui_if::trade::TradeWindow::load(ctx());
     const auto guild = ui_if::guild::GuildWindow::load(ctx());
     const auto master = ui_if::guild_master::GuildMasterWindow::load(ctx());
-    const auto frame = ui_if::msg_box::WindowFrame::load(ctx());
     for (const auto* one :
          {&bar.textures.sheet, &bar.textures.sheet2, &bar.textures.digits, &bar.textures.commands, &exit.button,
           &exit.pressed, &exit.strip, &shop.buy, &shop.buy_lit, &shop.sell, &shop.sell_lit, &shop.repair,
           &shop.repair_lit, &shop.money, &store.lock, &store.lock_lit, &store.locked, &store.locked_lit,
           &store.money_button, &store.money_button_lit, &trade.accept_open, &trade.accept_done, &guild.top,
           &guild.bottom, &guild.line, &guild.exit, &guild.button, &guild.scrollbar, &master.textures.name_field,
-          &master.textures.cell, &frame.upper, &frame.lower, &frame.separator}) {
+          &master.textures.cell}) {
       EXPECT_TRUE(*one);
     }
     ASSERT_TRUE(bar.textures.sheet);
@@ -245,6 +255,10 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
   items::sets::load_tables(*source);
+
+  // The character scene: map 54's terrain and placements.
+  EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -161,6 +161,9 @@ void CharacterScene::sync_list(std::span<const ListEntry> entries, texture::Text
       const auto gear = ch::decode_appearance(*e.appearance, e.class_byte);
       if (models) ch::load_item_models(player_models, *models, gear);
       c.character.set_gear(gear, player_models.items);
+      // The list carries whether the worn items complete a set in the low
+      // bit of byte 10, which the gear fields leave unused.
+      c.character.full_set = ((*e.appearance)[10] & 1) != 0;
     }
     c.character.name = e.name;
     c.character.x = place.x;
@@ -362,14 +365,26 @@ CharacterSceneAction CharacterScene::step(const text_table::TextTable& texts, co
 
 std::vector<NameLabel> CharacterScene::collect_name_labels(const gfx::DrawList& list) const {
   std::vector<NameLabel> labels;
+  collect_name_labels(list, labels);
+  return labels;
+}
+
+void CharacterScene::collect_name_labels(const gfx::DrawList& list, std::vector<NameLabel>& labels) const {
+  // Filled in place so the frame's labels reuse last frame's storage.
+  std::size_t n = 0;
   for (const auto& c : choices) {
     const auto& f = c.character;
     if (auto p = pick::world_to_screen(camera, band, {list.logical_width, list.logical_height},
                                        {f.x, f.y, f.z + 280})) {
-      labels.push_back({c.name, {static_cast<float>(p->x), static_cast<float>(p->y)}, c.level, c.class_byte});
+      if (n == labels.size()) labels.emplace_back();
+      NameLabel& l = labels[n++];
+      l.name.assign(c.name);
+      l.point = {static_cast<float>(p->x), static_cast<float>(p->y)};
+      l.level = c.level;
+      l.class_byte = c.class_byte;
     }
   }
-  return labels;
+  labels.resize(n);
 }
 
 void CharacterScene::pick(const FrameInput& in, float w, float h) {
@@ -423,8 +438,8 @@ void CharacterScene::draw(text::Fonts& fonts, const text_table::TextTable& texts
   }
   pick(in, w, h);
 
-  const auto labels = collect_name_labels(list);
-  draw_name_labels(button_row, fonts, texts, list, labels);
+  collect_name_labels(list, name_labels);
+  draw_name_labels(button_row, fonts, texts, list, name_labels);
   button_row.draw(in, list);
   char_make.draw_preview(list);
   char_make.draw(fonts, texts, in, list, clock_ms);
@@ -445,28 +460,14 @@ CharacterSceneAction CharacterScene::frame(Ctx& ctx, text::Fonts& fonts, const t
 
 // ---- the application's scene
 
-namespace {
+void SceneHost::frame(app::SceneFrame& f, app::SceneRequests& requests) {
+  using Status = zarn_client::client::ConnectionStatus::Kind;
+  std::span<const ListEntry> entries;
+  if (f.view && f.view->status.kind == Status::ChoosingCharacter) entries = f.view->status.characters;
+  requests.character =
+      scene_->frame(f.ctx, f.fonts, f.texts, f.input, f.list, entries, f.character_results, f.clock_ms);
+}
 
-class SceneAdapter final : public app::Scene {
- public:
-  explicit SceneAdapter(std::unique_ptr<CharacterScene> scene) : scene_(std::move(scene)) {}
-  Kind kind() const override { return Kind::Character; }
-  void tick(float clock_ms) override { scene_->update(clock_ms); }
-  void frame(app::SceneFrame& f, app::SceneRequests& requests) override {
-    using Status = zarn_client::client::ConnectionStatus::Kind;
-    std::span<const ListEntry> entries;
-    if (f.view && f.view->status.kind == Status::ChoosingCharacter) entries = f.view->status.characters;
-    requests.character = scene_->frame(f.ctx, f.fonts, f.texts, f.input, f.list, entries, f.character_results,
-                                       f.clock_ms);
-  }
-  void set_entering() override { scene_->entering = true; }
-
- private:
-  std::unique_ptr<CharacterScene> scene_;
-};
-
-}  // namespace
-
-std::unique_ptr<app::Scene> make_scene(Ctx& ctx) { return std::make_unique<SceneAdapter>(CharacterScene::create(ctx)); }
+std::unique_ptr<app::Scene> make_scene(Ctx& ctx) { return std::make_unique<SceneHost>(CharacterScene::create(ctx)); }
 
 }  // namespace zarn_3d::scenes::character

@@ -120,9 +120,11 @@ std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uin
 Interface Interface::create(texture::TextureContext ctx) {
   texture::KeepScope keep(ctx.cache);
   Interface ui;
+  ui.textures.hud = Hud::load(ctx);
   ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
+  ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
@@ -455,7 +457,7 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
     return true;
   if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
   if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
-  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form == 1 ? 230 : 350)) return true;
+  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
   if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
     if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
@@ -913,9 +915,9 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       push_text(474);
       return finish(no_action);
     }
-    const auto code = quick[*quick_slot].code;
-    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
-    if (it != inventory.end()) return finish(InterfaceAction::make(action::use_item, it->slot));
+    const auto& q = quick[*quick_slot];
+    if (const auto use = find_quick_item(inventory, q.code, q.level); !use.empty())
+      return finish(InterfaceAction::make(action::use_item, use.front().slot));
   }
 
   if (in.left_pressed && flags.character && hud.points > 0 && within(m[0], 575, 599)) {
@@ -950,7 +952,7 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
     }
     if (result_box) {
-      const float y = result_box->form == 2 ? 320 : 190;
+      const float y = result_box->form() == 2 ? 320 : 190;
       if (in_box(m, 284, y, 354, y + 21)) {
         result_box.reset();
         sounds.push_back(sound_click);
@@ -974,6 +976,20 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
         sounds.push_back(sound_click);
       }
       return finish(no_action);
+    }
+    if (std::holds_alternative<dialog::SquareEntry>(dialog) || std::holds_alternative<dialog::CastleEntry>(dialog)) {
+      const bool square = std::holds_alternative<dialog::SquareEntry>(dialog);
+      const auto entry = (square ? click_square_entry : click_castle_entry)(m, carry.carrying(), hud.hero_class,
+                                                                              hud.level, inventory);
+      if (entry.kind == entry_click::enter)
+        return finish(InterfaceAction::make(square ? action::enter_square : action::enter_castle, entry.level,
+                                            entry.slot));
+      if (entry.kind == entry_click::message) {
+        run_box = entry.text;
+        if (square && entry.text != 677) flags.inventory = 0;
+        return finish(no_action);
+      }
+      if (entry.kind == entry_click::busy) return finish(no_action);
     }
     if (shop) {
       std::optional<std::uint64_t> message;
@@ -1053,7 +1069,7 @@ void Interface::drain_queues(const text_table::TextTable& texts, std::string_vie
 void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                      const FrameInput& in, std::array<float, 2> screen, const HudStatus& hud,
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
-                     std::string_view hero_name, float now) {
+                     std::string_view hero_name, float now, const HeroSkills& hero_skills) {
   clock = now;
   hero_money = money;
   const auto mouse = interface_mouse(in, screen);
@@ -1061,14 +1077,26 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   const auto m = *mouse;
   if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
 
-  // The chat, character, HUD, item-model pass, notices and move list draw
-  // here in that order as they land.
+  // The chat window draws here as it lands.
   for (const auto& o : overhead) party::PartyWindow::draw_overhead_hp(list, fonts, o.x, o.y, o.life_tenths, m[0], m[1]);
   if (flags.party)
     party::PartyWindow::draw(textures.exit_box, list, fonts, texts, {textures.side_frame.top, textures.side_frame.bottom},
                              party, own_name, m[0], m[1], in.left_down);
   else
     party::PartyWindow::draw_member_list(textures.exit_box, list, fonts, party, free_width(flags), m[0], m[1]);
+  if (flags.character) {
+    CharacterWindow::Draw args;
+    args.frame_upper = textures.window_frame.upper;
+    args.frame_lower = textures.window_frame.lower;
+    args.level = &textures.level;
+    args.hud = &hud;
+    args.totals = character_totals(table, hud, inventory);
+    args.name = hero_name;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.clock_ms = now;
+    CharacterWindow::draw(list, fonts, texts, args);
+  }
   if (flags.inventory) {
     std::vector<SlotItem> shown;
     std::span<const SlotItem> list_to_draw = inventory;
@@ -1106,10 +1134,29 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     const auto shown = carry.source == carry::source::warehouse ? items_except_slot(w->items, carry.item.slot) : w->items;
     textures.warehouse.draw(list, fonts, texts, textures.window_frame, cells, table, *w, shown,
                             {m, in.left_down, carried, hud.level});
+  } else if (std::holds_alternative<dialog::SquareEntry>(dialog)) {
+    draw_square_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carry.carrying(),
+                      hud.hero_class);
+  } else if (std::holds_alternative<dialog::CastleEntry>(dialog)) {
+    draw_castle_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carry.carrying(),
+                      hud.hero_class, hud.level);
   } else if (const auto* t = std::get_if<dialog::Trade>(&dialog)) {
     textures.trade.draw(list, fonts, texts, textures.window_frame, cells, table, *t,
                         {m, in.left_down, carried, hero_name, now});
   }
+  // The harmony, chaos and trainer windows draw here as they land.
+
+  const auto& hud_set = textures.hud;
+  hud_set.draw_frame(list);
+  // The chat bar goes here.
+  hud_set.draw_experience(fonts, texts, list, m, hud);
+  hud_set.draw_ag_gauge(fonts, texts, list, m, hud);
+  // The item-model pass goes here, with the quick items' models.
+  const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
+  hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory),
+                    [&](gfx::DrawList& l) { skill_bar::SkillBar::draw_current(skill_bar, l, hero_skills, skills); });
+  hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
+
   if (repair_mode > 1) repair_mode = 1;
 
   const auto& boxes = textures.boxes;
@@ -1135,7 +1182,8 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                                       : std::string_view{std::get<std::string>(run_box)};
     msg_box::draw_lines(boxes, list, fonts, msg_box::wrap_text(text, 7, 50), m);
   }
-  if (result_box) msg_box::draw_run_result(boxes, list, fonts, result_box->form, result_box->lines, m);
+  if (result_box)
+    msg_box::draw_run_result(boxes, list, fonts, result_box->form(), result_box->lines(texts, hero_name), m);
 }
 
 }  // namespace zarn_3d::ui::interface

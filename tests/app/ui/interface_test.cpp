@@ -512,7 +512,7 @@ TEST(Kept, SurvivesARebuild) {
   old.chat.push_back({"", "line", 1});
   old.skill_bar.selected = 3;
   old.minimap = {1, 1, 1};
-  old.result_box = ResultBox{1, {}};
+  old.result_box = ResultBox{ChaosResult{}};
   Interface fresh;
   fresh.restore_kept(old.take_kept());
   EXPECT_EQ(fresh.chat.size(), 1u);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include <zarn_3d/character_draw.hpp>
@@ -186,18 +185,17 @@ class SocialWindowsRender : public testing::Test {
 
   // The whole interface with the pointer at (x, y) of the 640 x 480 screen.
   test::Picture draw(Interface& ui, std::uint32_t w, std::uint32_t h, std::array<float, 2> at,
-                     const std::function<void(gfx::DrawList&)>& more = {}) {
+                     const HeroSkills& hero = {}) {
     gfx::DrawList list = gfx::DrawList::for_target(w, h, w, h);
     FrameInput in;
     in.mouse = {at[0] * static_cast<float>(w) / 640, at[1] * static_cast<float>(h) / 480};
     HudStatus hud;
     hud.level = 100;
     ui.draw(list, *fonts, t, in, {static_cast<float>(w), static_cast<float>(h)}, hud, inventory, 3'456'789, table,
-            "勇者", 1000);
+            "勇者", 1000, hero);
     item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = random, .rows = rows, .clock = 0};
     drawer.begin(list, {-1, -1});
     ui.draw_dialog_item_models(drawer, list, table);
-    if (more) more(list);
     fonts->flush_glyph_uploads(ctx->gfx);
     return test::Picture{list.viewport_width, list.viewport_height, ctx->gfx.render_offscreen(list)};
   }
@@ -259,9 +257,8 @@ TEST_F(SocialWindowsRender, MemberListGuildInformationAndSkillPopup) {
   ui.skill_bar.popup_open = 1;
   ui.skill_bar.selected = 1;
   // The pointer on the first overhead gauge shows its percentage.
-  test::expect_golden("member_list_guild_skills_1024x768", draw(ui, 1024, 768, {190, 150}, [&](gfx::DrawList& list) {
-                        skill_bar::SkillBar::draw_current(ui.skill_bar, list, hero, ui.skills);
-                      }));
+  // The bar draws the skill in hand and the open popup.
+  test::expect_golden("member_list_guild_skills_1024x768", draw(ui, 1024, 768, {190, 150}, hero));
 }
 
 TEST_F(SocialWindowsRender, GuildMembers) {

@@ -9,6 +9,7 @@
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
@@ -26,12 +27,17 @@ inline DemoFiles demo_files() {
   add_logo_model(files);
   add_login_window(files);
   add_login_map(files);
+  add_character_map(files);
   add_login_companions(files);
   add_item_effect_textures(files);
   add_item_set_tables(files);
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  // The bottom bar and the character window.
+  add_bottom_bar(files);
+  add_character_window(files);
+  // The party, skill, guild, shop, warehouse and trade windows.
   add_social_windows(files);
   add_text_table(files);
   // The game tables.

@@ -1,9 +1,10 @@
 #pragma once
 
 // The pictures of the party, skill bar, guild, guild master, shop,
-// warehouse and trade windows: the side-window frame, the exit box, the
-// skill and raven command sheets, the windows' buttons and the digit strip,
-// at the sizes the windows cut from them.
+// warehouse and trade windows: the exit box, the skill and raven command
+// sheets and the windows' buttons, at the sizes the windows cut from them.
+// The side-window frame and the digit strip are the bar's and the
+// character window's (hud.hpp).
 
 #include <string>
 #include <string_view>
@@ -29,35 +30,13 @@ inline Canvas icon_sheet(Rgba base, std::string_view letters) {
   return c;
 }
 
-// A side window's half: a dark panel in a gold frame.
-inline Canvas window_half(int w, int h) {
-  Canvas c(w, h);
-  c.vertical_gradient(0, 0, w, h, Rgba{40, 34, 28}, Rgba{16, 14, 12});
-  c.frame(0, 0, 190, h, 2, Rgba{150, 120, 72});
-  return c;
-}
-
-// Ten digits in 16-unit cells along the top half, white on clear.
-inline Canvas digit_strip() {
-  Canvas c(256, 64, Rgba{0, 0, 0, 0});
-  for (int d = 0; d < 10; ++d) c.centred_text(d * 16, 0, 16, 32, 2, std::string(1, static_cast<char>('0' + d)),
-                                              Rgba{255, 255, 255});
-  return c;
-}
-
 inline void add_social_windows(DemoFiles& files) {
-  files.add("Interface\\Item_Back01.jpg", window_half(256, 256).jpg_file());
-  files.add("Interface\\Item_Back02.jpg", window_half(256, 256).jpg_file());
-  Canvas line(256, 16, Rgba{120, 96, 56});
-  line.fill_rect(0, 5, 256, 2, Rgba{214, 176, 96});
-  files.add("Interface\\Trading_line.jpg", line.jpg_file());
   Canvas strip(256, 8, Rgba{150, 120, 72});
   files.add("Interface\\Message_box2.jpg", strip.jpg_file());
   files.add("Interface\\exit_02.jpg", inventory_button("X", Rgba{200, 90, 60}).jpg_file());
   files.add("Interface\\Skill.jpg", icon_sheet(Rgba{60, 90, 160}, "ABCDEFGH").jpg_file());
   files.add("Interface\\Skill2.jpg", icon_sheet(Rgba{150, 70, 120}, "IJKLMNOP").jpg_file());
   files.add("Interface\\command.jpg", icon_sheet(Rgba{70, 130, 70}, "1234").jpg_file());
-  files.add("Interface\\FontTest.tga", digit_strip().tga_file());
   struct Button {
     std::string_view name, letter;
     Rgba face;

@@ -11,11 +11,12 @@
 #include <zarn_3d/ui/login_window.hpp>
 
 #include <kit/demo/files.hpp>
+#include <kit/demo/hud.hpp>
 
 namespace zarn_3d::test::demo {
 
 inline std::map<std::size_t, std::string> demo_texts() {
-  return {
+  std::map<std::size_t, std::string> texts{
       // The login window: the field labels, the footer and the server label.
       {ui::login_text::account, "账号"},
       {ui::login_text::password, "密码"},
@@ -24,6 +25,9 @@ inline std::map<std::size_t, std::string> demo_texts() {
       {ui::login_text::version, "版本 %s"},
       {ui::login_text::chosen_server, "%s 服务器 %d"},
   };
+  // The bottom bar, the character window and the event runs.
+  texts.merge(hud_texts());
+  return texts;
 }
 
 inline void add_text_table(DemoFiles& files) {

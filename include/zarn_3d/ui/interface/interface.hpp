@@ -26,13 +26,17 @@
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/interface/action.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/castle_run.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
 #include <zarn_3d/ui/interface/guild.hpp>
 #include <zarn_3d/ui/interface/guild_master.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/ui/interface/party.hpp>
 #include <zarn_3d/ui/interface/shop.hpp>
 #include <zarn_3d/ui/interface/skill_bar.hpp>
+#include <zarn_3d/ui/interface/square_run.hpp>
 #include <zarn_3d/ui/interface/trade.hpp>
 #include <zarn_3d/ui/interface/warehouse.hpp>
 #include <zarn_client/types.hpp>
@@ -108,15 +112,6 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-// The hero's numbers the clicks and the bottom bar read.
-struct HudStatus {
-  std::uint16_t level = 1;
-  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
-  std::uint32_t points = 0;  // unspent stat points
-  std::uint8_t hero_class = 0;
-  std::uint8_t tier = 1;
-  bool safe_zone = false;
-};
 struct HeroSummary {
   std::uint16_t level = 1;
   std::uint8_t hero_class = 0;
@@ -194,17 +189,8 @@ struct FortressAnswer {
 // A game text number or a text.
 using RunBox = std::variant<std::monostate, std::uint64_t, std::string>;
 
-// The result of an event run: form 0 castle (7 rows), 1 chaos (4 rows), 2
-// square (7 rows, its button lower); the event-run windows build its lines.
-struct ResultBox {
-  std::uint8_t form = 0;
-  std::vector<msg_box::RunLine> lines;
-};
-
-struct QuickSlot {
-  std::uint16_t code = 0;  // group x 512 + index
-  std::uint8_t level = 0, spare = 0;
-};
+// The result box of the last event run.
+using ResultBox = RunResult;
 
 struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
@@ -235,6 +221,8 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  Hud hud;
+  LevelSet level;
   ExitBoxTextures exit_box;
   shop::ShopWindow shop;
   warehouse::WarehouseWindow warehouse;
@@ -279,7 +267,7 @@ struct Interface {
   std::uint8_t options_page = 255;
   std::uint8_t game_menu = 0;
   Minimap minimap;
-  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+  std::array<QuickSlot, 3> quick = start_quick_slots;
 
   std::uint8_t press_used = 0, press_started = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
@@ -334,6 +322,25 @@ struct Interface {
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
   void fortress_time_answer(std::vector<std::string> lines);
+  // The server's answers to an entry request: the dialogs, side windows
+  // and carried item go (not during a trade) and the answer's text, when it
+  // has one, replaces the run box's.
+  void square_entry_answer(std::uint8_t code, std::uint8_t extra, const text_table::TextTable& texts);
+  void castle_entry_answer(std::uint8_t code, const text_table::TextTable& texts);
+  void leave_for_answer();
+
+  // ---- the entry dialogs
+  static EntryClick click_square_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static EntryClick click_castle_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static void draw_square_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class);
+  static void draw_castle_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                std::uint16_t level);
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
@@ -378,7 +385,8 @@ struct Interface {
   // ones; drains the three queues into the chat history first.
   void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
-            std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
+            std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock,
+            const HeroSkills& hero_skills = {});
   static void draw_party_invite(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                                 const msg_box::BoxSet& boxes, std::string_view name, std::array<float, 2> mouse);
   // The open dialog's item models in the item-model pass: the shop's and
