@@ -15,6 +15,7 @@
 #include <zarn_3d/character/table.hpp>
 #include <zarn_3d/data/key.hpp>
 #include <zarn_3d/data/open.hpp>
+#include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
@@ -26,8 +27,10 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/character_draw.hpp>
@@ -254,11 +257,21 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
+  // The scenes' effect texture tables: the bonfire's strip and its smoke.
+  effects::ContextTextureLoader effect_textures(ctx());
+  const effects::Effects world_effects(effect_textures, 0);
+  for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
 
   // The character scene: map 54's terrain and placements.
   EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
   EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  // The chat bar's pictures and the move list's places, ours after theirs.
+  const auto bar = ui::interface::chat::load(ctx());
+  EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);
+  const auto moves = ui::interface::move_list::load_move_list(*source);
+  ASSERT_EQ(moves.places.size(), demo::demo_places().size() + 3);
+  EXPECT_EQ(moves.places[0], demo::demo_places()[0]);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

@@ -95,10 +95,10 @@ std::unique_ptr<CharacterScene> CharacterScene::create(Ctx& ctx) {
   }
   s->objects = objects::WorldObjects::load(tc, ctx.sound_registry(), scene_map);
   s->objects->character_scene = true;
-  for (auto [k, path] : {std::pair<std::int32_t, std::string_view>{2342, "Effect\\Impack03.jpg"},
-                         std::pair<std::int32_t, std::string_view>{2358, "Logo\\chasellight.jpg"}}) {
-    if (auto info = texture::load_texture_info(tc, path)) s->effects.set_texture_row({k, info->id, 0});
-  }
+  effects::ContextTextureLoader effect_textures(tc);
+  s->effects = effects::Effects(effect_textures, scene_map);
+  s->effects.add_texture(effect_textures, 2342, "Effect\\Impack03.jpg", false);
+  s->effects.add_texture(effect_textures, 2358, "Logo\\chasellight.jpg", false);
   s->player_models = ch::load_player_models(tc);
   s->button_row = CharacterButtonRow::load(ctx);
   s->message_box = CharacterMessageBox::load(ctx);
@@ -132,6 +132,14 @@ void CharacterScene::update(float clock_ms) {
       effects.create(random, clock_ms, 2358, {f.x, f.y, f.z}, {0, 0, f.heading}, {0.15f, 0.15f, 0.15f}, sub, 1);
     }
   }
+  const auto action_of = [this](std::uint16_t id) -> std::optional<std::uint64_t> {
+    for (const auto& c : choices) {
+      if (c.slot == id) return c.character.action.action;
+    }
+    return std::nullopt;
+  };
+  effects.update(random, terrain ? &*terrain : nullptr, action_of, clock_ms,
+                 objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 }
 
 // ---- list, results, messages
@@ -436,6 +444,13 @@ void CharacterScene::draw(text::Fonts& fonts, const text_table::TextTable& texts
     const auto args = ch::draw_args(c.character, clock_ms, std::nullopt, false, c.slot == 0);
     ch::Character::draw(player_models, scratch, list, ground, scene_map, hovered == c.slot, args, &fx);
   }
+  const gfx::Mat4 view = camera.view_matrix();
+  effects.draw_sprite_requests(list, view);
+  effects.draw(list, view, clock_ms, 0);
+  // Nothing here plays them or moves model effects: without this they
+  // would pile up for as long as the scene is shown.
+  effects.sounds.clear();
+  effects.model_moves.clear();
   pick(in, w, h);
 
   collect_name_labels(list, name_labels);

@@ -121,6 +121,7 @@ Interface Interface::create(texture::TextureContext ctx) {
   texture::KeepScope keep(ctx.cache);
   Interface ui;
   ui.textures.hud = Hud::load(ctx);
+  ui.chat_bar = chat::load(ctx);
   ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
@@ -135,20 +136,28 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.trade = trade::TradeWindow::load(ctx);
   ui.textures.exit_box = load_exit_box(ctx);
   ui.textures.guild = guild::GuildWindow::load(ctx);
+  ui.move_list = move_list::load_move_list(ctx.data);
   return ui;
 }
 
 KeptInterface Interface::take_kept() {
-  KeptInterface k{std::move(chat),           std::move(result_box),      static_cast<std::uint32_t>(skill_bar.selected),
-                  skill_bar.restore_pending, skill_bar.restore_skill, minimap.shown,
+  KeptInterface k{std::move(chat),
+                  std::move(notices),
+                  std::move(result_box),
+                  static_cast<std::uint32_t>(skill_bar.selected),
+                  skill_bar.restore_pending,
+                  skill_bar.restore_skill,
+                  minimap.shown,
                   minimap.left};
   result_box.reset();
   chat.clear();
+  notices = {};
   return k;
 }
 
 void Interface::restore_kept(KeptInterface kept) {
   chat = std::move(kept.chat);
+  notices = std::move(kept.notices);
   result_box = std::move(kept.result_box);
   skill_bar.selected = kept.skill_hand;
   skill_bar.restore_pending = kept.restore_pending;
@@ -402,6 +411,7 @@ void Interface::fortress_time_answer(std::vector<std::string> lines) {
 }
 
 void Interface::tick() {
+  notice::tick(notices);
   if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
     if (c->running >= 2 && c->running < 255) ++c->running;
   } else if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
@@ -433,12 +443,14 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if ((f.party || f.character || f.guild || f.alone) && within(m[0], 450, 640) && column_y) return true;
   if (f.inventory && column_y && within(m[0], inventory_x(f), inventory_x(f) + 190)) return true;
   if (f.beside && within(m[0], 260, 450) && column_y) return true;
+  if (ui.chat_bar.open && m[0] >= 186 && m[0] < 454 && m[1] >= 415 && m[1] < 444) return true;
   if (f.move_list) {
     const float w = screen[0];
     const float right = w < 720 ? 191 : w < 912 ? 171 : w < 1152 ? 151 : 131;
     const float base = w < 912 ? 6400 : w < 1152 ? 7040 : 7680;
     const float row = std::floor(std::floor(base / std::floor(w)) + 2);
-    if (within(m[0], 1, right) && within(m[1], 1, row * static_cast<float>(ui.move_list_rows) + 61)) return true;
+    const auto rows = static_cast<float>(ui.move_list.places.size());
+    if (within(m[0], 1, right) && within(m[1], 1, row * rows + 61)) return true;
   }
   if (ui.press_started && frame.left_down) return true;
   if (ui.minimap.shown) {
@@ -459,6 +471,7 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
   if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
   if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
+  if (ui.options_page != options::page::closed && options::OptionsWindow::contains(ui.options_page, m)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
     if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
   }
@@ -474,13 +487,8 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
 }
 
 std::optional<std::array<float, 2>> Interface::ime_area(text::Fonts& fonts, std::array<float, 2> screen) const {
+  if (const auto chat_area = chat_ime_area(fonts, screen)) return chat_area;
   if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) return guild_master::ime_area(*g, fonts, screen);
-  return ime_area();
-}
-
-std::optional<std::array<float, 2>> Interface::ime_area() const {
-  // Only the chat bar and the guild master's name field take typing; both
-  // report their caret once they land.
   return std::nullopt;
 }
 
@@ -556,7 +564,6 @@ void escape(Interface& ui, InputResult& out) {
 
 InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& hero_skills,
                              const HeroSummary& hero, const text_table::TextTable& texts) {
-  (void)hero;
   InputResult out;
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return out;
@@ -573,9 +580,29 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
   const bool escape_key = in.has_key(UiKeyKind::Escape);
 
+  // The chat bar takes the keyboard unless a dialog's field has it; while
+  // the bar is open, or just opened or closed, no key is a hotkey.
+  const bool chat_was_open = chat_bar.open;
+  const bool field_focus = money_entry || (master && master->name_focus());
+  if (!field_focus) {
+    if (auto request = chat_input(in)) {
+      if (const auto* w = std::get_if<chat::request::Whisper>(&*request)) {
+        if (whisper_allowed(w->name, hero.level)) {
+          whisper_queue.push_back(w->text);
+          out.chat = std::move(request);
+        } else {
+          message_queue.push_back({std::string{texts.get(479)}, 1});
+        }
+      } else {
+        out.chat = std::move(request);
+      }
+    }
+  }
+  const bool chat_active = chat_was_open || chat_bar.open;
+
   if (master && master->name_focus()) {
-    if (escape_key) out.report_window = close_dialog();
-  } else if (!money_entry) {
+    if (escape_key && !chat_bar.open) out.report_window = close_dialog();
+  } else if (!money_entry && !chat_active) {
     if (escape_key) {
       escape(*this, out);
     } else {
@@ -621,9 +648,24 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (options_page != options::page::closed && in.left_pressed && !carry.carrying() && !used) {
+    const auto answer = options::OptionsWindow::click(options_page, m, options);
+    if (!std::holds_alternative<options::answer::Outside>(answer)) {
+      used = true;
+      out.hold = 2;
+      if (!std::holds_alternative<options::answer::Nothing>(answer)) sounds.push_back(sound_click);
+      options::apply(options, answer);
+      if (const auto* p = std::get_if<options::answer::Page>(&answer)) options_page = p->page;
+      if (std::holds_alternative<options::answer::Close>(answer)) options_page = options::page::closed;
+      if (const auto* v = std::get_if<options::answer::Sound>(&answer)) out.sound = *v;
+      if (const auto* v = std::get_if<options::answer::View>(&answer)) out.view = *v;
+      if (const auto* v = std::get_if<options::answer::AutoAttack>(&answer)) out.auto_attack = v->on ? 1 : 0;
+    }
+  }
+
   if (auto* gm = std::get_if<dialog::GuildMaster>(&dialog)) {
     const auto answer =
-        guild_master::GuildMasterWindow::input(*gm, guild_master, in, true, m[0], m[1], texts, sounds);
+        guild_master::GuildMasterWindow::input(*gm, guild_master, in, !chat_bar.open, m[0], m[1], texts, sounds);
     if (!std::holds_alternative<guild_master::input::Ignored>(answer) && in.left_pressed) used = true;
     if (std::holds_alternative<guild_master::input::Begin>(answer)) {
       out.guild = guild_request::BeginGuild{};
@@ -650,6 +692,11 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     used = true;
   }
   if (!in.left_down) press_started = 0;
+
+  if (in.left_pressed && !used && chat_bar_click(m)) {
+    used = true;
+    out.hold = 2;
+  }
 
   if (flags.party && in.left_pressed && !used) {
     const auto hit = party::PartyWindow::click(party, own_name, m[0], m[1]);
@@ -713,6 +760,16 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   }
 
   press_used = used ? 1 : 0;
+  if (flags.move_list && in.left_pressed && !used) {
+    auto answer = move_list.click(screen[0], m, hero, texts);
+    if (!std::holds_alternative<move_list::answer::NotOnWindow>(answer)) {
+      flags.move_list = 0;
+      if (auto* c = std::get_if<move_list::answer::Command>(&answer)) out.command_line = std::move(c->text);
+      press_started = in.left_down ? 1 : 0;
+      // The HUD below does not take the same press.
+      used = true;
+    }
+  }
   if (in.left_pressed && !used) {
     const auto hit = skill_bar::SkillBar::hit_test(skill_bar, m[0], m[1], hero_skills, skills);
     if (!std::holds_alternative<skill_bar::hit::NoHit>(hit)) {
@@ -1057,10 +1114,12 @@ void Interface::draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gf
   }
 }
 
-void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name) {
-  for (const auto n : text_queue) chat.push_back({{}, std::string{texts.get(n)}, 2});
-  for (auto& m : message_queue) chat.push_back({{}, std::move(m.text), m.kind});
-  for (auto& w : whisper_queue) chat.push_back({std::string{hero_name}, std::move(w), 0});
+void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
+                             float screen_width) {
+  const auto font = chat::font_context(fonts, screen_width);
+  for (const auto n : text_queue) chat::add_chat_line(chat, {}, texts.get(n), ChatKind::Failure, font);
+  for (const auto& m : message_queue) chat::add_chat_line(chat, {}, m.text, chat::chat_kind_of(m.kind), font);
+  for (const auto& w : whisper_queue) chat::add_chat_line(chat, hero_name, w, ChatKind::Whisper, font);
   text_queue.clear();
   message_queue.clear();
   whisper_queue.clear();
@@ -1075,10 +1134,11 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
   const auto m = *mouse;
-  if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
+  if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty())
+    drain_queues(texts, hero_name, fonts, screen[0]);
 
-  // The chat window draws here as it lands.
   for (const auto& o : overhead) party::PartyWindow::draw_overhead_hp(list, fonts, o.x, o.y, o.life_tenths, m[0], m[1]);
+  draw_chat_history(fonts, list);
   if (flags.party)
     party::PartyWindow::draw(textures.exit_box, list, fonts, texts, {textures.side_frame.top, textures.side_frame.bottom},
                              party, own_name, m[0], m[1], in.left_down);
@@ -1148,7 +1208,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
 
   const auto& hud_set = textures.hud;
   hud_set.draw_frame(list);
-  // The chat bar goes here.
+  draw_chat_bar(fonts, list, now);
   hud_set.draw_experience(fonts, texts, list, m, hud);
   hud_set.draw_ag_gauge(fonts, texts, list, m, hud);
   // The item-model pass goes here, with the quick items' models.
@@ -1158,6 +1218,10 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
 
   if (repair_mode > 1) repair_mode = 1;
+
+  draw_notices(fonts, list);
+  if (flags.move_list)
+    move_list.draw(list, fonts, texts, m, HeroSummary::build(hud.level, hud.hero_class, money, inventory));
 
   const auto& boxes = textures.boxes;
   if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog); g && g->error != 255)
@@ -1184,6 +1248,9 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   }
   if (result_box)
     msg_box::draw_run_result(boxes, list, fonts, result_box->form(), result_box->lines(texts, hero_name), m);
+  // The world game menu draws here once it lands; the options window comes last.
+  if (options_page != options::page::closed)
+    options::OptionsWindow::draw(list, fonts, texts, boxes.box, options_page, options, m);
 }
 
 }  // namespace zarn_3d::ui::interface

@@ -338,7 +338,7 @@ TEST(HitTest, Regions) {
 
   // The move list's panel narrows on wider screens.
   ui.flags.move_list = 1;
-  ui.move_list_rows = 2;  // rows of 12 at 640: height 2 x 12 + 61 = 85
+  ui.move_list.places.resize(2);  // rows of 12 at 640: height 2 x 12 + 61 = 85
   EXPECT_TRUE(at_point(191, 85));
   EXPECT_FALSE(at_point(192, 85));
   EXPECT_FALSE(at_point(191, 86));
@@ -369,8 +369,9 @@ TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {
   f.ui.sync_trade(&trade_view, std::nullopt);
   EXPECT_EQ(f.click(keys({UiKey::letter(U'E')})), no_action);
   EXPECT_EQ(f.ui.text_queue, (std::vector<std::uint64_t>{474, 474}));
-  f.ui.drain_queues(f.t, "勇者");
-  EXPECT_EQ(f.ui.chat, (std::vector<LoggedLine>{{"", "交易中不能使用", 2}, {"", "交易中不能使用", 2}}));
+  auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);  // short lines need no measuring
+  f.ui.drain_queues(f.t, "勇者", fonts, 640);
+  EXPECT_EQ(f.ui.chat, (chat::History{{"", "交易中不能使用", ChatKind::Failure}, {"", "交易中不能使用", ChatKind::Failure}}));
 }
 
 TEST(StatPoints, TheFifthButtonIsForClassFourOnly) {
@@ -509,13 +510,21 @@ TEST(Ticks, ChaosRunsUpAndTradeCoolsDown) {
 
 TEST(Kept, SurvivesARebuild) {
   Interface old;
-  old.chat.push_back({"", "line", 1});
+  old.chat.push_back({"", "line", ChatKind::System});
+  notice::add_notice(old.notices, "公告");
+  old.notices.lifetime = 120;
+  old.notices.ticks = 7;
+  old.chat_bar.whisper_name = "甲";  // the bar starts afresh with each interface
   old.skill_bar.selected = 3;
   old.minimap = {1, 1, 1};
   old.result_box = ResultBox{ChaosResult{}};
   Interface fresh;
   fresh.restore_kept(old.take_kept());
   EXPECT_EQ(fresh.chat.size(), 1u);
+  EXPECT_EQ(fresh.notices.lines, (std::deque<std::string>{"公告"}));
+  EXPECT_EQ(fresh.notices.lifetime + fresh.notices.ticks, 127u);
+  EXPECT_EQ(fresh.chat_bar.whisper_name, "");
+  EXPECT_TRUE(old.notices.lines.empty());
   EXPECT_EQ(fresh.skill_bar.selected, 3u);
   EXPECT_EQ(fresh.minimap.shown + fresh.minimap.left, 2);
   EXPECT_TRUE(fresh.result_box);

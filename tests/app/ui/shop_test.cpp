@@ -170,9 +170,9 @@ TEST(ShopInterface, RefusalLineNoSecondBuyAndTheAnswerFreesTheNext) {
   ui.carry.take(carry::source::inventory, inventory[0]);
   EXPECT_EQ(click(300, 100), no_action);
   EXPECT_TRUE(ui.carry.carrying());
-  ui.drain_queues(t, "勇者");
-  ASSERT_EQ(ui.chat.size(), 1u);
-  EXPECT_EQ(ui.chat[0], (LoggedLine{"", "这件物品不能出售", 1}));
+  ASSERT_EQ(ui.message_queue.size(), 1u);
+  EXPECT_EQ(ui.message_queue[0].text, "这件物品不能出售");
+  EXPECT_EQ(ui.message_queue[0].kind, 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 // application's own start over the folder).
 
 #include <kit/demo/characters.hpp>
+#include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
@@ -30,6 +31,7 @@ inline DemoFiles demo_files() {
   add_character_map(files);
   add_login_companions(files);
   add_item_effect_textures(files);
+  add_effect_textures(files);
   add_item_set_tables(files);
   add_cursors(files);
   // The item windows.
@@ -39,6 +41,7 @@ inline DemoFiles demo_files() {
   add_character_window(files);
   // The party, skill, guild, shop, warehouse and trade windows.
   add_social_windows(files);
+  add_chat_windows(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);

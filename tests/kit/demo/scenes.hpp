@@ -95,6 +95,20 @@ inline void add_item_effect_textures(DemoFiles& files) {
   files.add("Effect\\Lava.jpg", Canvas(32, 32, Rgba{255, 120, 40}).jpg_file());
 }
 
+// The effect textures of what the demo's scenes make: the town's bonfire
+// (a strip of four flame cells, drawn additively over black) and its smoke.
+inline void add_effect_textures(DemoFiles& files) {
+  Canvas fire(128, 32, Rgba{0, 0, 0, 255});
+  for (int cell = 0; cell < 4; ++cell) {
+    const float cx = 16.0f + 32.0f * static_cast<float>(cell);
+    fire.disc(cx, 18, 13.0f - 2.0f * static_cast<float>(cell), Rgba{200, 80, 10, 255});
+    fire.disc(cx, 20, 8.0f - 1.5f * static_cast<float>(cell), Rgba{255, 200, 60, 255});
+  }
+  files.add("Effect\\Fire01.jpg", fire.jpg_file());
+  files.add("Effect\\smoke01.jpg",
+            Canvas(32, 32, Rgba{0, 0, 0, 255}).disc(16, 16, 14, Rgba{90, 90, 90, 255}).disc(16, 16, 8, Rgba{150, 150, 150, 255}).jpg_file());
+}
+
 // The item set tables the player models read: no item belongs to a set.
 inline void add_item_set_tables(DemoFiles& files) {
   files.add(std::string(items::sets::type_file), write_set_types({}));

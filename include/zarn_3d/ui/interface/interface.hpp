@@ -31,14 +31,19 @@
 #include <zarn_3d/ui/interface/guild.hpp>
 #include <zarn_3d/ui/interface/guild_master.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/ui/interface/party.hpp>
 #include <zarn_3d/ui/interface/shop.hpp>
 #include <zarn_3d/ui/interface/skill_bar.hpp>
 #include <zarn_3d/ui/interface/square_run.hpp>
+#include <zarn_3d/ui/interface/notices.hpp>
+#include <zarn_3d/ui/interface/options.hpp>
 #include <zarn_3d/ui/interface/trade.hpp>
 #include <zarn_3d/ui/interface/warehouse.hpp>
+#include <zarn_client/client/events.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -112,11 +117,6 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-struct HeroSummary {
-  std::uint16_t level = 1;
-  std::uint8_t hero_class = 0;
-  std::uint32_t money = 0;
-};
 
 
 namespace party_request {
@@ -145,9 +145,12 @@ using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::An
                                   guild_request::DisbandGuild, guild_request::BeginGuild, guild_request::MakeGuild>;
 
 struct InputResult {
-  std::optional<std::string> command_line;
+  std::optional<std::string> command_line;  // the move list's move command
+  std::optional<chat::ChatRequest> chat;
   std::optional<PartyRequest> party;
   std::optional<GuildRequest> guild;
+  std::optional<options::answer::Sound> sound;
+  std::optional<options::answer::View> view;
   std::uint8_t minimap_toggled = 0;
   std::uint8_t hold = 0;  // 0 nothing, 1 on the skill bar's main icon, 2 a press a window acted on
   std::uint8_t auto_attack = 2;
@@ -196,18 +199,13 @@ struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
 };
 
-// A line the chat history shows; the chat window takes these over when it
-// lands.
-struct LoggedLine {
-  std::string sender;
-  std::string text;
-  std::uint8_t kind = 1;  // ChatKind
-  friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
-};
+using chat::ChatKind;
+using chat::ChatLine;
 
 // What survives a rebuild of the world scene.
 struct KeptInterface {
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  notice::Notices notices;
   std::optional<ResultBox> result_box;
   std::uint32_t skill_hand = 0;
   std::uint8_t restore_pending = 0;
@@ -243,7 +241,10 @@ struct Interface {
   std::vector<std::uint64_t> text_queue;
   std::vector<QueuedMessage> message_queue;
   std::vector<std::string> whisper_queue;
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  chat::ChatInput chat_bar;
+  std::uint8_t whispers_blocked = 0;
+  notice::Notices notices;
 
   std::optional<std::string> trade_request, trade_answered;
   std::optional<std::string> party_invitation, party_answered;
@@ -263,8 +264,9 @@ struct Interface {
 
   skill_bar::SkillBar skill_bar;
 
-  std::uint32_t move_list_rows = 0;  // the move list's destinations, once it lands
+  move_list::MoveList move_list;
   std::uint8_t options_page = 255;
+  options::OptionsRecord options;
   std::uint8_t game_menu = 0;
   Minimap minimap;
   std::array<QuickSlot, 3> quick = start_quick_slots;
@@ -353,6 +355,25 @@ struct Interface {
 
   void tick();
 
+  // ---- chat and notices (chat.cpp)
+  // One list of the frame's events, before any input: chat lines,
+  // whispers and notices; the rest is the world's.
+  void apply_chat_events(std::span<const zarn_client::client::ClientEvent> events, std::uint16_t hero_level,
+                         text::Fonts& fonts, float screen_width);
+  // A normal chat line from a sender.
+  void add_chat(text::Fonts& fonts, float screen_width, std::string_view sender, std::string_view text);
+  // The frame's keys and typed text; at most one request.
+  std::optional<chat::ChatRequest> chat_input(const FrameInput& in);
+  bool whisper_allowed(std::string_view name, std::uint16_t hero_level) const;
+  // Whether the open bar took the click (640 x 480 units).
+  bool chat_bar_click(std::array<float, 2> mouse);
+  // Where typed text appears, in logical pixels, while the bar is open.
+  std::optional<std::array<float, 2>> chat_ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
+  void chat_set_input(std::string_view name) { chat::set_input(chat_bar, name, sounds); }
+  void draw_chat_history(text::Fonts& fonts, gfx::DrawList& list) const;
+  void draw_chat_bar(text::Fonts& fonts, gfx::DrawList& list, float clock_ms) const;
+  void draw_notices(text::Fonts& fonts, gfx::DrawList& list) const { notice::draw_notices(notices, fonts, list); }
+
   std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
     return skill_bar.in_hand(hero_skills);
   }
@@ -372,9 +393,8 @@ struct Interface {
                             const items::ItemTable& table) const;
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
-  std::optional<std::array<float, 2>> ime_area() const;
-  // With the fonts: also the guild master's name field, which follows the
-  // name's width.
+  // The chat bar's caret, or the guild master's name field, which follows
+  // the name's width.
   std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
   // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
   // Elf only) in the compact party list; none while the party window shows.
@@ -394,7 +414,8 @@ struct Interface {
   void draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
                                const items::ItemTable& table) const;
   // The queues as chat lines, in the order the player should read them.
-  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
+  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
+                    float screen_width);
 };
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.
