@@ -27,10 +27,15 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/mix.hpp>
+#include <zarn_3d/ui/interface/chaos.hpp>
 #include <zarn_3d/ui/interface/chat.hpp>
+#include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/move_list.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/character_draw.hpp>
@@ -121,6 +126,7 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_EQ(items.name(item.group, item.index), item.name) << int(item.group) << "-" << int(item.index);
   }
   EXPECT_EQ(skills::SkillTable::load(*source).name(1), "演示火球");
+  EXPECT_EQ(mix::load_mix_recipes(*source), test::demo_mix_recipes());
   const filter::WordFilter words(*source);
   EXPECT_FALSE(words.names().empty());
   EXPECT_FALSE(words.chat().empty());
@@ -170,6 +176,15 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(level.close && level.name_box && level.plus && level.plus_pressed);
   const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
   EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
+  // The chaos machine's, the trainer's and the harmony window's pictures.
+  const auto chaos = ui::interface::chaos::ChaosResources::load(ctx());
+  for (const auto* one : {&chaos.mix_button1, &chaos.mix_button2, &chaos.shiny01, &chaos.shiny02, &chaos.flare01})
+    EXPECT_TRUE(*one);
+  const auto trainer = ui::interface::trainer::TrainerTextures::load(ctx());
+  for (const auto* one : {&trainer.exit, &trainer.line, &trainer.mix_button1, &trainer.mix_button2}) EXPECT_TRUE(*one);
+  EXPECT_TRUE(ui::interface::harmony::HarmonyTextures::load(ctx()).button);
+  const auto boxes = ui::interface::msg_box::BoxSet::load(ctx());
+  EXPECT_TRUE(boxes.box && boxes.body && boxes.strip);
 
   // The party, skill, guild, guild master, shop, warehouse and trade
   // windows' pictures, and the guild master's word lists.

@@ -127,6 +127,9 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
+  ui.textures.chaos = chaos::ChaosResources::load(ctx);
+  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
+  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.skill_bar = skill_bar::SkillBar::load(ctx);
@@ -195,11 +198,11 @@ void Interface::open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::u
   open(*this, std::move(s), Layout::Beside, true);
 }
 void Interface::open_warehouse(std::uint16_t npc) { open(*this, dialog::Warehouse{{}, 0, npc}, Layout::Beside, true); }
-void Interface::open_chaos(std::uint16_t npc, std::uint8_t check) {
-  dialog::Chaos c;
-  c.npc = npc;
-  c.check = check;
-  open(*this, std::move(c), Layout::Beside, true);
+void Interface::open_chaos(std::uint16_t npc, mix::check::MixCheck check) {
+  open(*this, chaos::ChaosWindow::open(npc, check), Layout::Beside, true);
+}
+mix::check::MixCheck Interface::empty_chaos_check(const items::ItemTable& table) const {
+  return mix::check::check_recipe(chaos::ChaosWindow::recipes_of(textures.chaos.recipes, 0), {}, table);
 }
 void Interface::open_trainer(std::uint16_t npc) {
   dialog::Trainer t;
@@ -210,7 +213,8 @@ void Interface::open_harmony(std::uint16_t npc, std::uint64_t packed) {
   dialog::Harmony h;
   h.npc = npc;
   h.step = static_cast<std::uint8_t>(packed);
-  for (std::size_t i = 0; i < h.packed.size(); ++i) h.packed[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
+  for (std::size_t i = 0; i < h.request_bytes.size(); ++i)
+    h.request_bytes[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
   open(*this, std::move(h), Layout::Beside, true);
 }
 void Interface::open_square_entry() { open(*this, dialog::SquareEntry{}, Layout::Beside, true); }
@@ -370,9 +374,18 @@ void Interface::set_trainer_items(const std::optional<std::vector<SlotItem>>& bo
   if (!t) return;
   if (box) {
     t->box = *box;
-    t->value = value;
+    t->pets = trainer::unpack_pets(value);
   } else {
     end_dialog(*this);
+  }
+}
+
+void Interface::refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table) {
+  if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+    if (!c->refresh(box, textures.chaos.recipes, table)) end_dialog(*this);
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    if (box) h->box = *box;
+    else end_dialog(*this);
   }
 }
 
@@ -387,7 +400,9 @@ void Interface::mix_result(std::uint8_t answer, const text_table::TextTable& tex
       message_queue.push_back({std::string{texts.get(595)}, 1});
       c->running = 2;
     }
-  } else if (!std::holds_alternative<dialog::Harmony>(dialog)) {
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    for (auto& line : h->answer(answer, texts)) message_queue.push_back({std::move(line.text), line.kind});
+  } else {
     return;
   }
   if (answer & 1) sounds.insert(sounds.end(), {87, 69});
@@ -1048,6 +1063,25 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       if (entry.kind == entry_click::busy) return finish(no_action);
     }
+    if (auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+      const auto code = t->click(m[0], m[1], carry, inventory, hero_money, table);
+      if (code != trainer::code::not_here) return finish(trainer_click_result(InterfaceAction{code}));
+    }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog); h && in_half_open(m, 327, 320, 376, 336)) {
+      auto e = h->execute(texts, clock);
+      if (e.refusal) message_queue.push_back({std::move(e.refusal->text), e.refusal->kind});
+      if (e.handled) return finish(InterfaceAction{e.action});
+    }
+    if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto& recipes = textures.chaos.recipes;
+      chaos::ChaosClick r;
+      if (c->confirm_open) r = c->click_buttons(m[0], m[1], recipes);
+      else if (c->menu_open) r = c->click_kind_menu(m[0], m[1], recipes, table);
+      else r = c->click_mix(m[0], m[1], recipes, table, texts, {hero_money, hud.level, inventory, carry.carrying()});
+      if (r.sound) sounds.push_back(sound_click);
+      if (r.refusal) message_queue.push_back({std::move(*r.refusal), 2});
+      if (r.handled) return finish(InterfaceAction{r.action});
+    }
     if (shop) {
       std::optional<std::uint64_t> message;
       const auto answer = shop::ShopWindow::click(*shop, repair_mode, carry, m[0], m[1], table, message);
@@ -1058,8 +1092,14 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       const auto answer = warehouse::WarehouseWindow::click(*w, carry, m[0], m[1], table);
       if (answer != not_on_window) return finish(answer);
     }
-    // The chaos, trainer and harmony windows land with their issues; until
-    // then none of them claims a point, and the click goes on to the inventory.
+    if (const auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto code = c->click_box(m[0], m[1], carry, table);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+      const auto code = h->click_box(carry, m[0], m[1], table, clock);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
       if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
         static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
@@ -1130,7 +1170,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
                      std::string_view hero_name, float now, const HeroSkills& hero_skills) {
   clock = now;
-  hero_money = money;
+  if (auto* h = std::get_if<dialog::Harmony>(&dialog)) h->update(now);
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
   const auto m = *mouse;
@@ -1204,7 +1244,47 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     textures.trade.draw(list, fonts, texts, textures.window_frame, cells, table, *t,
                         {m, in.left_down, carried, hero_name, now});
   }
-  // The harmony, chaos and trainer windows draw here as they land.
+  const auto carried_view = carry.view();
+  if (const auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+    trainer::TrainerDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.hero_name = hero_name;
+    args.money = money;
+    args.inventory = inventory;
+    args.carried = carried_view;
+    auto shown = *t;
+    if (carry.source == carry::source::trainer) shown.box = items_except_slot(t->box, carry.item.slot);
+    trainer::draw(shown, list, fonts, texts, textures.trainer, textures.boxes, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+  }
+  if (const auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    harmony::HarmonyDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    auto shown = *h;
+    if (carry.source == carry::source::chaos) shown.box = items_except_slot(h->box, carry.item.slot);
+    harmony::draw(shown, list, fonts, texts, textures.harmony, textures.window_frame,
+                  textures.inventory.textures.cells, table, harmony_table, args);
+  }
+  const auto* chaos_window = std::get_if<dialog::Chaos>(&dialog);
+  if (chaos_window) {
+    chaos::ChaosDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    // The box without the record being carried out of it.
+    if (carry.source == carry::source::chaos) {
+      auto shown = *chaos_window;
+      shown.box = items_except_slot(chaos_window->box, carry.item.slot);
+      chaos::draw(shown, list, fonts, texts, textures.chaos, textures.window_frame, textures.inventory.textures.cells,
+                  table, args);
+    } else {
+      chaos::draw(*chaos_window, list, fonts, texts, textures.chaos, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+    }
+  }
 
   const auto& hud_set = textures.hud;
   hud_set.draw_frame(list);
@@ -1212,6 +1292,8 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   hud_set.draw_experience(fonts, texts, list, m, hud);
   hud_set.draw_ag_gauge(fonts, texts, list, m, hud);
   // The item-model pass goes here, with the quick items' models.
+  // Until it does, the chaos box's sparkles, which need no models.
+  if (chaos_window) chaos::draw_sparkles(*chaos_window, list, textures.chaos, random, now);
   const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
   hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory),
                     [&](gfx::DrawList& l) { skill_bar::SkillBar::draw_current(skill_bar, l, hero_skills, skills); });
@@ -1233,6 +1315,12 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     std::vector<msg_box::QuestionLine> shown;
     for (auto& l : items::tooltip::info_box_lines(0, lines)) shown.push_back({std::move(l.text), l.colour, l.x, l.y});
     msg_box::draw_text_box(boxes, list, fonts, shown, m, msg_box::TextBoxForm::Rows3);
+  }
+  if (chaos_window) {
+    if (chaos_window->menu_open) chaos::draw_kind_menu(list, fonts, texts, boxes, m);
+    if (chaos_window->confirm_open)
+      msg_box::draw_text_box(boxes, list, fonts, chaos::recipe_box(*chaos_window, textures.chaos.recipes, texts), m,
+                             msg_box::TextBoxForm::Rows3);
   }
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
   if (party_invitation) draw_party_invite(list, fonts, texts, boxes, *party_invitation, m);

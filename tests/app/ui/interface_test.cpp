@@ -110,7 +110,7 @@ TEST(Dialogs, EachKindOpensItsLayoutAndReportsItsWindow) {
   const std::vector<Case> cases{
       {"shop", [](Interface& u) { u.open_shop({}, 1, 243); }, 2, window_kind::shop, beside},
       {"warehouse", [](Interface& u) { u.open_warehouse(1); }, 3, window_kind::warehouse, beside},
-      {"chaos", [](Interface& u) { u.open_chaos(1, 0); }, 4, window_kind::chaos, beside},
+      {"chaos", [](Interface& u) { u.open_chaos(1, {}); }, 4, window_kind::chaos, beside},
       {"trainer", [](Interface& u) { u.open_trainer(1); }, 5, window_kind::trainer, {}},
       {"harmony", [](Interface& u) { u.open_harmony(1, 0x0605040302010003); }, 6, window_kind::chaos, beside},
       {"square", [](Interface& u) { u.open_square_entry(); }, 7, window_kind::quiet, beside},
@@ -141,7 +141,7 @@ TEST(Dialogs, HarmonyKeepsItsStepAndPackedBytes) {
   ui.open_harmony(7, 0x0605040302010003);
   const auto& h = std::get<dialog::Harmony>(ui.dialog);
   EXPECT_EQ(h.step, 3);
-  EXPECT_EQ(h.packed, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(h.request_bytes, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25, 28}));
 }
 
@@ -277,7 +277,7 @@ TEST(Escape, ClosesTheFirstShownInItsOrder) {
          u.question = Question{{{"x"}, 0, msg_box::held::none}, question::Notice{}};
        },
        {.inventory = 1, .move_list = 1}, -1, 255, 0},
-      {"chaos menu keeps it", [](Interface& u) { u.open_chaos(1, 0); }, {.inventory = 1, .beside = 1}, 4, 255, 0},
+      {"chaos menu keeps it", [](Interface& u) { u.open_chaos(1, {}); }, {.inventory = 1, .beside = 1}, 4, 255, 0},
       {"party before the inventory", [](Interface& u) { u.flags = {.party = 1, .inventory = 1}; }, {.inventory = 1}, -1,
        255, 0},
   };
@@ -501,7 +501,7 @@ TEST(PartyMemberAt, OnlyPresentMembersForAPartyBuff) {
 
 TEST(Ticks, ChaosRunsUpAndTradeCoolsDown) {
   Interface ui;
-  ui.open_chaos(1, 0);
+  ui.open_chaos(1, {});
   ui.mix_result(0, texts());
   EXPECT_EQ(ui.message_queue, (std::vector<QueuedMessage>{{"合成失败", 2}}));
   for (int i = 0; i < 300; ++i) ui.tick();

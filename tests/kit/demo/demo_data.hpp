@@ -15,6 +15,7 @@
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/social_windows.hpp>
 #include <kit/demo/texts.hpp>
@@ -42,6 +43,9 @@ inline DemoFiles demo_files() {
   // The party, skill, guild, shop, warehouse and trade windows.
   add_social_windows(files);
   add_chat_windows(files);
+  // The chaos machine's, the trainer's and the harmony window's.
+  add_mix_windows(files);
+  add_mix_recipes(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);

@@ -12,6 +12,7 @@
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/hud.hpp>
+#include <kit/demo/mix.hpp>
 
 namespace zarn_3d::test::demo {
 
@@ -50,6 +51,8 @@ inline std::map<std::size_t, std::string> demo_texts() {
   };
   // The bottom bar, the character window and the event runs.
   texts.merge(hud_texts());
+  // The chaos machine's, the trainer's and the harmony window's.
+  texts.merge(mix_texts());
   return texts;
 }
 

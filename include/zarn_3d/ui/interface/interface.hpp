@@ -24,6 +24,7 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/ui/interface/action.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
 #include <zarn_3d/ui/interface/castle_run.hpp>
@@ -32,6 +33,8 @@
 #include <zarn_3d/ui/interface/guild_master.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/chat.hpp>
+#include <zarn_3d/ui/interface/chaos.hpp>
+#include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
@@ -44,6 +47,7 @@
 #include <zarn_3d/ui/interface/trade.hpp>
 #include <zarn_3d/ui/interface/warehouse.hpp>
 #include <zarn_client/client/events.hpp>
+#include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -78,28 +82,9 @@ void toggle_side_window(WindowFlags& flags, SideWindow window);
 // master states live beside their windows; the others fill out as their
 // windows land.
 namespace dialog {
-struct Chaos {
-  std::uint8_t kind = 0;
-  std::uint8_t check = 0;
-  std::uint16_t npc = 0;
-  bool menu_open = true, confirm_open = false;
-  std::uint8_t running = 0;
-  std::vector<SlotItem> box;
-};
-struct Trainer {
-  std::vector<SlotItem> box;
-  std::uint32_t value = 0;
-  std::uint16_t npc = 0;
-  std::uint8_t page = 0;
-};
-struct Harmony {
-  std::vector<SlotItem> box;
-  std::uint16_t npc = 0;
-  std::uint8_t step = 0;
-  std::array<std::uint8_t, 6> packed{};
-  bool running = false, answered = false;
-  std::uint8_t message_kind = 5;
-};
+using Chaos = chaos::ChaosWindow;
+using Trainer = trainer::TrainerWindow;
+using Harmony = harmony::HarmonyWindow;
 struct SquareEntry {};
 struct CastleEntry {};
 }  // namespace dialog
@@ -221,6 +206,9 @@ struct InterfaceTextures {
   inventory::InventoryWindow inventory;
   Hud hud;
   LevelSet level;
+  chaos::ChaosResources chaos;  // with the recipes
+  trainer::TrainerTextures trainer;
+  harmony::HarmonyTextures harmony;
   ExitBoxTextures exit_box;
   shop::ShopWindow shop;
   warehouse::WarehouseWindow warehouse;
@@ -275,7 +263,13 @@ struct Interface {
   std::uint8_t repair_possible = 0, repair_mode = 0;
   std::uint8_t box_closed = 0;
   float clock = 0;
-  std::uint32_t hero_money = 0;  // the inventory's money as the last draw was given it
+
+  // The hero's money as the world view last gave it; the mix button and the
+  // pet restore weigh prices against it.
+  std::uint32_t hero_money = 0;
+  // The interface's own random state, drawn on by the chaos box's sparkles.
+  SceneRandom random;
+  zarn_client::items::HarmonyTable harmony_table;
 
   skills::SkillTable skills;
   InterfaceTextures textures;
@@ -291,7 +285,10 @@ struct Interface {
   // ---- dialogs
   void open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::uint16_t monster_class);
   void open_warehouse(std::uint16_t npc);
-  void open_chaos(std::uint16_t npc, std::uint8_t check);
+  // `check` is the recipe check of kind 0 over an empty box
+  // (`empty_chaos_check`).
+  void open_chaos(std::uint16_t npc, mix::check::MixCheck check);
+  mix::check::MixCheck empty_chaos_check(const items::ItemTable& table) const;
   void open_trainer(std::uint16_t npc);
   void open_harmony(std::uint16_t npc, std::uint64_t packed);
   void open_square_entry();
@@ -319,7 +316,13 @@ struct Interface {
   // The trade window fills its own state from the snapshot.
   InterfaceAction sync_trade(const zarn_client::TradeView* snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
+  // `value`: the pet bytes packed low byte first (`trainer::pets_from_levels`).
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
+  void set_harmony_table(zarn_client::items::HarmonyTable table) { harmony_table = std::move(table); }
+  // The frame's chaos box list (the world view's, none while the server
+  // has no box open) for the chaos and harmony windows; without one either
+  // dialog closes.
+  void refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table);
   void mix_result(std::uint8_t answer, const text_table::TextTable& texts);
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
