@@ -31,6 +31,7 @@
 #include <zarn_3d/ui/interface/chaos.hpp>
 #include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/harmony.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
@@ -184,6 +185,32 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   EXPECT_TRUE(ui::interface::harmony::HarmonyTextures::load(ctx()).button);
   const auto boxes = ui::interface::msg_box::BoxSet::load(ctx());
   EXPECT_TRUE(boxes.box && boxes.body && boxes.strip);
+
+  // The party, skill, guild, guild master, shop, warehouse and trade
+  // windows' pictures, and the guild master's word lists.
+  {
+    namespace ui_if = ui::interface;
+    const auto bar = ui_if::skill_bar::SkillBar::load(ctx());
+    const auto exit = ui_if::load_exit_box(ctx());
+    const auto shop = ui_if::shop::ShopWindow::load(ctx());
+    const auto store = ui_if::warehouse::WarehouseWindow::load(ctx());
+    const auto trade = ui_if::trade::TradeWindow::load(ctx());
+    const auto guild = ui_if::guild::GuildWindow::load(ctx());
+    const auto master = ui_if::guild_master::GuildMasterWindow::load(ctx());
+    for (const auto* one :
+         {&bar.textures.sheet, &bar.textures.sheet2, &bar.textures.digits, &bar.textures.commands, &exit.button,
+          &exit.pressed, &exit.strip, &shop.buy, &shop.buy_lit, &shop.sell, &shop.sell_lit, &shop.repair,
+          &shop.repair_lit, &shop.money, &store.lock, &store.lock_lit, &store.locked, &store.locked_lit,
+          &store.money_button, &store.money_button_lit, &trade.accept_open, &trade.accept_done, &guild.top,
+          &guild.bottom, &guild.line, &guild.exit, &guild.button, &guild.scrollbar, &master.textures.name_field,
+          &master.textures.cell}) {
+      EXPECT_TRUE(*one);
+    }
+    ASSERT_TRUE(bar.textures.sheet);
+    EXPECT_EQ(bar.textures.sheet->image_width, 256u);
+    EXPECT_FALSE(master.words.names().empty());
+    EXPECT_FALSE(master.words.chat().empty());
+  }
 
   // The login and character scenes' pictures, the sand layers and the logo.
   for (const auto path : {"Logo\\Login_Back01.jpg", "Logo\\Login_Back02.jpg", "Logo\\character_back01.jpg",

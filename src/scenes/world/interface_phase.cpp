@@ -13,6 +13,7 @@
 
 #include <zarn_3d/scenes/world/interface_links.hpp>
 #include <zarn_3d/ui/interface/mix_answers.hpp>
+#include <zarn_3d/ui/interface/world_hookups.hpp>
 #include "internal.hpp"
 
 namespace zarn_3d::scenes::world {
@@ -75,11 +76,6 @@ bool is_move_command(std::string_view line) {
   if (!line.starts_with('/')) return false;
   static constexpr std::array<std::string_view, 3> words{"yd", "move", "移动"};
   return first_word_is(line.substr(1), words);
-}
-
-std::uint32_t guild_member_limit(std::uint16_t level, std::uint8_t class_code, std::uint16_t command) {
-  if (class_code != 4) return level / 10u;
-  return std::min<std::uint32_t>(level / 10u + command / 10u, 80);
 }
 
 texture::DecodedImage guild_mark_picture(const std::array<std::uint8_t, 64>& mark) {
@@ -225,9 +221,9 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
         [&](const auto& g) {
           using G = std::decay_t<decltype(g)>;
           namespace gr = ui_if::guild_request;
-          if constexpr (std::is_same_v<G, gr::Begin>) send->begin_guild();
+          if constexpr (std::is_same_v<G, gr::BeginGuild>) send->begin_guild();
           else if constexpr (std::is_same_v<G, gr::LeaveMaster>) send->leave_guild_master();
-          else if constexpr (std::is_same_v<G, gr::Make>) send->make_guild(g.name, g.mark);
+          else if constexpr (std::is_same_v<G, gr::MakeGuild>) send->make_guild(g.name, g.mark);
           else if constexpr (std::is_same_v<G, gr::AskGuildList>) send->ask_guild_list();
           else if constexpr (std::is_same_v<G, gr::AnswerJoin>) send->answer_guild_request(g.accept);
           else if constexpr (std::is_same_v<G, gr::LeaveGuild>) send->command("/退盟");
@@ -245,8 +241,10 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
     std::vector<ui_if::PartyMember> members;
     std::optional<std::string> invitation;
     if (view) {
-      members.reserve(view->party.size());
-      for (const auto& m : view->party) members.push_back({m.name, 1});
+      const auto in_scene = [&](std::string_view name) {
+        return std::ranges::any_of(players, [&](const auto& p) { return p.second.name == name; });
+      };
+      members = ui_if::hookups::party_members(view->party, in_scene, hero_name, hero.has_value());
       invitation = view->party_asker;
     }
     if (members.empty() && party_size != 0) interface.push_text(502);
@@ -267,7 +265,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
     // The chaos and harmony box, the trainer's box with the pets' levels
     // and the money the mix and the restore weigh prices against.
     ui_if::refresh_mix_windows(interface, *view, table);
-    const auto answer = interface.sync_trade(view->trade.has_value(), view->trade_asker);
+    const auto answer = interface.sync_trade(view->trade ? &*view->trade : nullptr, view->trade_asker);
     if (send && answer.kind() == ui_if::action::answer_trade) send->answer_trade((answer.byte1() & 1) != 0);
   }
 
@@ -386,22 +384,7 @@ void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, R
   if (view) {
     status = view->guild_role;
     number = view->guild_number;
-    if (view->guild) {
-      ui_if::GuildSnapshot g;
-      g.members = view->guild->members;
-      g.number = number;
-      g.status = status;
-      if (const auto known = view->guild_marks.find(number); known != view->guild_marks.end()) {
-        g.name = known->second.name;
-        g.mark = known->second.mark;
-      }
-      g.text = view->guild->text;
-      const std::uint16_t level = view->hero ? view->hero->level : 0;
-      const std::uint8_t code = view->hero ? objects::class_code(view->hero->class_byte) : 0;
-      const std::uint16_t command = view->hero ? view->hero->command : 0;
-      g.member_limit = guild_member_limit(level, code, command);
-      snapshot = std::move(g);
-    }
+    snapshot = ui_if::hookups::guild_snapshot(*view);
   }
   guild_snapshot = snapshot;
   const auto answer = interface.set_guild(std::move(snapshot), view ? view->guild_asker : std::nullopt, texts);

@@ -135,13 +135,26 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.sets = items::sets::load_tables(ctx.data);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
+  ui.skill_bar = skill_bar::SkillBar::load(ctx);
+  ui.textures.shop = shop::ShopWindow::load(ctx);
+  ui.textures.warehouse = warehouse::WarehouseWindow::load(ctx);
+  ui.guild_master = guild_master::GuildMasterWindow::load(ctx);
+  ui.textures.trade = trade::TradeWindow::load(ctx);
+  ui.textures.exit_box = load_exit_box(ctx);
+  ui.textures.guild = guild::GuildWindow::load(ctx);
   ui.move_list = move_list::load_move_list(ctx.data);
   return ui;
 }
 
 KeptInterface Interface::take_kept() {
-  KeptInterface k{std::move(chat), std::move(notices), std::move(result_box), skill_hand, restore_pending,
-                  restore_skill, minimap.shown, minimap.left};
+  KeptInterface k{std::move(chat),
+                  std::move(notices),
+                  std::move(result_box),
+                  static_cast<std::uint32_t>(skill_bar.selected),
+                  skill_bar.restore_pending,
+                  skill_bar.restore_skill,
+                  minimap.shown,
+                  minimap.left};
   result_box.reset();
   chat.clear();
   notices = {};
@@ -152,9 +165,9 @@ void Interface::restore_kept(KeptInterface kept) {
   chat = std::move(kept.chat);
   notices = std::move(kept.notices);
   result_box = std::move(kept.result_box);
-  skill_hand = kept.skill_hand;
-  restore_pending = kept.restore_pending;
-  restore_skill = kept.restore_skill;
+  skill_bar.selected = kept.skill_hand;
+  skill_bar.restore_pending = kept.restore_pending;
+  skill_bar.restore_skill = kept.restore_skill;
   minimap.shown = kept.minimap_shown;
   minimap.left = kept.minimap_left;
 }
@@ -279,7 +292,7 @@ std::optional<std::string> Interface::party_member_at(std::array<float, 2> scree
   if (!within((*mouse)[0], column - 3, column + 50)) return std::nullopt;
   for (std::size_t i = 0; i < party.size(); ++i) {
     const float top = static_cast<float>(i) * 19 + 5;
-    if (party[i].present == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
+    if (party[i].in_view == 1 && within((*mouse)[1], top, top + 19)) return party[i].name;
   }
   return std::nullopt;
 }
@@ -297,6 +310,7 @@ std::uint8_t Interface::set_guild(std::optional<GuildSnapshot> snapshot, const s
                                   const text_table::TextTable& texts) {
   if (guild && !snapshot && flags.guild) {
     flags.guild = 0;
+    guild_view = {};
     if (question && std::holds_alternative<question::Disband>(question->purpose)) question.reset();
   }
   guild = std::move(snapshot);
@@ -316,9 +330,16 @@ std::uint8_t Interface::set_guild(std::optional<GuildSnapshot> snapshot, const s
   return 2;
 }
 
-InterfaceAction Interface::sync_trade(bool snapshot, const std::optional<std::string>& request) {
+InterfaceAction Interface::sync_trade(const zarn_client::TradeView* snapshot,
+                                      const std::optional<std::string>& request) {
   if (snapshot && !trade_open()) {
-    open(*this, dialog::Trade{}, Layout::Beside, true);
+    dialog::Trade fresh;
+    trade::TradeWindow::sync(fresh, *snapshot);
+    open(*this, std::move(fresh), Layout::Beside, true);
+  } else if (auto* t = std::get_if<dialog::Trade>(&dialog); snapshot && t) {
+    const auto change = trade::TradeWindow::sync(*t, *snapshot);
+    if (change.partner_items) sounds.push_back(sound_item);
+    if (change.partner_accept) sounds.push_back(sound_click);
   } else if (!snapshot && trade_open()) {
     flags.beside = flags.alone = 0;
     dialog = std::monostate{};
@@ -416,18 +437,19 @@ void Interface::tick() {
   }
 }
 
-std::optional<std::uint16_t> Interface::skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
-  if (skill_hand < 120) {
-    if (skill_hand >= hero_skills.size() || hero_skills[skill_hand] == 0) return std::nullopt;
-    return hero_skills[skill_hand];
-  }
-  if (skill_hand <= 255) return static_cast<std::uint16_t>(skill_hand);
-  return std::nullopt;
+std::span<const SlotItem> Interface::trade_items() const {
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) return t->partner;
+  return {};
+}
+
+void Interface::buy_answered() {
+  if (auto* s = std::get_if<dialog::Shop>(&dialog)) s->buy_pending = false;
 }
 
 // ---- hit test ----
 
-bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& frame) {
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& frame,
+                        const HeroSkills& hero_skills) {
   const auto mouse = interface_mouse(frame, screen);
   if (!mouse) return false;
   const auto m = *mouse;
@@ -478,12 +500,14 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if ((ui.trade_request || ui.party_invitation) && in_box(m, 213, 60, 426, 124)) return true;
   if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255 && in_box(m, 213, 60, 426, 124))
     return true;
-  return false;
+  return !std::holds_alternative<skill_bar::hit::NoHit>(
+      skill_bar::SkillBar::hit_test(ui.skill_bar, m[0], m[1], hero_skills, ui.skills));
 }
 
 std::optional<std::array<float, 2>> Interface::ime_area(text::Fonts& fonts, std::array<float, 2> screen) const {
-  // The guild master's name field reports its caret here once it lands.
-  return chat_ime_area(fonts, screen);
+  if (const auto chat_area = chat_ime_area(fonts, screen)) return chat_area;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) return guild_master::ime_area(*g, fonts, screen);
+  return std::nullopt;
 }
 
 // ---- input ----
@@ -564,15 +588,10 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   const auto m = *mouse;
   const WindowFlags at_start = flags;
 
-  if (!hero_skills.skills.empty()) {
-    const bool was = restore_pending != 0;
-    restore_pending = 0;
-    if (was) {
-      const auto it = std::ranges::find(hero_skills.skills, restore_skill);
-      if (it != hero_skills.skills.end())
-        skill_hand = static_cast<std::uint32_t>(it - hero_skills.skills.begin());
-    }
-  }
+  skill_bar.restore(hero_skills.skills);
+  if (std::holds_alternative<skill_bar::hit::CurrentSlot>(
+          skill_bar::SkillBar::hit_test(skill_bar, m[0], m[1], hero_skills, skills)))
+    out.hold = 1;
 
   const auto* trade = std::get_if<dialog::Trade>(&dialog);
   const bool money_entry = trade && trade->money_entry;
@@ -582,7 +601,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   // The chat bar takes the keyboard unless a dialog's field has it; while
   // the bar is open, or just opened or closed, no key is a hotkey.
   const bool chat_was_open = chat_bar.open;
-  const bool field_focus = money_entry || (master && master->name_focus);
+  const bool field_focus = money_entry || (master && master->name_focus());
   if (!field_focus) {
     if (auto request = chat_input(in)) {
       if (const auto* w = std::get_if<chat::request::Whisper>(&*request)) {
@@ -599,7 +618,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   }
   const bool chat_active = chat_was_open || chat_bar.open;
 
-  if (master && master->name_focus) {
+  if (master && master->name_focus()) {
     if (escape_key && !chat_bar.open) out.report_window = close_dialog();
   } else if (!money_entry && !chat_active) {
     if (escape_key) {
@@ -620,13 +639,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
       }
       out.minimap_toggled = 1;
     }
-    if (in.shift && hero_skills.can_command) {
-      for (const auto k : in.keys) {
-        if (k.kind() != UiKeyKind::Digit || k.digit_value() < 1 || k.digit_value() > 4) continue;
-        skill_hand = 119u + k.digit_value();
-        break;
-      }
-    }
+    skill_bar.digit_keys(draw::number_key_payloads(in.keys), in.shift, in.alt, hero_skills);
   }
 
   bool used = false;
@@ -668,6 +681,24 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (auto* gm = std::get_if<dialog::GuildMaster>(&dialog)) {
+    const auto answer =
+        guild_master::GuildMasterWindow::input(*gm, guild_master, in, !chat_bar.open, m[0], m[1], texts, sounds);
+    if (!std::holds_alternative<guild_master::input::Ignored>(answer) && in.left_pressed) used = true;
+    if (std::holds_alternative<guild_master::input::Begin>(answer)) {
+      out.guild = guild_request::BeginGuild{};
+    } else if (std::holds_alternative<guild_master::input::Close>(answer)) {
+      drop_dialog();
+      out.report_window = window_kind::guild_master;
+      out.hold = 2;
+      sounds.push_back(sound_open);
+    } else if (auto* made = std::get_if<guild_master::input::Create>(&answer)) {
+      drop_dialog();
+      sounds.push_back(sound_open);
+      out.guild = guild_request::MakeGuild{std::move(made->name), made->mark};
+    }
+  }
+
   if (party_invitation && in.left_pressed && !used) {
     const bool yes = in_half_open(m, 234, 98, 304, 119);
     if (yes || in_half_open(m, 334, 98, 404, 119)) {
@@ -683,6 +714,20 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   if (in.left_pressed && !used && chat_bar_click(m)) {
     used = true;
     out.hold = 2;
+  }
+
+  if (flags.party && in.left_pressed && !used) {
+    const auto hit = party::PartyWindow::click(party, own_name, m[0], m[1]);
+    if (hit.kind == party::click_kind::member) {
+      sounds.push_back(sound_click);
+      out.party = party_request::Member{party[hit.index].name};
+      used = true;
+    } else if (hit.kind == party::click_kind::close) {
+      flags.party = 0;
+      sounds.insert(sounds.end(), {sound_click, sound_open});
+      out.hold = 2;
+      used = true;
+    }
   }
 
   if (question) {
@@ -718,6 +763,21 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (flags.guild && !(in.left_pressed && used)) {
+    guild_view.left_held = in.left_down ? 1 : 0;
+    const auto hit = guild::GuildWindow::click(guild_view, in, m[0], m[1], guild ? &*guild : nullptr, sounds);
+    if (hit == guild::result::close) {
+      toggle_side_window(flags, SideWindow::Guild);
+      sounds.insert(sounds.end(), {sound_click, sound_open});
+      out.hold = 2;
+    } else if (hit == guild::result::leave) {
+      out.guild = guild_request::LeaveGuild{};
+    } else if (hit == guild::result::disband && !question) {
+      question = Question{{draw::game_texts(texts, 1363, 1366), 1, msg_box::held::none}, question::Disband{}};
+    }
+    if (hit != guild::result::not_here && in.left_pressed) used = true;
+  }
+
   press_used = used ? 1 : 0;
   if (flags.move_list && in.left_pressed && !used) {
     auto answer = move_list.click(screen[0], m, hero, texts);
@@ -726,6 +786,16 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
       if (auto* c = std::get_if<move_list::answer::Command>(&answer)) out.command_line = std::move(c->text);
       press_started = in.left_down ? 1 : 0;
       // The HUD below does not take the same press.
+      used = true;
+    }
+  }
+  if (in.left_pressed && !used) {
+    const auto hit = skill_bar::SkillBar::hit_test(skill_bar, m[0], m[1], hero_skills, skills);
+    if (!std::holds_alternative<skill_bar::hit::NoHit>(hit)) {
+      if (!std::holds_alternative<skill_bar::hit::CurrentSlot>(hit)) out.hold = 2;
+      skill_bar.click(m[0], m[1], hero_skills, skills);
+      sounds.push_back(sound_click);
+      press_used = 1;
       used = true;
     }
   }
@@ -750,9 +820,10 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
 
   if (flags.party && !at_start.party && !out.party) out.party = party_request::AskParty{};
   if (flags.guild && !at_start.guild && !out.guild) out.guild = guild_request::AskGuildList{};
-  if (!flags.guild && at_start.guild && question && std::holds_alternative<question::Disband>(question->purpose))
-    question.reset();
-  (void)texts;
+  if (!flags.guild && at_start.guild) {
+    guild_view = {};
+    if (question && std::holds_alternative<question::Disband>(question->purpose)) question.reset();
+  }
   return out;
 }
 
@@ -883,10 +954,10 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
   const auto* trade = std::get_if<dialog::Trade>(&dialog);
   const bool money_entry = trade && trade->money_entry;
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
-  const bool typing = money_entry || (master && master->name_focus);
+  const bool typing = money_entry || (master && master->name_focus());
   if (!typing) {
     if (shop && shop->repair_allowed && !carry.carrying()) {
-      if (has_letter(in, U'B') || has_letter(in, U'R')) repair_mode = repair_mode ? 0 : 1;
+      shop::ShopWindow::key(*shop, repair_mode, has_letter(in, U'B'), has_letter(in, U'R'));
     } else if ((std::holds_alternative<std::monostate>(dialog) || trainer ||
                 std::holds_alternative<dialog::Harmony>(dialog) ||
                 std::holds_alternative<dialog::CastleEntry>(dialog) || master) &&
@@ -933,6 +1004,11 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
     }
   }
 
+  if (auto* t = std::get_if<dialog::Trade>(&dialog); t && t->money_entry) {
+    const auto offer = trade::TradeWindow::money_input(*t, in, hero_money);
+    if (offer != no_action) return finish(offer);
+  }
+
   if (in.left_pressed) {
     if (trade_request) {
       const bool yes = in_half_open(m, 234, 98, 304, 119);
@@ -943,6 +1019,13 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
         return finish(InterfaceAction::make(action::answer_trade, yes ? 1 : 0));
       }
       return finish(no_action);
+    }
+    if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
+      const auto [answer, mark] = trade::TradeWindow::click(*t, carry, m[0], m[1], table);
+      if (mark != trade::mark::elsewhere) {
+        if (mark == trade::mark::button) sounds.push_back(sound_click);
+        return finish(answer);
+      }
     }
     if (result_box) {
       const float y = result_box->form() == 2 ? 320 : 190;
@@ -1003,8 +1086,16 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       if (r.refusal) message_queue.push_back({std::move(*r.refusal), 2});
       if (r.handled) return finish(InterfaceAction{r.action});
     }
-    // The other dialogs' windows land with their issues; until then none
-    // of them claims a point, and the click goes on to the inventory.
+    if (shop) {
+      std::optional<std::uint64_t> message;
+      const auto answer = shop::ShopWindow::click(*shop, repair_mode, carry, m[0], m[1], table, message);
+      if (message) message_queue.push_back({std::string{texts.get(*message)}, 1});
+      if (answer != not_on_window) return finish(answer);
+    }
+    if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+      const auto answer = warehouse::WarehouseWindow::click(*w, carry, m[0], m[1], table);
+      if (answer != not_on_window) return finish(answer);
+    }
     if (const auto* c = std::get_if<dialog::Chaos>(&dialog)) {
       const auto code = c->click_box(m[0], m[1], carry, table);
       if (code != action::not_here) return finish(InterfaceAction{code});
@@ -1051,6 +1142,22 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
 
 // ---- drawing ----
 
+void Interface::draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                                        const items::ItemTable& table) const {
+  const auto without_carried = [&](std::span<const SlotItem> items, std::uint8_t source) {
+    return carry.source == source ? items_except_slot(items, carry.item.slot)
+                                  : std::vector<SlotItem>(items.begin(), items.end());
+  };
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog)) {
+    grid::warehouse_grid.draw_items(drawer, list, s->items, table);
+  } else if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+    grid::warehouse_grid.draw_items(drawer, list, without_carried(w->items, carry::source::warehouse), table);
+  } else if (const auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    grid::partner_trade_box.draw_items(drawer, list, t->partner, table);
+    grid::own_trade_box.draw_items(drawer, list, without_carried(t->own, carry::source::trade), table);
+  }
+}
+
 void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
                              float screen_width) {
   const auto font = chat::font_context(fonts, screen_width);
@@ -1065,7 +1172,8 @@ void Interface::drain_queues(const text_table::TextTable& texts, std::string_vie
 void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                      const FrameInput& in, std::array<float, 2> screen, const HudStatus& hud,
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
-                     std::string_view hero_name, float now, item_models::ItemModelDrawer* models) {
+                     std::string_view hero_name, float now, item_models::ItemModelDrawer* models,
+                     const HeroSkills& hero_skills) {
   clock = now;
   if (auto* h = std::get_if<dialog::Harmony>(&dialog)) h->update(now);
   const auto mouse = interface_mouse(in, screen);
@@ -1074,6 +1182,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty())
     drain_queues(texts, hero_name, fonts, screen[0]);
 
+  for (const auto& o : overhead) party::PartyWindow::draw_overhead_hp(list, fonts, o.x, o.y, o.life_tenths, m[0], m[1]);
   std::span<const SlotItem> list_to_draw = inventory;
   if (carry.source == carry::source::inventory) {
     auto& shown = scratch_.shown;
@@ -1083,7 +1192,11 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     list_to_draw = shown;
   }
   draw_chat_history(fonts, list);
-  // The party window draws here once it lands.
+  if (flags.party)
+    party::PartyWindow::draw(textures.exit_box, list, fonts, texts, {textures.side_frame.top, textures.side_frame.bottom},
+                             party, own_name, m[0], m[1], in.left_down);
+  else
+    party::PartyWindow::draw_member_list(textures.exit_box, list, fonts, party, free_width(flags), m[0], m[1]);
   if (flags.character) {
     CharacterWindow::Draw args;
     args.frame_upper = textures.window_frame.upper;
@@ -1114,11 +1227,30 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
-  if (const bool carried = carry.carrying(); std::holds_alternative<dialog::SquareEntry>(dialog))
-    draw_square_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class);
-  else if (std::holds_alternative<dialog::CastleEntry>(dialog))
-    draw_castle_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class,
-                      hud.level);
+  if (flags.guild)
+    guild::GuildWindow::draw(textures.guild, list, fonts, texts, guild_view, guild ? &*guild : nullptr, m[0], m[1]);
+  const auto carried = carry.view();
+  const auto& cells = textures.inventory.textures.cells;
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog)) {
+    const auto cost = s->repair_allowed ? items::tooltip::repair_all_cost(table, inventory, 0) : 0;
+    textures.shop.draw(list, fonts, texts, textures.window_frame, cells, table, *s,
+                       {m, carried, repair_mode != 0, cost, in.left_pressed});
+  } else if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) {
+    guild_master::GuildMasterWindow::draw(guild_master, list, fonts, texts, *g, m[0], m[1], now);
+  } else if (const auto* w = std::get_if<dialog::Warehouse>(&dialog)) {
+    const auto shown = carry.source == carry::source::warehouse ? items_except_slot(w->items, carry.item.slot) : w->items;
+    textures.warehouse.draw(list, fonts, texts, textures.window_frame, cells, table, *w, shown,
+                            {m, in.left_down, carried, hud.level});
+  } else if (std::holds_alternative<dialog::SquareEntry>(dialog)) {
+    draw_square_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carry.carrying(),
+                      hud.hero_class);
+  } else if (std::holds_alternative<dialog::CastleEntry>(dialog)) {
+    draw_castle_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carry.carrying(),
+                      hud.hero_class, hud.level);
+  } else if (const auto* t = std::get_if<dialog::Trade>(&dialog)) {
+    textures.trade.draw(list, fonts, texts, textures.window_frame, cells, table, *t,
+                        {m, in.left_down, carried, hero_name, now});
+  }
   const auto carried_view = carry.view();
   if (const auto* t = std::get_if<dialog::Trainer>(&dialog)) {
     trainer::TrainerDraw args;
@@ -1160,7 +1292,6 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                   textures.inventory.textures.cells, table, args);
     }
   }
-  // The guild window and the other dialogs draw here as they land.
 
   const auto& hud_set = textures.hud;
   hud_set.draw_frame(list);
@@ -1170,9 +1301,13 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   // The item-model pass goes here, with the quick items' models.
   // Until it does, the chaos box's sparkles, which need no models.
   if (chaos_window) chaos::draw_sparkles(*chaos_window, list, textures.chaos, random, now);
-  if (models) draw_item_models(*models, list, m, list_to_draw, inventory, table, now);
+  if (models) {
+    draw_item_models(*models, list, m, list_to_draw, inventory, table, now);
+    draw_dialog_item_models(*models, list, table);
+  }
   const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
-  hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory));
+  hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory),
+                    [&](gfx::DrawList& l) { skill_bar::SkillBar::draw_current(skill_bar, l, hero_skills, skills); });
   hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
 
   if (repair_mode > 1) repair_mode = 1;
@@ -1185,6 +1320,16 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
     move_list.draw(list, fonts, texts, m, HeroSummary::build(hud.level, hud.hero_class, money, inventory));
 
   const auto& boxes = textures.boxes;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog); g && g->error != 255)
+    msg_box::MessageBox::draw_single(list, fonts, texts, boxes, g->error, m);
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) trade::draw_hint_box(list, fonts, texts, boxes, *t, m);
+  if (const auto* s = std::get_if<dialog::Shop>(&dialog); s && s->confirm_sell) {
+    const std::array<std::string, 3> lines{std::string{texts.get(536)}, std::string{texts.get(537)},
+                                           std::string{texts.get(538)}};
+    std::vector<msg_box::QuestionLine> shown;
+    for (auto& l : items::tooltip::info_box_lines(0, lines)) shown.push_back({std::move(l.text), l.colour, l.x, l.y});
+    msg_box::draw_text_box(boxes, list, fonts, shown, m, msg_box::TextBoxForm::Rows3);
+  }
   if (chaos_window) {
     if (chaos_window->menu_open) chaos::draw_kind_menu(list, fonts, texts, boxes, m);
     if (chaos_window->confirm_open)
@@ -1192,6 +1337,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                              msg_box::TextBoxForm::Rows3);
   }
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
+  if (party_invitation) draw_party_invite(list, fonts, texts, boxes, *party_invitation, m);
   if (question) question->box.draw(textures.frames, list, fonts, texts, m);
   if (fortress_answer)
     msg_box::draw_text_box(boxes, list, fonts, msg_box::center_message_lines(fortress_answer->lines), m,

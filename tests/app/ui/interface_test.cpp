@@ -16,6 +16,7 @@ using item_kit::code;
 using item_kit::item;
 
 constexpr std::array<float, 2> screen{640, 480};
+const zarn_client::TradeView trade_view{"甲", 60};
 
 // Neutral wording at the numbers the interface shows.
 text_table::TextTable texts() {
@@ -175,12 +176,12 @@ TEST(SideWindows, ToggleClearsWhatTheyShareAColumnWith) {
 
 TEST(Dialogs, TradeCloseIsAskedOnceAndEndsWithItsSnapshot) {
   Interface ui;
-  ui.sync_trade(true, std::nullopt);
+  ui.sync_trade(&trade_view, std::nullopt);
   EXPECT_EQ(ui.flags, (WindowFlags{.inventory = 1, .beside = 1}));
   EXPECT_EQ(ui.close_dialog(), window_kind::trade);
   EXPECT_EQ(ui.close_dialog(), window_kind::none);
   EXPECT_TRUE(ui.trade_open());
-  ui.sync_trade(false, std::nullopt);
+  ui.sync_trade(nullptr, std::nullopt);
   EXPECT_FALSE(ui.trade_open());
   EXPECT_EQ(ui.flags, WindowFlags{});
 }
@@ -236,20 +237,20 @@ TEST(Refusals, GuildRequests) {
 
 TEST(Refusals, TradeRequests) {
   Frame f;
-  EXPECT_EQ(f.ui.sync_trade(false, "甲"), no_action);
+  EXPECT_EQ(f.ui.sync_trade(nullptr, "甲"), no_action);
   EXPECT_EQ(f.ui.trade_request, "甲");
   // Only its two buttons answer; a click elsewhere does nothing.
   EXPECT_EQ(f.click(press(100, 100)), no_action);
   EXPECT_EQ(f.ui.trade_request, "甲");
   EXPECT_EQ(f.click(press(240, 100)), InterfaceAction::make(24, 1));
-  EXPECT_EQ(f.ui.sync_trade(false, "甲"), no_action);
+  EXPECT_EQ(f.ui.sync_trade(nullptr, "甲"), no_action);
   EXPECT_FALSE(f.ui.trade_request);
-  EXPECT_EQ(f.ui.sync_trade(false, std::nullopt), no_action);
+  EXPECT_EQ(f.ui.sync_trade(nullptr, std::nullopt), no_action);
 
   f.ui.open_harmony(1, 0);
-  EXPECT_EQ(f.ui.sync_trade(false, "乙"), InterfaceAction::make(24, 0));
+  EXPECT_EQ(f.ui.sync_trade(nullptr, "乙"), InterfaceAction::make(24, 0));
   EXPECT_FALSE(f.ui.trade_request);
-  EXPECT_EQ(f.ui.sync_trade(false, "乙"), no_action);
+  EXPECT_EQ(f.ui.sync_trade(nullptr, "乙"), no_action);
 }
 
 struct EscapeCase {
@@ -268,7 +269,7 @@ TEST(Escape, ClosesTheFirstShownInItsOrder) {
       {"then the inventory", [](Interface& u) { u.flags = {.inventory = 1}; }, {}, -1, 255, 0},
       {"then the menu", [](Interface&) {}, {}, -1, 255, 1},
       {"shop with its inventory", [](Interface& u) { u.open_shop({}, 1, 0); }, {}, -1, window_kind::shop, 0},
-      {"trade: nothing", [](Interface& u) { u.sync_trade(true, std::nullopt); }, {.inventory = 1, .beside = 1}, 0,
+      {"trade: nothing", [](Interface& u) { u.sync_trade(&trade_view, std::nullopt); }, {.inventory = 1, .beside = 1}, 0,
        255, 0},
       {"question box: only it",
        [](Interface& u) {
@@ -365,7 +366,7 @@ TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {
   f.ui.open_warehouse(1);
   EXPECT_EQ(f.click(keys({UiKey::letter(U'Q')})), no_action);
   f.ui.drop_dialog();
-  f.ui.sync_trade(true, std::nullopt);
+  f.ui.sync_trade(&trade_view, std::nullopt);
   EXPECT_EQ(f.click(keys({UiKey::letter(U'E')})), no_action);
   EXPECT_EQ(f.ui.text_queue, (std::vector<std::uint64_t>{474, 474}));
   auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);  // short lines need no measuring
@@ -475,7 +476,7 @@ TEST(Input, PartyInvitationAndHudButtons) {
 
 TEST(PartyMemberAt, OnlyPresentMembersForAPartyBuff) {
   Interface ui;
-  ui.set_party({{"甲", 1}, {"乙", 0}, {"丙", 1}}, std::nullopt, "甲");
+  ui.set_party({{.name = "甲"}, {.name = "乙", .in_view = 0}, {.name = "丙"}}, std::nullopt, "甲");
   HeroSkills hero{{16, 17}, false, false};
   FrameInput in;
   auto at_point = [&](float x, float y, std::uint8_t cls = 0) {
@@ -494,7 +495,7 @@ TEST(PartyMemberAt, OnlyPresentMembersForAPartyBuff) {
   ui.flags.party = 1;
   EXPECT_EQ(at_point(400, 10), std::nullopt);
   ui.flags.party = 0;
-  ui.skill_hand = 1;  // skill 17
+  ui.skill_bar.selected = 1;  // skill 17
   EXPECT_EQ(at_point(400, 10), std::nullopt);
 }
 
@@ -514,7 +515,7 @@ TEST(Kept, SurvivesARebuild) {
   old.notices.lifetime = 120;
   old.notices.ticks = 7;
   old.chat_bar.whisper_name = "甲";  // the bar starts afresh with each interface
-  old.skill_hand = 3;
+  old.skill_bar.selected = 3;
   old.minimap = {1, 1, 1};
   old.result_box = ResultBox{ChaosResult{}};
   Interface fresh;
@@ -524,7 +525,7 @@ TEST(Kept, SurvivesARebuild) {
   EXPECT_EQ(fresh.notices.lifetime + fresh.notices.ticks, 127u);
   EXPECT_EQ(fresh.chat_bar.whisper_name, "");
   EXPECT_TRUE(old.notices.lines.empty());
-  EXPECT_EQ(fresh.skill_hand, 3u);
+  EXPECT_EQ(fresh.skill_bar.selected, 3u);
   EXPECT_EQ(fresh.minimap.shown + fresh.minimap.left, 2);
   EXPECT_TRUE(fresh.result_box);
   EXPECT_TRUE(old.chat.empty());
@@ -534,15 +535,15 @@ TEST(Kept, SurvivesARebuild) {
 TEST(SkillInHand, IndexCommandOrNone) {
   Interface ui;
   const std::vector<std::uint16_t> skills{5, 0};
-  ui.skill_hand = 0;
+  ui.skill_bar.selected = 0;
   EXPECT_EQ(ui.skill_in_hand(skills), 5);
-  ui.skill_hand = 1;
+  ui.skill_bar.selected = 1;
   EXPECT_FALSE(ui.skill_in_hand(skills));
-  ui.skill_hand = 2;
+  ui.skill_bar.selected = 2;
   EXPECT_FALSE(ui.skill_in_hand(skills));
-  ui.skill_hand = 121;
+  ui.skill_bar.selected = 121;
   EXPECT_EQ(ui.skill_in_hand(skills), 121);
-  ui.skill_hand = 256;
+  ui.skill_bar.selected = 256;
   EXPECT_FALSE(ui.skill_in_hand(skills));
 }
 

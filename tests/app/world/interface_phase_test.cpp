@@ -286,10 +286,10 @@ TEST_F(PhaseFixture, APartyThatEmptiesQueuesText502Once) {
 }
 
 TEST_F(PhaseFixture, TheMemberLimitIsATenthOfTheLevelAndForClass4AddsCommandUpTo80) {
-  EXPECT_EQ(guild_member_limit(400, 4, 500), 80u);
-  EXPECT_EQ(guild_member_limit(400, 0, 500), 40u);
-  EXPECT_EQ(guild_member_limit(200, 4, 150), 35u);
-  EXPECT_EQ(guild_member_limit(9, 1, 0), 0u);
+  EXPECT_EQ(ui::interface::guild_member_limit(400, true, 500), 80u);
+  EXPECT_EQ(ui::interface::guild_member_limit(400, false, 500), 40u);
+  EXPECT_EQ(ui::interface::guild_member_limit(200, true, 150), 35u);
+  EXPECT_EQ(ui::interface::guild_member_limit(9, false, 0), 0u);
 
   auto v = view_with_hero(400, 0x80);
   v.hero->command = 500;

@@ -17,6 +17,7 @@
 #include <kit/demo/maps.hpp>
 #include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
+#include <kit/demo/social_windows.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -39,6 +40,8 @@ inline DemoFiles demo_files() {
   // The bottom bar and the character window.
   add_bottom_bar(files);
   add_character_window(files);
+  // The party, skill, guild, shop, warehouse and trade windows.
+  add_social_windows(files);
   add_chat_windows(files);
   // The chaos machine's, the trainer's and the harmony window's.
   add_mix_windows(files);

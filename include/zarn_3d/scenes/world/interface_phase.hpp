@@ -146,9 +146,6 @@ bool is_move_command(std::string_view line);
 // `words`; `exact` texts must be the whole line.
 bool first_word_is(std::string_view line, std::span<const std::string_view> words);
 
-// How many members the hero's guild may hold: a tenth of the level; a
-// class-4 hero adds a tenth of its command, capped at 80.
-std::uint32_t guild_member_limit(std::uint16_t level, std::uint8_t class_code, std::uint16_t command);
 
 // The 8 x 8 picture of a guild mark: the low four bits of each byte pick a
 // colour, a byte of 0 is transparent.

@@ -27,9 +27,12 @@
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
 #include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/ui/interface/action.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
 #include <zarn_3d/ui/interface/castle_run.hpp>
 #include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/guild.hpp>
+#include <zarn_3d/ui/interface/guild_master.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
 #include <zarn_3d/ui/interface/chat.hpp>
 #include <zarn_3d/ui/interface/chaos.hpp>
@@ -37,9 +40,14 @@
 #include <zarn_3d/ui/interface/inventory.hpp>
 #include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/party.hpp>
+#include <zarn_3d/ui/interface/shop.hpp>
+#include <zarn_3d/ui/interface/skill_bar.hpp>
 #include <zarn_3d/ui/interface/square_run.hpp>
 #include <zarn_3d/ui/interface/notices.hpp>
 #include <zarn_3d/ui/interface/options.hpp>
+#include <zarn_3d/ui/interface/trade.hpp>
+#include <zarn_3d/ui/interface/warehouse.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_client/client/view.hpp>
@@ -49,42 +57,6 @@ namespace zarn_3d::ui::interface {
 
 using zarn_client::SlotItem;
 
-// ---- Actions ---------------------------------------------------------------
-
-// Bits 0-7 the kind, 8-15 byte 1, 16-23 byte 2, 24-31 byte 3, 32-63 an amount.
-struct InterfaceAction {
-  std::uint64_t value = 255;
-
-  static constexpr InterfaceAction make(std::uint8_t kind, std::uint8_t b1 = 0, std::uint8_t b2 = 0,
-                                        std::uint8_t b3 = 0, std::uint32_t amount = 0) {
-    return {std::uint64_t{kind} | (std::uint64_t{b1} << 8) | (std::uint64_t{b2} << 16) |
-            (std::uint64_t{b3} << 24) | (std::uint64_t{amount} << 32)};
-  }
-  constexpr std::uint8_t kind() const { return static_cast<std::uint8_t>(value); }
-  constexpr std::uint8_t byte1() const { return static_cast<std::uint8_t>(value >> 8); }
-  constexpr std::uint8_t byte2() const { return static_cast<std::uint8_t>(value >> 16); }
-  constexpr std::uint8_t byte3() const { return static_cast<std::uint8_t>(value >> 24); }
-  constexpr std::uint32_t amount() const { return static_cast<std::uint32_t>(value >> 32); }
-  friend constexpr bool operator==(InterfaceAction, InterfaceAction) = default;
-};
-
-namespace action {
-inline constexpr std::uint8_t move_item = 0, jewel = 1, use_item = 2, add_point = 3, buy = 4, sell = 5;
-inline constexpr std::uint8_t store = 6, take_warehouse = 7, shift_warehouse = 8;
-inline constexpr std::uint8_t chaos_put = 9, chaos_take = 10, chaos_shift = 11, mix = 12;
-inline constexpr std::uint8_t pet_put = 13, pet_take = 14, pet_shift = 15, revive_pet = 16, restore_pet = 17;
-inline constexpr std::uint8_t repair = 18, close_window = 19, enter_square = 20, enter_castle = 21;
-inline constexpr std::uint8_t ask_fortress_time = 22, enter_fortress = 23, answer_trade = 24;
-inline constexpr std::uint8_t trade_put = 25, trade_take = 26, offer_zen = 27, confirm_trade = 28;
-// Window click functions only: the caller tries the next window.
-inline constexpr std::uint8_t not_here = 254;
-inline constexpr std::uint8_t nothing = 255;
-}  // namespace action
-inline constexpr InterfaceAction no_action{255};
-inline constexpr InterfaceAction not_on_window{254};
-
-bool is_item_move(std::uint8_t kind);
-std::string debug_form(InterfaceAction a);
 
 // ---- Windows and dialogs ---------------------------------------------------
 
@@ -109,39 +81,15 @@ float inventory_x(const WindowFlags& flags);
 enum class SideWindow : std::uint8_t { Party = 0, Character = 1, Inventory = 2, MoveList = 3, Guild = 4 };
 void toggle_side_window(WindowFlags& flags, SideWindow window);
 
-// Per-kind state of the open dialog. The item windows fill these out as they
-// land; the interface core uses only what it needs to open, close and refuse.
+// Per-kind state of the open dialog. The trade, shop, warehouse and guild
+// master states live beside their windows; the others fill out as their
+// windows land.
 namespace dialog {
-struct Trade {
-  std::uint8_t cancel_sent = 0;
-  std::uint32_t cooldown = 0;
-  std::uint8_t notice = 0;  // 1: the notice box is up (the dialog's kind value reads 1)
-  bool money_entry = false;
-  bool confirm_box = false;
-  std::vector<SlotItem> own, partner;
-};
-struct Shop {
-  std::vector<SlotItem> items;
-  std::uint32_t rate = 0;
-  std::uint16_t npc = 0;
-  bool repair_allowed = false, buy_pending = false, confirm_sell = false;
-  std::uint8_t mode = 0;
-};
-struct Warehouse {
-  std::vector<SlotItem> items;
-  std::uint32_t money = 0;
-  std::uint16_t npc = 0;
-};
 using Chaos = chaos::ChaosWindow;
 using Trainer = trainer::TrainerWindow;
 using Harmony = harmony::HarmonyWindow;
 struct SquareEntry {};
 struct CastleEntry {};
-struct GuildMaster {
-  std::string name;
-  std::uint8_t naming = 0, page = 0, pressed = 255, error = 255;
-  bool name_focus = false;
-};
 }  // namespace dialog
 
 // The open dialog; monostate when none is open.
@@ -157,30 +105,7 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-struct HeroSkills {
-  std::vector<std::uint16_t> skills;
-  bool can_command = false;
-  bool has_raven = false;
-};
-// A member of the hero's party as the party list shows it.
-struct PartyMember {
-  std::string name;
-  std::uint8_t present = 1;  // 1: on this map, so a buff can reach it
-  friend bool operator==(const PartyMember&, const PartyMember&) = default;
-};
 
-// The hero's guild as the guild windows show it, built by the world from
-// the view once a frame.
-struct GuildSnapshot {
-  std::vector<zarn_client::client::GuildMember> members;
-  std::uint32_t number = 0;
-  std::uint8_t status = 2;  // 2: in no guild
-  std::string name;
-  std::array<std::uint8_t, 64> mark{};
-  std::optional<std::string> text;
-  std::uint32_t member_limit = 0;
-  friend bool operator==(const GuildSnapshot&, const GuildSnapshot&) = default;
-};
 
 namespace party_request {
 struct AskParty {};
@@ -192,22 +117,23 @@ struct Member {
 using PartyRequest = std::variant<party_request::AskParty, party_request::AnswerInvitation, party_request::Member>;
 
 namespace guild_request {
-struct Begin {};
+// The guild master's window left without founding.
 struct LeaveMaster {};
-struct Make {
-  std::string name;
-  std::array<std::uint8_t, 64> mark{};
-};
 struct AskGuildList {};
 struct AnswerJoin {
   bool accept = false;
 };
 struct LeaveGuild {};
 struct DisbandGuild {};
+struct BeginGuild {};
+struct MakeGuild {
+  std::string name;
+  GuildMark mark{};
+};
 }  // namespace guild_request
-using GuildRequest =
-    std::variant<guild_request::Begin, guild_request::LeaveMaster, guild_request::Make, guild_request::AskGuildList,
-                 guild_request::AnswerJoin, guild_request::LeaveGuild, guild_request::DisbandGuild>;
+using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::AnswerJoin, guild_request::LeaveGuild,
+                                  guild_request::DisbandGuild, guild_request::BeginGuild, guild_request::MakeGuild,
+                                  guild_request::LeaveMaster>;
 
 struct InputResult {
   std::optional<std::string> command_line;  // the move list's move command
@@ -289,6 +215,11 @@ struct InterfaceTextures {
   chaos::ChaosResources chaos;  // with the recipes
   trainer::TrainerTextures trainer;
   harmony::HarmonyTextures harmony;
+  ExitBoxTextures exit_box;
+  shop::ShopWindow shop;
+  warehouse::WarehouseWindow warehouse;
+  trade::TradeWindow trade;
+  guild::GuildTextures guild;
 };
 
 namespace carry_check {
@@ -314,8 +245,10 @@ struct Interface {
   std::optional<Question> question;
   std::optional<std::string> guild_answered;
   std::optional<GuildSnapshot> guild;
+  GuildView guild_view;
   std::vector<PartyMember> party;
   std::string own_name;
+  std::vector<OverheadMarker> overhead;
 
   std::optional<FortressAnswer> fortress_answer;
   std::uint8_t fortress_question = 0;
@@ -323,9 +256,7 @@ struct Interface {
   RunBox run_box;
   std::optional<ResultBox> result_box;
 
-  std::uint32_t skill_hand = 0;  // below 120 an index into the hero's skills, 120..255 a command
-  std::uint8_t restore_pending = 0;
-  std::uint16_t restore_skill = 0;
+  skill_bar::SkillBar skill_bar;
 
   move_list::MoveList move_list;
   std::uint8_t options_page = 255;
@@ -351,6 +282,7 @@ struct Interface {
   skills::SkillTable skills;
   items::sets::ItemSets sets;  // for the set lines of tooltips
   InterfaceTextures textures;
+  guild_master::GuildMasterWindow guild_master;
   std::vector<std::uint32_t> sounds;
 
   // Every texture kept across scene changes.
@@ -391,7 +323,7 @@ struct Interface {
   // Opens the trade dialog when a trade starts and ends it when the
   // snapshot goes; then the request: 255, or kind 24 refusing it at once.
   // The trade window fills its own state from the snapshot.
-  InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
+  InterfaceAction sync_trade(const zarn_client::TradeView* snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
   // `value`: the pet bytes packed low byte first (`trainer::pets_from_levels`).
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
@@ -426,6 +358,10 @@ struct Interface {
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
+  void set_overhead_markers(std::vector<OverheadMarker> markers) { overhead = std::move(markers); }
+  // The partner's offer; empty without a trade.
+  std::span<const SlotItem> trade_items() const;
+
   void push_text(std::uint64_t number) { text_queue.push_back(number); }
   void push_message(std::string text) { message_queue.push_back({std::move(text), 1}); }
 
@@ -450,7 +386,12 @@ struct Interface {
   void draw_chat_bar(text::Fonts& fonts, gfx::DrawList& list, float clock_ms) const;
   void draw_notices(text::Fonts& fonts, gfx::DrawList& list) const { notice::draw_notices(notices, fonts, list); }
 
-  std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const;
+  std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const {
+    return skill_bar.in_hand(hero_skills);
+  }
+  bool skill_ready(std::span<const std::uint16_t> hero_skills) const { return skill_bar.ready(hero_skills); }
+  // The shop's buy got its answer (or failed on the way): the next may go.
+  void buy_answered();
 
   // ---- the frame
   InputResult input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& skills,
@@ -464,6 +405,8 @@ struct Interface {
                             const items::ItemTable& table) const;
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
+  // The chat bar's caret, or the guild master's name field, which follows
+  // the name's width.
   std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
   // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
   // Elf only) in the compact party list; none while the party window shows.
@@ -476,7 +419,13 @@ struct Interface {
   void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
             std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock,
-            item_models::ItemModelDrawer* models = nullptr);
+            item_models::ItemModelDrawer* models = nullptr, const HeroSkills& hero_skills = {});
+  static void draw_party_invite(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::BoxSet& boxes, std::string_view name, std::array<float, 2> mouse);
+  // The open dialog's item models in the item-model pass: the shop's and
+  // the warehouse's grid, both trade boxes; the carried record is left out.
+  void draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+                               const items::ItemTable& table) const;
   // The queues as chat lines, in the order the player should read them.
   void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
                     float screen_width);
@@ -508,7 +457,8 @@ struct Interface {
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.
 std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::array<float, 2> screen);
-bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in);
+bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in,
+                        const HeroSkills& hero_skills = {});
 
 // The list without the record(s) at that slot.
 std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot);

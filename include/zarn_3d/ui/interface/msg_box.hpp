@@ -78,6 +78,9 @@ struct MessageBox {
   // The question box from the frame set, the held button pressed.
   void draw(const FrameSet& frames, DrawList& list, Fonts& fonts, const text_table::TextTable& texts,
             std::array<float, 2> mouse) const;
+  // The guild master's name-check error: one line in the one-button box.
+  static void draw_single(DrawList& list, Fonts& fonts, const text_table::TextTable& texts, const BoxSet& boxes,
+                          std::uint8_t error, std::array<float, 2> mouse);
 
   friend bool operator==(const MessageBox&, const MessageBox&) = default;
 };

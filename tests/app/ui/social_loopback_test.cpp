@@ -1,0 +1,321 @@
+// The party, guild and guild master windows end to end: the interface's
+// clicks and keys become requests, the session sends them to the scripted
+// game server on loopback, and the frames are checked there. Time runs on
+// the manual clock; waits are bounded polls for a condition.
+
+#include <gtest/gtest.h>
+
+#include <asio/io_context.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/session.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/ui/interface/world_hookups.hpp>
+#include <zarn_client/log.hpp>
+#include <zarn_client/proto/msg/build.hpp>
+
+#include <support/game_data_writers.hpp>
+#include <support/game_server.hpp>
+#include <support/manual_clock.hpp>
+#include <support/session_harness.hpp>
+
+#include <kit/server_bodies.hpp>
+
+namespace zarn_3d::ui::interface {
+namespace {
+
+using namespace std::chrono_literals;
+namespace msg = zarn_client::proto::msg;
+namespace body = session_test::body;
+namespace client = zarn_client::client;
+
+constexpr std::uint16_t hero_id = 0x0042;
+constexpr std::array<float, 2> screen{640, 480};
+
+// The party list as the server sends it: 24 bytes a member.
+zarn_client::Bytes party_list(const std::vector<std::pair<std::string, std::uint32_t>>& members) {
+  zarn_client::Bytes out{0x42, 0, static_cast<std::uint8_t>(members.size())};
+  for (const auto& [name, life] : members) {
+    body::name10(out, name);
+    out.insert(out.end(), {0, 0, 130, 125, 0, 0});
+    for (const std::uint32_t v : {life, std::uint32_t{1000}})
+      for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  }
+  return out;
+}
+
+FrameInput press(float x, float y) {
+  FrameInput in;
+  in.mouse = {x, y};
+  in.left_pressed = in.left_down = true;
+  return in;
+}
+FrameInput release(float x, float y) {
+  FrameInput in;
+  in.mouse = {x, y};
+  in.left_released = true;
+  return in;
+}
+FrameInput typed(std::string text, std::vector<UiKey> keys = {}) {
+  FrameInput in;
+  in.text = std::move(text);
+  in.keys = std::move(keys);
+  return in;
+}
+
+text_table::TextTable texts() {
+  std::vector<std::string> t(1400);
+  t[1363] = "你确定要";
+  t[1364] = "解散战盟吗";
+  t[1365] = "解散后";
+  t[1366] = "无法恢复";
+  data::MemorySource files;
+  files.add(text_table::text_file, text_table::write_text_table(t));
+  return text_table::load_text_table(files);
+}
+
+class SocialLoopback : public ::testing::Test {
+ protected:
+  SocialLoopback() : server(io) {
+    support::game_data::TerrainFile().write(data.path() / "maps", 1);
+    server.on_accept([this](std::size_t conn) { server.send(conn, server.codec().c1(body::greeting(hero_id))); });
+    session = std::make_unique<session::Session>(client::ClientServices{clock, nullptr});
+  }
+  ~SocialLoopback() override {
+    if (session->connected()) {
+      session->quit();
+      advance_until([&] { return view().status.kind == client::ConnectionStatus::Kind::Stopped; });
+    }
+  }
+
+  client::ClientConfig config() {
+    auto c = support::test_config();
+    c.server = server.address();
+    c.character = "alice";
+    c.data_dir = data.path();
+    c.pause_one_in = 0;
+    return c;
+  }
+  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 5000ms); }
+  bool advance_until(const std::function<bool()>& done) {
+    for (auto passed = 0ms; passed <= 30s; passed += 100ms) {
+      if (support::run_until(io, done, 20ms)) return true;
+      clock->advance(100ms);
+    }
+    return done();
+  }
+  client::WorldView view() { return session->world_view().value_or(client::WorldView{}); }
+
+  // The next frame with this opcode after the last one taken.
+  std::optional<support::ClientFrame> frame(std::uint8_t opcode) {
+    std::optional<support::ClientFrame> found;
+    until([&] {
+      if (server.connections() == 0) return false;
+      const auto& all = server.received(0);
+      for (std::size_t i = cursor; i < all.size(); ++i) {
+        if (all[i].opcode() == opcode) {
+          found = all[i];
+          cursor = i + 1;
+          return true;
+        }
+      }
+      return false;
+    });
+    return found;
+  }
+  void c1(const zarn_client::Bytes& b) { server.send(0, server.codec().c1(b)); }
+
+  void log_in() {
+    ASSERT_TRUE(session->connect(config()));
+    ASSERT_TRUE(frame(0xF1));
+    c1(body::login_result(1));
+    ASSERT_TRUE(frame(0xF3));
+    c1(body::character_list("alice", 33, 0x20));
+    ASSERT_TRUE(frame(0xF3));
+    server.send(0, server.codec().c3(body::world_entered(0, 130, 125, 3)));
+    ASSERT_TRUE(until([&] { return view().status.kind == client::ConnectionStatus::Kind::InWorld; }));
+  }
+
+  // One interface frame; its party and guild requests go to the session.
+  InputResult input(const FrameInput& in) {
+    auto out = ui.input(in, screen, {}, {}, t);
+    if (out.party) hookups::send_party_request(*session, *out.party, "alice");
+    if (out.guild) hookups::send_guild_request(*session, *out.guild);
+    return out;
+  }
+  void click(float x, float y) {
+    input(press(x, y));
+    input(release(x, y));
+  }
+
+  std::unique_ptr<session::Session> session;  // first, so it goes last
+  asio::io_context io;
+  support::GameServer server;
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
+  support::game_data::TempFolder data;
+  std::size_t cursor = 0;
+  Interface ui;
+  text_table::TextTable t = texts();
+  zarn_client::log::Capture log;
+};
+
+TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
+  log_in();
+  ui.open_guild_master();
+  click(500, 100);
+  const auto begin = frame(0x54);
+  ASSERT_TRUE(begin);
+  EXPECT_EQ(begin->body, msg::guild_master_answer(true));
+  // The server never answers the start here; the wait ends on its own.
+  ASSERT_TRUE(advance_until([&] {
+    for (const auto& m : log.messages("zarn_3d::session"))
+      if (m.starts_with("begin a guild:")) return true;
+    return false;
+  }));
+
+  input(typed("天空"));
+  GuildMark mark{};
+  for (const auto& [c, r, colour] : {std::tuple{0, 0, 4}, {7, 7, 12}, {3, 4, 15}}) {
+    input(press(465 + 20 * static_cast<float>(colour % 8), colour < 8 ? 265 : 285));
+    FrameInput paint;
+    paint.mouse = {500 + 15.0f * static_cast<float>(c) + 7, 100 + 15.0f * static_cast<float>(r) + 7};
+    paint.left_down = true;
+    input(paint);
+    mark[static_cast<std::size_t>(r * 8 + c)] = static_cast<std::uint8_t>(colour);
+  }
+  click(550, 365);  // the name and mark pass
+  click(550, 365);  // confirmed
+  const auto made = frame(0x55);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->body, msg::create_guild("天空", mark));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(ui.dialog));
+}
+
+TEST_F(SocialLoopback, GuildListLeaveAndDisbandThroughTheQuestion) {
+  log_in();
+  GuildSnapshot g;
+  g.name = "天空";
+  g.members = {{"alice", 1, 0, guild_title::master}};
+  g.is_master = 0;
+  ui.guild = g;
+  input(typed("", {UiKey::letter(U'G')}));
+  const auto asked = frame(0x52);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->body, msg::guild_list_request());
+
+  ui.guild_view.tab = 0;
+  click(530, 370);
+  const auto leave = frame(0x00);
+  ASSERT_TRUE(leave);
+  EXPECT_EQ(leave->body, msg::chat("alice", *msg::encode_gbk("/退盟")));
+
+  ui.guild->is_master = 1;
+  click(530, 370);
+  ASSERT_TRUE(ui.question);
+  const auto yes = ui.question->box.button_layout(12)[0];
+  click(yes.x + 2, yes.y + 2);
+  const auto disband = frame(0x00);
+  ASSERT_TRUE(disband);
+  EXPECT_EQ(disband->body, msg::chat("alice", *msg::encode_gbk("/解散战盟")));
+}
+
+TEST_F(SocialLoopback, PartyAskedAMemberPutOutAndTheLeaderLeaving) {
+  log_in();
+  input(typed("", {UiKey::letter(U'P')}));
+  const auto asked = frame(0x42);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->body, msg::party_list_request());
+  c1(party_list({{"alice", 800}, {"bob", 300}, {"carol", 900}}));
+  ASSERT_TRUE(until([&] { return view().party.size() == 3; }));
+  const auto v = view();
+  ui.set_party(hookups::party_members(v.party, [](std::string_view) { return true; }, "alice", true), std::nullopt,
+               "alice");
+  EXPECT_EQ(ui.party[1].life_tenths, 3);
+
+  click(600, 60 + 35);  // bob's button
+  const auto out = frame(0x43);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->body, msg::party_leave(1));
+  click(600, 60);  // the leader's own button: leave
+  const auto left = frame(0x43);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(left->body, msg::party_leave(0));
+}
+
+// A C3 body comes padded to its cipher's block.
+bool begins_with(const zarn_client::Bytes& body, const zarn_client::Bytes& expected) {
+  return body.size() >= expected.size() && std::equal(expected.begin(), expected.end(), body.begin());
+}
+
+// group = b5 >> 4, index = b0, level in bits 3 to 6 of b1.
+zarn_client::WireItem wire(std::uint8_t group, std::uint8_t index, std::uint8_t level = 0) {
+  return {index, static_cast<std::uint8_t>(level << 3), 20, 0, 0, static_cast<std::uint8_t>(group << 4), 0};
+}
+
+TEST_F(SocialLoopback, ABuyASaleAfterTheQuestionAndARepairOfEverything) {
+  log_in();
+  server.send(0, server.codec().c4(body::inventory(12, wire(0, 0, 7))));
+  server.send(0, server.codec().c2(body::monsters({{600, 251, 131, 125}})));
+  ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().monsters.size() == 1; }));
+  session->talk_to(600);
+  ASSERT_TRUE(frame(0x30));
+  server.send(0, server.codec().c2(body::npc_items(0, wire(14, 1))));
+  std::vector<session::NpcWindowResult> answers;
+  ASSERT_TRUE(until([&] {
+    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
+    return !answers.empty();
+  }));
+  const auto v = view();
+  hookups::apply_window_answer(ui, answers[0], &v);
+  auto* shop = std::get_if<dialog::Shop>(&ui.dialog);
+  ASSERT_NE(shop, nullptr);
+  EXPECT_TRUE(shop->repair_allowed);
+
+  const auto table = items::ItemTable{};
+  std::vector<SlotItem> inventory;
+  for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
+  const auto click = [&](float x, float y) {
+    auto a = ui.click(press(x, y), screen, inventory, table, {}, t);
+    if (a != no_action) {
+      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
+    }
+    return a;
+  };
+  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::buy, 0));
+  const auto bought = frame(0x32);
+  ASSERT_TRUE(bought);
+  EXPECT_TRUE(begins_with(bought->body, msg::buy_item(0)));
+  EXPECT_EQ(click(280, 55), no_action);  // no second buy before the answer
+  // The server never answers: the buy fails on the way and the next may go.
+  answers.clear();
+  ASSERT_TRUE(advance_until([&] {
+    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
+    return !answers.empty();
+  }));
+  EXPECT_TRUE(std::holds_alternative<session::npc_window::BuyFailed>(answers[0]));
+  hookups::apply_window_answer(ui, answers[0], &v);
+  EXPECT_FALSE(std::get<dialog::Shop>(ui.dialog).buy_pending);
+
+  // A +7 sword asks first; the sale goes out on OK.
+  ui.carry.take(carry::source::inventory, inventory[0]);
+  EXPECT_EQ(click(300, 100), no_action);
+  EXPECT_TRUE(std::get<dialog::Shop>(ui.dialog).confirm_sell);
+  EXPECT_EQ(click(240, 200), InterfaceAction::make(action::sell, 12));
+  const auto sold = frame(0x33);
+  ASSERT_TRUE(sold);
+  EXPECT_TRUE(begins_with(sold->body, msg::sell_item(12)));
+
+  EXPECT_EQ(click(380, 370), InterfaceAction::make(action::repair, 0, 0, 0));
+  const auto repaired = frame(0x34);
+  ASSERT_TRUE(repaired);
+  EXPECT_TRUE(begins_with(repaired->body, msg::repair_item(0xFF, 0)));
+}
+
+}  // namespace
+}  // namespace zarn_3d::ui::interface
