@@ -44,7 +44,9 @@
 #include <zarn_3d/path.hpp>
 #include <zarn_3d/raven.hpp>
 #include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/scenes/world/play.hpp>
 #include <zarn_3d/session/demo.hpp>
+#include <zarn_3d/skills.hpp>
 #include <zarn_3d/start.hpp>
 #include <zarn_3d/terrain.hpp>
 #include <zarn_3d/world_objects.hpp>
@@ -97,6 +99,10 @@ struct Interface {
        guild_open = false, guild_master_open = false, move_list_open = false;
   bool trade_open = false, chaos_open = false;
   std::uint8_t repair_mode = 0;
+  // Below 120 an index into the hero's learned skills, 120 to 255 the skill
+  // number itself, anything else none.
+  std::uint16_t selected_skill = 0xffff;
+  std::uint8_t click_mode = 0;
   std::uint32_t tick_counter = 0;
   std::uint32_t notice_timer = 300;
   std::uint32_t trade_countdown = 0;
@@ -238,9 +244,8 @@ class WorldScene final : public app::Scene {
   void interface_phase(const FrameArgs& a) {
     if (seams.interface_phase) seams.interface_phase(*this, a);
   }
-  void world_input(const FrameArgs& a) {
-    if (seams.world_input) seams.world_input(*this, a);
-  }
+  // The world input of the frame (a seam set by a test takes its place).
+  void world_input(const FrameArgs& a);
   void hover_refresh(const FrameArgs& a) {
     if (seams.hover_refresh) seams.hover_refresh(*this, a);
   }
@@ -250,10 +255,63 @@ class WorldScene final : public app::Scene {
   void skill_use(std::uint16_t caster, std::uint8_t skill, std::uint32_t target) {
     if (seams.skill_use) seams.skill_use(*this, caster, skill, target);
   }
-  void level_up_flourish(EntityKey key) {
-    if (seams.level_up_flourish) seams.level_up_flourish(*this, key);
-  }
-  bool gear_completes_set() const { return false; }
+  // 15 joints and a model effect around the character, and the fanfare.
+  void level_up_flourish(EntityKey key);
+
+  // ---- hero control ----
+  struct WorldInput {
+    const FrameInput& input;
+    std::array<float, 2> screen{};
+    bool over_interface = false;  // the mouse is over the interface
+    bool text_focus = false;      // a text field has the keyboard
+    const zarn_client::client::WorldView* view = nullptr;
+    std::span<const zarn_client::SlotItem> inventory{};
+    HeroRequests* requests = nullptr;  // none offline
+    float clock_ms = 0;
+  };
+  void world_input(const WorldInput& in);
+  void click_ground(std::array<float, 2> screen, const FrameInput& input, const zarn_client::client::HeroState* view_hero,
+                    HeroRequests* requests);
+  void walk(std::span<const Tile> path, HeroRequests* requests);
+  // True when the hero may strike now.
+  bool approach_and_attack(std::uint16_t monster_id, float range, const zarn_client::client::HeroState* view_hero,
+                           HeroRequests* requests);
+  void attack(std::uint16_t monster_id, HeroRequests* requests);
+  // The hovered monster that may be attacked; none in a safe zone.
+  std::optional<std::uint16_t> monster_attackable() const;
+  void talk_to_npc(std::uint16_t npc, std::uint16_t hero_level, HeroRequests* requests);
+  void pick_up(std::uint16_t ground_id, bool no_distance_check, HeroRequests* requests,
+               std::span<const zarn_client::SlotItem> inventory);
+  // The trade, party or guild partner: (found, player id).
+  std::pair<bool, std::uint16_t> find_partner() const;
+  // The reach of the hero's hands in tiles; 0 without a hero.
+  float weapon_range() const;
+  void take_seat(const SeatTarget& seat, HeroRequests* requests);
+  // A path of at least two tiles over the path grid.
+  std::optional<path::Path> find_path(Tile from, Tile to);
+  // ---- casting ----
+  // The charge's release and the selected skill, after the click actions.
+  void skill_input(const WorldInput& in);
+  struct CastKind {
+    enum Kind : std::uint8_t { AtMonster = 0, AtCell = 1, Around = 2, Buff = 3, Summon = 4, Teleport = 5, Charge = 6 };
+    Kind kind = AtMonster;
+    std::uint16_t object = 0;
+    Tile tile;
+    friend bool operator==(const CastKind&, const CastKind&) = default;
+  };
+  std::optional<CastKind> skill_cast_kind(std::uint8_t skill, std::uint8_t class_byte, std::uint16_t target_kind,
+                                          std::uint16_t target_id, std::uint16_t hero_object,
+                                          std::optional<Tile> mouse_tile) const;
+  void cast_at_target(std::uint16_t monster_id, std::uint8_t skill, std::uint16_t mana, HeroRequests* requests,
+                      float clock_ms);
+  void face_tile(Tile tile);
+  // The hero's skill shown at once, and what it aims at.
+  void hero_starts_skill(std::uint8_t skill, PendingAttack aim);
+  // What auto-attack repeats after a cast of this skill.
+  void choose_auto_attack_mode(std::uint8_t class_byte, std::uint8_t skill);
+  // Where the hero's path search starts: the view's walk position, else
+  // the hero's own tile.
+  std::optional<Tile> walk_start(const zarn_client::client::HeroState* view_hero) const;
 
   // ---- state ----
   app::WorldLink link;
@@ -280,7 +338,8 @@ class WorldScene final : public app::Scene {
   std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
   std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;
   std::unordered_map<std::uint16_t, Tile> player_tiles;
-  std::unordered_map<std::uint32_t, std::uint16_t> pending_attacks;  // EntityKey packed: kind << 16 | id
+  std::unordered_map<std::uint32_t, PendingAttack> pending_attacks;  // EntityKey packed: kind << 16 | id
+  skills::SkillTable skill_table;
   path::PathFinder path_finder;
   std::vector<terrain::TileAttr> path_grid;
   item_draw::ItemInstance scratch;
@@ -295,6 +354,29 @@ class WorldScene final : public app::Scene {
   std::uint32_t idle_ticks = 0, repeat_ticks = 0, action_wait = 6, gate_cooldown = 30;
   std::uint8_t area = 0;
   std::uint8_t auto_attack = 1, auto_attack_mode = 2;
+  // What the hero does once it stands still (hero control).
+  std::optional<std::uint16_t> attack_on_arrival;
+  std::optional<std::uint8_t> cast_on_arrival;
+  std::optional<std::uint16_t> pick_up_on_arrival;
+  std::optional<std::uint16_t> talk_on_arrival;
+  std::optional<SeatTarget> seat_on_arrival;
+  bool click_pending = false;
+  bool charging = false;
+  std::optional<float> teleport_sent;  // game time, ms
+  // Written by the interface phase for the world input after it.
+  bool mouse_over_interface = false, text_field_focus = false;
+  // The player's name a right click puts into the chat input.
+  std::optional<std::string> whisper_target;
+  // Game texts queued for the chat: text number and its numbers.
+  struct SystemMessage {
+    std::uint16_t text = 0;
+    std::vector<std::int64_t> args;
+    friend bool operator==(const SystemMessage&, const SystemMessage&) = default;
+  };
+  std::vector<SystemMessage> system_messages;
+  // Offline, what the hero picks up stays here.
+  std::uint32_t offline_money = 0;
+  std::vector<zarn_client::SlotItem> offline_inventory;
   std::uint16_t attack_speed_value = 0, magic_speed_value = 0;
   std::uint8_t hero_raven_level = 0;
   std::uint8_t raven_stance = 0;

@@ -57,6 +57,7 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
 
   s->damage_numbers = damage_numbers::DamageNumbers::load(ctx.texture_context());
   s->gates = gates::GateTable::load(*ctx.data);
+  s->skill_table = skills::SkillTable::load(*ctx.data);
   if (s->terrain) {
     const auto rects = s->gates.entrance_rects(map);
     s->interface.minimap = minimap::upload(ctx.texture_context(), s->terrain->attrs, rects);

@@ -152,7 +152,13 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
       }
     }
     hero->set_gear(dress, player_models.items);
-    hero->full_set = gear_completes_set();
+    std::array<WornRecord, 12> worn{};
+    for (std::uint8_t k = 0; k < 12; ++k) {
+      if (auto it = view.inventory.find(k); it != view.inventory.end()) {
+        worn[k] = {true, static_cast<std::uint16_t>(it->second.group * 512u + it->second.index), it->second.wire[4]};
+      }
+    }
+    hero->full_set = gear_completes_set(player_models.item_sets, worn);
 
     // 7. states of new players
     for (const auto& [id, states] : new_states) {
