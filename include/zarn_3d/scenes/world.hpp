@@ -168,6 +168,9 @@ float facing_angle(float x0, float y0, float x1, float y1);
 // (damage 0) is grey.
 std::array<float, 4> dealt_number_style(std::uint8_t kind, std::uint16_t damage);
 
+// Whether the ray from start through end (not stopped at end) meets the box.
+bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3& hi);
+
 class WorldScene final : public app::Scene {
  public:
   // Builds the scene of the map; never fails (a map without terrain gives a
@@ -246,9 +249,13 @@ class WorldScene final : public app::Scene {
   }
   // The world input of the frame (a seam set by a test takes its place).
   void world_input(const FrameArgs& a);
-  void hover_refresh(const FrameArgs& a) {
-    if (seams.hover_refresh) seams.hover_refresh(*this, a);
-  }
+  // What the mouse points at, from this frame's 3D pass (a seam set by a
+  // test takes its place).
+  void hover_refresh(const FrameArgs& a);
+  void refresh_hover(const FrameInput& input, std::array<float, 2> screen, bool over_interface);
+  // The first drawn ground item the ray hits, in ground id order; lights
+  // every drawn item and the hit one brighter.
+  std::optional<std::uint16_t> pick_ground_item(const Vec3& start, const Vec3& end);
   void teleport_visual(std::uint16_t id, bool appear) {
     if (seams.teleport_visual) seams.teleport_visual(*this, id, appear);
   }
