@@ -168,6 +168,8 @@ float facing_angle(float x0, float y0, float x1, float y1);
 // (damage 0) is grey.
 std::array<float, 4> dealt_number_style(std::uint8_t kind, std::uint16_t damage);
 
+// The damage number's colour and size of a hit the hero took; a miss is white.
+std::array<float, 4> taken_number_style(std::uint8_t kind, std::uint16_t damage);
 // Whether the ray from start through end (not stopped at end) meets the box.
 bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3& hi);
 
@@ -264,6 +266,11 @@ class WorldScene final : public app::Scene {
   }
   // 15 joints and a model effect around the character, and the fanfare.
   void level_up_flourish(EntityKey key);
+
+  // The arrival effect once a placement stamp.
+  void arrival_effect(std::uint64_t stamp);
+  // The hero by its id, else a player.
+  Character* character_by_id(std::uint16_t id);
 
   // ---- hero control ----
   struct WorldInput {
@@ -370,6 +377,7 @@ class WorldScene final : public app::Scene {
   bool click_pending = false;
   bool charging = false;
   std::optional<float> teleport_sent;  // game time, ms
+  std::optional<float> move_command_sent;  // game time, ms
   // Written by the interface phase for the world input after it.
   bool mouse_over_interface = false, text_field_focus = false;
   // The player's name a right click puts into the chat input.

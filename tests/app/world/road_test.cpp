@@ -83,8 +83,8 @@ std::optional<SentWalk> read_walk(const support::ClientFrame& f) {
 class RoadClock final : public headless::WallClock {
  public:
   using Ready = std::function<bool()>;
-  RoadClock(asio::io_context& io, Ready in_world, Ready world_complete) :
-      io_(io), in_world_(std::move(in_world)), world_complete_(std::move(world_complete)) {}
+  RoadClock(asio::io_context& io, Ready entering, Ready world_complete) :
+      io_(io), entering_(std::move(entering)), world_complete_(std::move(world_complete)) {}
 
   std::chrono::nanoseconds now() override { return now_; }
   void sleep_for(std::chrono::milliseconds span) override {
@@ -92,9 +92,10 @@ class RoadClock final : public headless::WallClock {
     if (after_frame) after_frame(now_);
     io_.poll();
     if (!started_) {
-      // The login's frames take no game time; once the client is in the
-      // world, wait for the whole world entry before time runs.
-      if (!in_world_()) {
+      // The login's frames take no game time. Once the server has the
+      // request to enter, no frame runs until the client holds the whole
+      // world entry: the world's first frame sees it all, every run.
+      if (!entering_()) {
         std::this_thread::sleep_for(1ms);
         return;
       }
@@ -129,7 +130,7 @@ class RoadClock final : public headless::WallClock {
   }
 
   asio::io_context& io_;
-  Ready in_world_, world_complete_;
+  Ready entering_, world_complete_;
   bool started_ = false;
   std::chrono::nanoseconds now_{0};
 };
@@ -156,12 +157,11 @@ class Road : public testing::Test {
     } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x00) {
       server->send(conn, server->codec().c1(session_test::body::character_list("Traveller", 10, 0x20)));
     } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x03) {
+      entering = true;
       server->send(conn, server->codec().c3(session_test::body::world_entered(0, start_x, start_y, 3)));
       server->send(conn, server->codec().c2(player_in_view(other_id, other_x, other_y, "Ash")));
     } else if (const auto walk = read_walk(f)) {
       walks.push_back(*walk);
-      // The server's own script: the other player sets off.
-      if (walks.size() == 1) server->send(conn, server->codec().c1(moved_to(other_id, other_to_x, other_y, 3)));
     }
   }
 
@@ -196,6 +196,7 @@ class Road : public testing::Test {
   asio::io_context io;
   std::optional<support::GameServer> server;
   std::vector<SentWalk> walks;
+  bool entering = false;
   session::Session* session = nullptr;
   WorldScene* scene = nullptr;
 };
@@ -212,20 +213,23 @@ TEST_F(Road, AClickWalksTheHeroAtOnceTheServerHearsItAndAPlayerItMovesWalks) {
   headless.every = 0.6f;
   headless.clicks.push_back({420, 150, 0.3f, 0.1f, false});
 
-  const auto in_world = [this] {
-    const auto v = view();
-    return v && v->status.kind == client::ConnectionStatus::Kind::InWorld;
-  };
   const auto complete = [this] {
     const auto v = view();
-    return v && v->hero && other(*v);
+    return v && v->status.kind == client::ConnectionStatus::Kind::InWorld && v->hero && other(*v);
   };
-  RoadClock clock(io, in_world, complete);
-  // Just after the click: the walk is out and the other player moved.
-  clock.hold = RoadClock::Hold{400ms, [this] {
+  RoadClock clock(io, [this] { return entering; }, complete);
+  // Just after the click, once the walk is in, the server moves the other
+  // player; game time waits until the client has it, so the world sees it
+  // on the same frame every run.
+  bool moved = false;
+  clock.hold = RoadClock::Hold{400ms, [this, &moved] {
+                                 if (walks.empty()) return false;
+                                 if (!std::exchange(moved, true)) {
+                                   server->send(0, server->codec().c1(moved_to(other_id, other_to_x, other_y, 3)));
+                                 }
                                  const auto v = view();
                                  const auto* p = v ? other(*v) : nullptr;
-                                 return !walks.empty() && p && p->pos.x == other_to_x;
+                                 return p && p->pos.x == other_to_x;
                                }};
   struct Seen {
     bool moving = false;
@@ -269,6 +273,24 @@ TEST_F(Road, AClickWalksTheHeroAtOnceTheServerHearsItAndAPlayerItMovesWalks) {
     ASSERT_TRUE(picture) << file;
     zarn_3d::test::expect_golden(golden, *picture);
   }
+}
+
+TEST(TerrainFiles, TheLibrarysBytesAreTheAttributesLowBytesMadeOnce) {
+  const data::MemorySource source(zarn_3d::test::world_files());
+  const auto file = app::terrain_file_bytes(source, 1);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->size(), 3u + 65536u);
+  const auto at = [&](std::size_t x, std::size_t y) { return (*file)[3 + y * 256 + x]; };
+  EXPECT_EQ(at(100, 100), 0);  // the field
+  EXPECT_EQ(at(130, 130), 1);  // the town
+  EXPECT_EQ(at(1, 100), 4);    // the edge
+  EXPECT_FALSE(app::terrain_file_bytes(source, 9));
+
+  const auto provider = app::data_terrain_files(std::make_shared<data::MemorySource>(zarn_3d::test::world_files()));
+  const auto first = provider(1), again = provider(1);
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(first->data(), again->data());
+  EXPECT_FALSE(provider(9));
 }
 
 }  // namespace
