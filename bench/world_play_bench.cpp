@@ -58,7 +58,7 @@ client::WorldView crowded_view() {
     client::ViewMonster m;
     m.id = k;
     m.monster_class = 19;
-    m.pos = {0, static_cast<std::uint8_t>(90 + k % 20), static_cast<std::uint8_t>(92 + k / 20)};
+    m.pos = {0, static_cast<std::uint8_t>(92 + k % 17), static_cast<std::uint8_t>(94 + k / 17)};
     v.monsters.push_back(m);
   }
   return v;

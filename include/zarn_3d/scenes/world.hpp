@@ -170,6 +170,9 @@ std::array<float, 4> dealt_number_style(std::uint8_t kind, std::uint16_t damage)
 
 // The damage number's colour and size of a hit the hero took; a miss is white.
 std::array<float, 4> taken_number_style(std::uint8_t kind, std::uint16_t damage);
+// The first sound id of a blow by the hands that strike it: 75 for group 4
+// items in both hands, else 70.
+std::uint16_t hit_sound_base(const Gear& gear);
 // Whether the ray from start through end (not stopped at end) meets the box.
 bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3& hi);
 
@@ -267,6 +270,8 @@ class WorldScene final : public app::Scene {
   // 15 joints and a model effect around the character, and the fanfare.
   void level_up_flourish(EntityKey key);
 
+  // The tick's plain-attack moments: one blow sound each.
+  void attack_moments();
   // The arrival effect once a placement stamp.
   void arrival_effect(std::uint64_t stamp);
   // The hero by its id, else a player.

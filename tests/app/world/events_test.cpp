@@ -113,5 +113,26 @@ TEST_F(Events, ChargesAndMarksReachTheHeroByItsIdAndPlayers) {
   EXPECT_FALSE(s->hero->event_mark);
 }
 
+TEST_F(Events, EachBlowSoundsByItsOwnHandsAndTheHerosOnlyWhenAimed) {
+  auto s = with_hero();
+  Gear bows;
+  bows.slots[character::slot::right_hand] = {1, 4, 1, 0, 0, 0};
+  bows.slots[character::slot::left_hand] = {1, 4, 7, 0, 0, 0};
+  s->add_character(*ctx, 0x4001, 0x20, 102, 100, 0, bows);
+  s->skill_moments = {{{entity_kind::player, 0x4001}, 0}, {{entity_kind::hero, 0}, 0}};
+  s->attack_moments();
+  ASSERT_EQ(s->sounds.size(), 1u);
+  EXPECT_GE(s->sounds[0], 75);
+  EXPECT_LE(s->sounds[0], 78);
+  // The bare-handed hero aimed at a monster that is there.
+  s->sounds.clear();
+  s->pending_attacks[2u << 16] = PendingAttack{0, 0, 7};
+  s->skill_moments = {{{entity_kind::hero, 0}, 0}};
+  s->attack_moments();
+  ASSERT_EQ(s->sounds.size(), 1u);
+  EXPECT_GE(s->sounds[0], 70);
+  EXPECT_LE(s->sounds[0], 73);
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::world::test
