@@ -1,55 +1,93 @@
 #pragma once
 
-// A 3D scene's pools of sprite effects, trails and one-frame sprite
-// requests, allocated once with fixed slot counts. For now only the
-// creating side exists: a create records its fields in the first free slot
-// (nothing when the pool is full) and nothing is updated or drawn yet; the
-// per-kind behaviour, updates and drawing come with the effects themselves.
-// Creates take the scene's SceneRandom, which the kinds will draw from.
+// A 3D scene's effects: fixed pools of camera-facing sprite effects,
+// one-frame sprite requests and trails, allocated once when the scene is
+// built and never grown; the effect texture table that maps a kind to a
+// texture; the queues of sound ids and of model-effect moves the scene
+// drains; and the scene's little weather state (wind, rain, weather mode).
+//
+// Creating takes the first slot in index order that is not alive and
+// overwrites all of it; a full pool makes the creation do nothing, and then
+// nothing is drawn from the scene's SceneRandom either. Every random number
+// is one step of that SceneRandom, in a fixed order per kind: one state
+// feeds every visual of the scene, so the order is part of what it shows.
+// Main thread only; nothing here allocates after construction except the
+// two queues, which grow only past their largest tick so far.
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/leaves.hpp>
 #include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/texture.hpp>
 
 namespace zarn_3d::terrain {
 struct Terrain;
+}
+namespace zarn_3d::objects {
+struct MapObject;
 }
 
 namespace zarn_3d::effects {
 
 using Vec3 = std::array<float, 3>;
-// The kind of a sprite effect, trail or ground mark; as a rule an effect
-// texture id.
+// The kind of a sprite effect, trail or ground mark; as a rule the kind of
+// its texture row.
 using EffectKind = std::uint32_t;
+// Three rows of four: rotation in the first three columns.
+using Mat34 = std::array<std::array<float, 4>, 3>;
 
-// What a trail or sprite follows.
+// Rz(z) . Ry(y) . Rx(x) of three angles in degrees: how every effect turns
+// a vector given in its own frame into the world.
+Mat34 rotation_from_angles(const Vec3& degrees);
+// The matrix's rotation applied to v (the fourth column is not used).
+Vec3 rotate(const Mat34& m, const Vec3& v);
+
+// The folder number of a map's world files: 12 for maps 11 to 17, 25 for
+// 24 to 29 and 36, else the map index + 1.
+std::uint32_t world_folder_number(std::uint8_t map);
+
+// What a trail or model effect follows.
 struct EffectTarget {
   enum Tag : std::uint16_t { Entity = 0, ModelEffect = 1, None = 2 };
   Tag tag = None;
-  std::uint16_t id = 0;  // object id, or model effect slot
+  std::uint16_t id = 0;    // a character or monster (Entity)
+  std::uint64_t slot = 0;  // a model effect slot (ModelEffect)
   friend bool operator==(const EffectTarget&, const EffectTarget&) = default;
 };
 
 struct SpriteEffect {
-  bool alive = false;
-  float created = 0;  // game time, ms
+  std::optional<std::uint64_t> owner_object{};  // the map object whose clouds these are
+  std::optional<std::uint16_t> follow_id{};     // a character whose action the update asks about
   EffectKind kind = 0;
-  Vec3 position{}, angle{}, light{};
+  EffectKind texture_kind = 0;  // the texture row drawn
   std::uint32_t sub_kind = 0;
   float scale = 1;
-  // Written by callers that fill a record themselves (write_sprite).
-  std::int32_t texture_kind = 0;
-  std::int32_t life = 0;  // ticks
-  Vec3 start_position{};
-  bool second = false;
-  std::optional<std::uint64_t> owner{};  // the map object it belongs to
+  Vec3 position{};
+  Vec3 angle{};  // degrees; the update turns velocity by them
+  Vec3 light{};
+  float alpha = 0;
+  std::int32_t life = 0;  // ticks left
+  float rotation = 0;     // spin of the quad, degrees
+  std::int32_t frame = 0;
+  float gravity = 0;
+  Vec3 velocity{};
+  std::int32_t counter = 0;
+  Vec3 extra{};
+  Vec3 origin{};
+  bool alive = false;
+  bool moves = true;
+  float created = 0;  // the clock at creation, ms; read by nothing but inspection
 };
 
+// A trail; its update and drawing are not built yet, so a create only
+// records what it was given.
 struct Joint {
   bool alive = false;
   EffectKind kind = 0;
@@ -59,10 +97,29 @@ struct Joint {
   float width = 0;
 };
 
-// ---- the map environment's share: weather, sounds, texture rows ----
+// A billboard drawn once, at the next draw of the requests.
+struct SpriteRequest {
+  EffectKind kind = 0;     // the texture row
+  std::uint32_t blend = 0;  // 0 (or any other value) additive, 1 darkening, 2 alpha, 3 soft additive
+  float scale = 1;
+  Vec3 position{};
+  Vec3 light{};
+  float rotation = 0;  // degrees
+  bool pending = false;
+};
 
-// Sound ids queued during a frame by effects, objects and monsters; the
-// world scene plays them in order and empties the queue once a frame.
+// A model effect's new place, carried by a trail for the world tick.
+struct ModelEffectMove {
+  std::uint64_t slot = 0;
+  Vec3 position{};
+  bool keep = true;           // false: the model effect ends after the move
+  bool restore_fade = false;  // fade back to 1 once its age is 6 or more
+  bool level = false;         // angles x and y to 0
+  friend bool operator==(const ModelEffectMove&, const ModelEffectMove&) = default;
+};
+
+// Sound ids queued by effects, objects and monsters, once per event; the
+// world scene moves them into its own queue once a frame.
 class SoundQueue {
  public:
   void push(std::uint16_t id) { ids_.push_back(id); }
@@ -74,44 +131,130 @@ class SoundQueue {
   std::vector<std::uint16_t> ids_;
 };
 
-// An effect texture: its kind, the texture and its flag bits (bit 0: drawn
-// opaque rather than faded by its light).
-struct EffectTextureRow {
+// One row of the effect texture table: at most one row per kind.
+struct EffectTexture {
   std::int32_t kind = 0;
   gfx::TextureId texture = gfx::white_texture;
-  std::uint32_t flags = 0;
-  friend bool operator==(const EffectTextureRow&, const EffectTextureRow&) = default;
+  float width = 0, height = 0;  // texels as uploaded (padded)
+  bool additive = false;        // no alpha channel: drawn additively
+  friend bool operator==(const EffectTexture&, const EffectTexture&) = default;
 };
 
-// A billboard drawn once, the frame it was asked for.
-struct SpriteRequest {
-  bool pending = false;
-  EffectKind kind = 0;
-  std::uint8_t blend = 0;
-  float scale = 1;
-  Vec3 position{}, colour{};
-  float rotation = 0;
+// Where effect textures come from: the texture cache over the data
+// source, or (in tests) a table in memory.
+class TextureLoader {
+ public:
+  virtual ~TextureLoader() = default;
+  virtual bool exists(std::string_view path) const = 0;
+  // filter: 0 nearest, 1 linear; address: 0 clamp, 1 repeat. None when the
+  // file did not load (the loader has logged why).
+  virtual std::optional<texture::TextureInfo> load(std::string_view path, std::uint8_t filter,
+                                                   std::uint8_t address) = 0;
 };
+
+class ContextTextureLoader final : public TextureLoader {
+ public:
+  explicit ContextTextureLoader(texture::TextureContext ctx) : ctx_(ctx) {}
+  bool exists(std::string_view path) const override;
+  std::optional<texture::TextureInfo> load(std::string_view path, std::uint8_t filter,
+                                           std::uint8_t address) override;
+
+ private:
+  texture::TextureContext ctx_;
+};
+
+// A character's current action by object id, as the scene answers it; a
+// borrowed callable, valid for the call it is handed to. Allocates nothing.
+class ActionLookup {
+ public:
+  template <class F>
+    requires std::is_invocable_r_v<std::optional<std::uint64_t>, const F&, std::uint16_t> &&
+             (!std::is_same_v<std::remove_cvref_t<F>, ActionLookup>)
+  ActionLookup(const F& f)  // converts from any such callable
+      : object_(&f), call_([](const void* o, std::uint16_t id) -> std::optional<std::uint64_t> {
+          return (*static_cast<const F*>(o))(id);
+        }) {}
+  // Knows nobody.
+  ActionLookup() : object_(nullptr), call_([](const void*, std::uint16_t) -> std::optional<std::uint64_t> {
+    return std::nullopt;
+  }) {}
+  std::optional<std::uint64_t> operator()(std::uint16_t id) const { return call_(object_, id); }
+
+ private:
+  const void* object_;
+  std::optional<std::uint64_t> (*call_)(const void*, std::uint16_t);
+};
+
+// The billboard axes of a frame: the first two rows of the view matrix's
+// rotation.
+struct BillboardAxes {
+  Vec3 right{}, up{};
+};
+BillboardAxes billboard_axes(const gfx::Mat4& view);
+
+// A quad through `centre` in the plane of right and up, turned by
+// `rotation` degrees, with the texture rectangle (u, v, du, dv); vertex
+// alpha 1 when additive, else the colour's red.
+void draw_billboard(const BillboardAxes& axes, gfx::DrawList& list, gfx::TextureId texture, bool additive,
+                    std::uint64_t state, const Vec3& centre, float width, float height, const Vec3& colour,
+                    float rotation, const std::array<float, 4>& rect);
+
+// A point fixed on a posed model: the offset is turned into the world, the
+// rest carried through.
+struct AttachPoint {
+  Vec3 offset{};
+  std::int32_t index = 0;
+  float value = 0;
+  std::uint8_t flag = 0;
+  friend bool operator==(const AttachPoint&, const AttachPoint&) = default;
+};
+struct AttachPose {
+  std::span<const Mat34> bones;
+  float scale = 1;
+  Vec3 position{};
+};
+// By bone 4 (times scale, plus position); a pose of fewer than five bones
+// puts every point at the position.
+std::array<AttachPoint, 8> map_attach_points(const std::array<AttachPoint, 8>& points, const AttachPose& pose);
 
 class Effects {
  public:
   static constexpr std::size_t sprite_slots = 3000;
-  static constexpr std::size_t joint_slots = 500;
   static constexpr std::size_t request_slots = 1000;
+  static constexpr std::size_t joint_slots = 500;
 
+  // No textures, map 0: effects live and update but draw nothing.
   Effects();
+  // The scene's record with the effect texture table of `map`; files the
+  // loader does not have leave their rows out.
+  Effects(TextureLoader& loader, std::uint8_t map);
 
-  // The slot taken, or none when the pool is full.
+  // ---- textures ----
+  // Loads `path` clamped (linear or nearest); when it loaded, replaces any
+  // row of `kind`. A file that does not load changes nothing.
+  void add_texture(TextureLoader& loader, std::int32_t kind, std::string_view path, bool linear);
+  bool has_texture(std::int32_t kind) const { return texture_row(kind) != nullptr; }
+  // Replaces the row of its kind, or adds it.
+  void set_texture_row(const EffectTexture& row);
+  const EffectTexture* texture_row(std::int32_t kind) const;
+  const std::vector<EffectTexture>& textures() const { return textures_; }
+
+  void queue_sound(std::uint16_t id) { sounds.push(id); }
+
+  // ---- sprite effects ----
+  // The slot taken, or none when all are alive. `time` is the scene clock
+  // in ms.
   std::optional<std::size_t> create(SceneRandom& random, float time, EffectKind kind, const Vec3& position,
                                     const Vec3& angle, const Vec3& light, std::uint32_t sub_kind, float scale);
-  std::optional<std::size_t> create_joint(SceneRandom& random, EffectKind kind, const Vec3& head,
-                                          const Vec3& target_position, const Vec3& angle, std::uint32_t sub_kind,
-                                          EffectTarget target, float width);
-  // The first entry not pending takes the request; none when all are.
-  std::optional<std::size_t> request_sprite(EffectKind kind, std::uint8_t blend, float scale, const Vec3& position,
-                                            const Vec3& colour, float rotation);
+  // create, and the new sprite asks after that character's action.
+  std::optional<std::size_t> create_following(SceneRandom& random, float time, EffectKind kind,
+                                              const Vec3& position, const Vec3& angle, const Vec3& light,
+                                              std::uint32_t sub_kind, float scale, std::uint16_t id);
+  // create, owned by the map object at that index of the scene's list.
+  std::optional<std::size_t> create_for_object(SceneRandom& random, float time, EffectKind kind,
+                                               const Vec3& position, const Vec3& angle, const Vec3& light,
+                                               std::uint32_t sub_kind, float scale, std::uint64_t object);
 
-  // ---- the map objects' fires ----
   // Where a map object burns or smokes: its place, angles and own light.
   struct ObjectFrame {
     Vec3 position{}, angles{}, light{};
@@ -123,32 +266,67 @@ class Effects {
   // jitter's draws.
   void emit_fire_smoke(SceneRandom& random, float time, terrain::Terrain* terrain, std::uint8_t mode,
                        const ObjectFrame& object, const Vec3& offset);
+  // Twenty sparks 80 above the point and one flash written straight into
+  // the next free slot.
+  void create_explosion(SceneRandom& random, float time, const Vec3& position);
+  // A spark flying from `from` to `to` in ten ticks; draws nothing.
+  std::optional<std::size_t> create_homing_spark(SceneRandom& random, float time, const Vec3& from, float scale,
+                                                 const Vec3& to, std::int32_t counter);
 
-  // ---- the map environment's share ----
   // A record as the caller made it, in the first free sprite slot, without
-  // the per-kind set-up of create; none when the pool is full.
+  // a kind's set-up; none when the pool is full.
   std::optional<std::size_t> write_sprite(const SpriteEffect& sprite);
-  // Gives a live sprite an owner; nothing for a slot past the pool.
-  void set_owner(std::size_t slot, std::uint64_t owner);
-  // Replaces the row of the kind, or adds it.
-  void set_texture_row(const EffectTextureRow& row);
-  const EffectTextureRow* texture_row(std::int32_t kind) const;
 
-  leaves::LeafPool leaves{};
-  std::int32_t weather_mode = 0;  // 0 to 2
-  std::int32_t rain_counter = 0;  // 0 to 100
-  std::uint8_t map = 0;
-  SoundQueue sounds;
+  // One 40 ms tick: the wind, then every live sprite ages, moves and takes
+  // its kind's step. `objects` is the scene's map-object list (the clouds
+  // of kind 2075 live while their object is in view and reset its state).
+  void update(SceneRandom& random, terrain::Terrain* terrain, ActionLookup action_of, float time,
+              std::span<objects::MapObject> objects);
+  // The live sprites as billboards; mode 2 only those above z = 300.
+  void draw(gfx::DrawList& list, const gfx::Mat4& view, float time, std::uint8_t mode) const;
+
+  // ---- one-frame requests ----
+  // Dropped silently when all 1000 are pending.
+  void push_sprite_request(EffectKind kind, const Vec3& position, float scale, const Vec3& light, float rotation,
+                           std::uint32_t blend);
+  // push_sprite_request in the argument order the map objects' code uses;
+  // the slot taken, or none.
+  std::optional<std::size_t> request_sprite(EffectKind kind, std::uint32_t blend, float scale, const Vec3& position,
+                                            const Vec3& light, float rotation);
+  // Every pending request once, then frees them all.
+  void draw_sprite_requests(gfx::DrawList& list, const gfx::Mat4& view);
+
+  // ---- trails (records only for now) ----
+  std::optional<std::size_t> create_joint(SceneRandom& random, EffectKind kind, const Vec3& head,
+                                          const Vec3& target_position, const Vec3& angle, std::uint32_t sub_kind,
+                                          EffectTarget target, float width);
 
   const std::vector<SpriteEffect>& sprites() const { return sprites_; }
-  const std::vector<Joint>& joints() const { return joints_; }
+  std::vector<SpriteEffect>& sprites() { return sprites_; }
   const std::vector<SpriteRequest>& sprite_requests() const { return requests_; }
+  const std::vector<Joint>& joints() const { return joints_; }
+
+  leaves::LeafPool leaves{};
+  SoundQueue sounds;
+  std::vector<ModelEffectMove> model_moves;
+  std::array<float, 2> wind{};
+  std::array<float, 2> wind_velocity{};
+  std::int32_t rain = 0;     // 0 to 100
+  std::int32_t weather = 2;  // map 34: 0 clear, 1 rain, 2 fog
+  std::uint8_t map = 0;
+  // For the tests of code that makes effects: creation fills only the
+  // common set-up and queues no sound, drawing nothing from the random
+  // state, so the caller's own draws and arguments can be read back alone.
+  bool record_only = false;
 
  private:
   std::vector<SpriteEffect> sprites_;
-  std::vector<Joint> joints_;
   std::vector<SpriteRequest> requests_;
-  std::vector<EffectTextureRow> texture_rows_;
+  std::vector<Joint> joints_;
+  std::vector<EffectTexture> textures_;
+  // Every request below it is pending: only the draw frees requests, and it
+  // frees them all, so the first free slot is never below it.
+  std::size_t request_floor_ = 0;
 };
 
 }  // namespace zarn_3d::effects

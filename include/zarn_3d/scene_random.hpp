@@ -11,14 +11,19 @@ namespace zarn_3d {
 
 struct SceneRandom {
   std::uint32_t state = 1;
+  // How many values were drawn; for tests and inspection, never for visuals.
+  std::uint64_t draws = 0;
 
   // One step of x = x * 214013 + 2531011 (wrapping), then bits 16 to 30.
   constexpr std::int32_t next() {
     state = state * 214013u + 2531011u;
+    ++draws;
     return static_cast<std::int32_t>((state >> 16) & 0x7fff);
   }
 
-  friend constexpr bool operator==(const SceneRandom&, const SceneRandom&) = default;
+  // Two records are the same random source when their states are equal,
+  // however many draws each has counted.
+  friend constexpr bool operator==(const SceneRandom& a, const SceneRandom& b) { return a.state == b.state; }
 };
 
 }  // namespace zarn_3d

@@ -120,6 +120,9 @@ struct Terrain {
   std::array<float, grass_slots> grass_heights{};
   bool grass = true;
   std::uint8_t map = 0;
+  // The draw's vertex lists per layer, kept between frames so a frame's
+  // ground costs no allocation once they have grown.
+  mutable std::vector<std::vector<gfx::Vertex>> draw_lists;
 
   // Ground height at a world position: 0 west or north of the map, 1200 on
   // a no-ground tile and past the east or south edge.

@@ -180,6 +180,9 @@ class Fonts {
   std::uint8_t current_ = 0;
   std::uint32_t cursor_x_ = 1, cursor_y_ = 1, row_height_ = 0;
   std::array<bool, 2> used_this_frame_{};
+  // A text's quads per atlas, kept so drawing text allocates nothing once
+  // they have grown.
+  std::array<std::vector<gfx::Vertex>, 2> quads_;
 };
 
 // The program's fonts: the faces of load_faces and two atlas textures

@@ -35,10 +35,18 @@ namespace zarn_3d::objects {
 // A loaded texture with its alpha flag; absent when it did not load.
 using ObjectTexture = std::optional<model::TextureOverride>;
 
-// Map 34's smoke overlay, drawn by the world scene.
+// Map 34's smoke overlay: two scrolling layers over the whole 3D view,
+// drawn in the interface's 640 x 480 space at the start of the 2D pass in
+// the frames the map's objects ask for it.
 struct MapSmoke {
-  ObjectTexture first;   // "Effect\Map_Smoke1.jpg"
-  ObjectTexture second;  // "Effect\Map_Smoke2.tga"
+  std::optional<gfx::TextureId> smoke1;  // "Effect\Map_Smoke1.jpg", the drifting close-up, additive
+  std::optional<gfx::TextureId> smoke2;  // "Effect\Map_Smoke2.tga", the tiled layer, alpha blended
+
+  // A layer whose texture does not load is left out (the loader logs it).
+  static MapSmoke load(texture::TextureContext ctx);
+  // A view command over the logical screen, then each loaded layer; the
+  // scroll repeats every 100000 ms of `time`.
+  void draw(gfx::DrawList& list, float time) const;
 };
 
 struct Maps37To39Assets {
@@ -99,7 +107,7 @@ struct WorldObjects {
   std::optional<water::RippleWater> water;
   std::int32_t ambience_played = 0;
   float ambience_time = 0;
-  MapSmoke smoke;
+  std::optional<MapSmoke> smoke;  // map 34 only
   std::optional<Maps37To39Assets> late_assets;
   ObjectTexture chrome;        // "Effect\Chrome01.jpg"
   ObjectTexture flag_texture;  // "Object31\Flag.tga"
@@ -112,7 +120,9 @@ struct WorldObjects {
   std::int32_t bob_counter = 0;
   bool map30_flag = false;
   bool character_scene = false;  // set by the character scene after loading
-  bool smoke_pending = false;
+  // Set while a frame draws an object that wants the smoke; the frame's 2D
+  // pass reads and clears it.
+  bool smoke_request = false;
   bool map9_active = false;
   std::uint8_t map = 0;
   bool alt_effects = false;
@@ -135,6 +145,9 @@ struct WorldObjects {
   // Maps 37 to 39: the types drawn over the characters.
   void draw_second_pass(gfx::DrawList& list, const terrain::Terrain* terrain, const camera::ViewVolume& view,
                         effects::Effects& effects, float time);
+
+  // Reads and clears smoke_request and, when it was set, draws the smoke.
+  void draw_map_smoke(gfx::DrawList& list, float time);
 
   const MapRoutines& map_routines() const;
 };

@@ -94,7 +94,7 @@ void GroundItems::update(const terrain::Terrain* terrain, effects::Effects& effe
       s.angle = {45, item.angles[1], item.angles[2]};
       s.light = {1, 1, 1};
       s.life = sparkle_life;
-      s.start_position = point;
+      s.origin = point;
       effects.write_sprite(s);
     }
   }

@@ -61,14 +61,14 @@ void draw_billboards(const Effects& fx, gfx::DrawList& list, const camera::Mat4&
   const Vec3 right{view[0], view[4], view[8]}, up{view[1], view[5], view[9]};
   for (const Leaf& leaf : fx.leaves) {
     if (!leaf.alive) continue;
-    const EffectTextureRow* row = fx.texture_row(leaf.kind);
+    const EffectTexture* row = fx.texture_row(leaf.kind);
     if (!row) continue;
     const float h = leaf.size * 0.5f;
     auto at = [&](float a, float b) {
       return Vec3{leaf.position[0] + (right[0] * a + up[0] * b) * h, leaf.position[1] + (right[1] * a + up[1] * b) * h,
                   leaf.position[2] + (right[2] * a + up[2] * b) * h};
     };
-    const float alpha = (row->flags & 1) != 0 ? 1.0f : leaf.light[0];
+    const float alpha = row->additive ? 1.0f : leaf.light[0];
     push_quad(list, row->texture, additive.pack(), {at(-1, -1), at(1, -1), at(1, 1), at(-1, 1)},
               {leaf.light[0], leaf.light[1], leaf.light[2], alpha});
   }
@@ -79,11 +79,11 @@ void draw_billboards(const Effects& fx, gfx::DrawList& list, const camera::Mat4&
 void update(Effects& fx, SceneRandom& random, const Reference& reference, float camera_y,
             const terrain::Terrain* terrain, float time) {
   const std::uint8_t map = fx.map;
-  const auto weather = weather_for(map, fx.weather_mode);
+  const auto weather = weather_for(map, fx.weather);
   if (!weather) return;
   if (map == 10 || (map >= 18 && map <= 23)) {
-    if (fx.rain_counter < 100) ++fx.rain_counter;
-    else if (fx.rain_counter > 100) --fx.rain_counter;
+    if (fx.rain < 100) ++fx.rain;
+    else if (fx.rain > 100) --fx.rain;
   }
   const RainParams rain_now = rain_params(time);
   for (std::size_t i = 0; i < weather->slots; ++i) {
@@ -93,7 +93,7 @@ void update(Effects& fx, SceneRandom& random, const Reference& reference, float 
       continue;
     }
     // Map 10's drizzle swells: only the first slots carry drops at first.
-    if (map == 10 && static_cast<std::int64_t>(i) >= 2 * std::int64_t{fx.rain_counter}) continue;
+    if (map == 10 && static_cast<std::int64_t>(i) >= 2 * std::int64_t{fx.rain}) continue;
     leaf.light = {1, 1, 1};
     leaf.alive = true;
     refill(fx, leaf, weather->refill, random, reference, camera_y, terrain, rain_now, time);
@@ -101,14 +101,14 @@ void update(Effects& fx, SceneRandom& random, const Reference& reference, float 
 }
 
 void draw(const Effects& fx, gfx::DrawList& list, const camera::Mat4& view) {
-  const auto weather = weather_for(fx.map, fx.weather_mode);
+  const auto weather = weather_for(fx.map, fx.weather);
   if (!weather || weather->look == Look::None) return;
   if (weather->look == Look::Billboards) {
     draw_billboards(fx, list, view);
     return;
   }
   const bool rainy = weather->look != Look::Leaves;
-  const EffectTextureRow* row = fx.texture_row(rainy ? row::drop : row::leaf);
+  const EffectTexture* row = fx.texture_row(rainy ? row::drop : row::leaf);
   if (!row) return;
   const std::uint64_t state = fx.map == 7 || fx.map == 10 ? additive.pack() : alpha_tested.pack();
   for (const Leaf& leaf : fx.leaves) {

@@ -81,7 +81,9 @@ void push_layer(std::vector<Vertex>& out, const CornerData& c, std::size_t x, st
 void draw(const Terrain& t, gfx::DrawList& list, const camera::ViewVolume& volume, float time) {
   const Water water = water_motion(t.map, time);
   const bool grass_allowed = t.map != 7 && t.grass && !(t.map >= 11 && t.map <= 17);
-  std::vector<std::vector<Vertex>> lists(list_count);
+  auto& lists = t.draw_lists;
+  lists.resize(list_count);
+  for (auto& l : lists) l.clear();
 
   t.for_each_visible(volume, [&](Tile tile) {
     const std::size_t x = tile.x, y = tile.y, x1 = (x + 1) % grid_side, y1 = (y + 1) % grid_side;

@@ -194,7 +194,8 @@ float Fonts::build_text_quads(gfx::DrawList& list, float x, float y, std::string
   const float start = std::round(x * scale_);
   const float baseline = std::round(0.859375f * static_cast<float>(px) + y * scale_);
   const std::optional<Face>& face = bold ? faces_.bold : faces_.regular;
-  std::array<std::vector<gfx::Vertex>, 2> quads;
+  auto& quads = quads_;
+  for (auto& q : quads) q.clear();
   float pen = start;
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = zarn_client::unicode::next(text, pos);

@@ -42,9 +42,7 @@ void project_shadow(const model::Model& model, model::ModelPose& pose, const Vec
 std::optional<std::size_t> create_owned(effects::Effects& effects, SceneRandom& random, float time,
                                         effects::EffectKind kind, const Vec3& position, const Vec3& angles,
                                         const Vec3& light, std::uint32_t sub_kind, float scale, std::size_t owner) {
-  const auto slot = effects.create(random, time, kind, position, angles, light, sub_kind, scale);
-  if (slot) effects.set_owner(*slot, owner);
-  return slot;
+  return effects.create_for_object(random, time, kind, position, angles, light, sub_kind, scale, owner);
 }
 
 bool draw_glow(const MapObject& object, const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,

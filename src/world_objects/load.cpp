@@ -135,10 +135,7 @@ void load_assets(texture::TextureContext ctx, monster::table::SoundRegistry& sou
     sounds.register_sound(482, "Data\\Sound\\BattleCastle\\aSiegeAmbi.wav");
     w.flag_texture = load_object_texture(ctx, "Object31\\Flag.tga", linear, clamp);
   }
-  if (map == 34) {
-    w.smoke.first = load_object_texture(ctx, "Effect\\Map_Smoke1.jpg", linear, repeat);
-    w.smoke.second = load_object_texture(ctx, "Effect\\Map_Smoke2.tga", linear, repeat);
-  }
+  if (map == 34) w.smoke = MapSmoke::load(ctx);
   if (is_maps37_39(map)) w.late_assets = load_maps37_39_assets(ctx, sounds, map);
   w.water = water::load(ctx, map);
   // The stones fall where the sea is; their list never outgrows its cap.

@@ -15,15 +15,26 @@
 #include <zarn_3d/character/table.hpp>
 #include <zarn_3d/data/key.hpp>
 #include <zarn_3d/data/open.hpp>
+#include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/mix.hpp>
+#include <zarn_3d/ui/interface/chaos.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
+#include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
+#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 #include <zarn_3d/headless.hpp>
 #include <zarn_3d/character_draw.hpp>
@@ -114,6 +125,7 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_EQ(items.name(item.group, item.index), item.name) << int(item.group) << "-" << int(item.index);
   }
   EXPECT_EQ(skills::SkillTable::load(*source).name(1), "演示火球");
+  EXPECT_EQ(mix::load_mix_recipes(*source), test::demo_mix_recipes());
   const filter::WordFilter words(*source);
   EXPECT_FALSE(words.names().empty());
   EXPECT_FALSE(words.chat().empty());
@@ -155,6 +167,23 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   ASSERT_TRUE(t.money && t.cells.filled);
   EXPECT_EQ(std::pair(t.money->image_width, t.money->image_height), std::pair(113u, 18u));
   EXPECT_EQ(t.cells.filled->padded_width, 32u);
+
+  // The bottom bar, the character window's level set and the NPC dialog frame.
+  const auto hud = ui::interface::Hud::load(ctx());
+  for (std::size_t k = 0; k < hud.textures.size(); ++k) EXPECT_TRUE(hud.textures[k]) << "bar picture " << k;
+  const auto level = ui::interface::LevelSet::load(ctx());
+  EXPECT_TRUE(level.close && level.name_box && level.plus && level.plus_pressed);
+  const auto frame = ui::interface::msg_box::WindowFrame::load(ctx());
+  EXPECT_TRUE(frame.upper && frame.lower && frame.separator);
+  // The chaos machine's, the trainer's and the harmony window's pictures.
+  const auto chaos = ui::interface::chaos::ChaosResources::load(ctx());
+  for (const auto* one : {&chaos.mix_button1, &chaos.mix_button2, &chaos.shiny01, &chaos.shiny02, &chaos.flare01})
+    EXPECT_TRUE(*one);
+  const auto trainer = ui::interface::trainer::TrainerTextures::load(ctx());
+  for (const auto* one : {&trainer.exit, &trainer.line, &trainer.mix_button1, &trainer.mix_button2}) EXPECT_TRUE(*one);
+  EXPECT_TRUE(ui::interface::harmony::HarmonyTextures::load(ctx()).button);
+  const auto boxes = ui::interface::msg_box::BoxSet::load(ctx());
+  EXPECT_TRUE(boxes.box && boxes.body && boxes.strip);
 
   // The login and character scenes' pictures, the sand layers and the logo.
   for (const auto path : {"Logo\\Login_Back01.jpg", "Logo\\Login_Back02.jpg", "Logo\\character_back01.jpg",
@@ -216,7 +245,21 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   raven::load_model(ravens, ctx(), scenes::login::shown_gear().slots[character::slot::left_hand]);
   EXPECT_TRUE(ravens.model);
   for (const auto& t : character::load_effect_textures(ctx())) EXPECT_NE(t.alpha, 2);
+  // The scenes' effect texture tables: the bonfire's strip and its smoke.
+  effects::ContextTextureLoader effect_textures(ctx());
+  const effects::Effects world_effects(effect_textures, 0);
+  for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
+
+  // The character scene: map 54's terrain and placements.
+  EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  // The chat bar's pictures and the move list's places, ours after theirs.
+  const auto bar = ui::interface::chat::load(ctx());
+  EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);
+  const auto moves = ui::interface::move_list::load_move_list(*source);
+  ASSERT_EQ(moves.places.size(), demo::demo_places().size() + 3);
+  EXPECT_EQ(moves.places[0], demo::demo_places()[0]);
 
   // The library reads its attribute grids from the folder itself (a packed
   // run hands it built-in grids instead).

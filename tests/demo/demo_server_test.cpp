@@ -160,8 +160,8 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(entered && *entered) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: enter the world as Traveller: map 0 at (130,125)")) << log.output();
     ASSERT_TRUE(player.until([](const zc::WorldView& v) {
-      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 2 && v.monsters.size() == 3 &&
-             v.inventory.size() == 7;
+      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 2 && v.monsters.size() == 6 &&
+             v.inventory.size() == 13;
     })) << log.output();
     EXPECT_EQ(client.hero()->pos, (Pos{0, 130, 125}));
 
@@ -191,6 +191,18 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(bought && *bought) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: buy shop slot 0: into inventory slot 12"));
     EXPECT_TRUE(player.until([](const zc::WorldView& v) { return v.inventory.contains(12); }));
+
+    // The chaos machine: a jewel into its box, a mix that makes another.
+    auto chaos = player.ask(client.open_chaos_machine(demo::chaos_machine_id));
+    ASSERT_TRUE(chaos && *chaos) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: talk to 12545: the chaos machine"));
+    auto put = player.ask(client.chaos_put(60, 0));
+    ASSERT_TRUE(put && *put) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: move 60 of place 0 to 0 of place 3"));
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) { return v.mix_box && v.mix_box->size() == 1; }));
+    auto mixed = player.ask(client.mix(1));
+    ASSERT_TRUE(mixed && *mixed) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: mix 1: made 14-22"));
 
     // The answer to the chat line came back as the client's event.
     std::optional<zc::event::Chat> answer;

@@ -196,7 +196,7 @@ TEST_F(CharacterDraw, ThePetGlowsThroughOneSpriteRequest) {
   EXPECT_TRUE(r.pending);
   EXPECT_EQ(r.kind, 1957u);
   EXPECT_FLOAT_EQ(r.scale, 1.5f);
-  EXPECT_FLOAT_EQ(r.colour[0], static_cast<float>(((expected.state >> 16) & 0x7fff) % 30 + 70) * 0.005f);
+  EXPECT_FLOAT_EQ(r.light[0], static_cast<float>(((expected.state >> 16) & 0x7fff) % 30 + 70) * 0.005f);
   EXPECT_FALSE(fx.sprite_requests()[1].pending);
 
   draw(args());  // without effects: no glow, no draw from the random state

@@ -31,9 +31,9 @@ std::size_t live_sprites(const Effects& fx) {
 class Weather : public testing::Test {
  protected:
   void SetUp() override {
-    fx.set_texture_row({row::leaf, leaf_texture, 0});
-    fx.set_texture_row({row::large_leaf, large_leaf_texture, 1});
-    fx.set_texture_row({row::drop, drop_texture, 0});
+    fx.set_texture_row({row::leaf, leaf_texture, 0, 0, false});
+    fx.set_texture_row({row::large_leaf, large_leaf_texture, 0, 0, true});
+    fx.set_texture_row({row::drop, drop_texture, 0, 0, false});
   }
   void tick(std::uint8_t map, float time = 0, const terrain::Terrain* terrain = nullptr) {
     fx.map = map;
@@ -81,13 +81,13 @@ TEST_F(Weather, AMapWithoutWeatherDrawsNothing) {
 TEST_F(Weather, Map10sDrizzleSwellsTwoSlotsATick) {
   for (int k = 1; k <= 45; ++k) {
     tick(10);
-    EXPECT_EQ(fx.rain_counter, k);
+    EXPECT_EQ(fx.rain, k);
     EXPECT_LE(live(fx), std::min<std::size_t>(2 * k, 80)) << k;
   }
   EXPECT_GT(live(fx), 40u);
-  fx.rain_counter = 120;
+  fx.rain = 120;
   tick(10);
-  EXPECT_EQ(fx.rain_counter, 119);
+  EXPECT_EQ(fx.rain, 119);
 }
 
 TEST_F(Weather, AMap0LeafLivesUntilItDriftsAwayThenItsSlotRefills) {
@@ -110,7 +110,13 @@ TEST_F(Weather, RainSplashesWhereItMeetsTheGround) {
   for (const auto& s : fx.sprites()) {
     if (!s.alive) continue;
     EXPECT_TRUE(s.kind == 133 || s.kind == 134) << s.kind;
-    EXPECT_EQ(s.position[2], 10);
+    // The small splash is scattered by up to 5 units around the drop.
+    if (s.kind == 133) {
+      EXPECT_EQ(s.position[2], 10);
+    } else {
+      EXPECT_GE(s.position[2], 5);
+      EXPECT_LE(s.position[2], 14);
+    }
   }
 }
 
@@ -148,11 +154,11 @@ TEST_F(Weather, Map31InsideItsAreaMakesGroundClouds) {
 }
 
 TEST_F(Weather, Map34KeepsItsParticlesAcrossModes) {
-  fx.weather_mode = 1;
+  fx.weather = 1;
   tick(34);
   EXPECT_EQ(live(fx), 60u);
   const Vec3 kept = fx.leaves[10].position;
-  fx.weather_mode = 0;
+  fx.weather = 0;
   tick(34);
   EXPECT_EQ(live(fx), 80u) << "the mode without rain takes 80 slots";
   EXPECT_NE(fx.leaves[10].position, kept) << "and falls on with the old drops";
@@ -223,9 +229,9 @@ TEST_F(Weather, RainDrawsLongThinDropsAndMap31Nothing) {
   fx.map = 31;
   EXPECT_TRUE(drawn(fx, list).empty());
   fx.map = 34;
-  fx.weather_mode = 2;
+  fx.weather = 2;
   EXPECT_TRUE(drawn(fx, list).empty());
-  fx.weather_mode = 1;
+  fx.weather = 1;
   fx.leaves[3].kind = row::leaf;
   drawn(fx, list);
   EXPECT_EQ(list.vertices.size(), 199u * 6) << "only drops on map 34";

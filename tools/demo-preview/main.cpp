@@ -2,9 +2,9 @@
 // client's own renderer, texture and model code without a window: the
 // login scene's backgrounds behind the five classes in their demo gear, the
 // monster, the smith and the logo, and below them the login window's
-// panels, buttons, cursors and surfaces. It needs no scene, so it shows the
-// data before the scenes that use it have landed; the demo's CI step keeps
-// it against a golden.
+// panels, buttons, cursors and surfaces and the bottom bar's pieces. It
+// needs no scene, so it shows the data before the scenes that use it have
+// landed; the demo's CI step keeps it against a golden.
 //
 //   demo-preview DATA_DIR OUT.png
 
@@ -219,6 +219,20 @@ int run(const std::string& data_dir, const std::string& out) {
     p.picture(texture::cursor_paths[i], {10.0f + 22.0f * static_cast<float>(i), 412, 16, 16},
               sheet ? Rect{0, 0, 0.5f, 0.5f} : Rect{0, 0, 1, 1});
   }
+  // The bottom bar at 0.42 of its size: its three pieces, the orbs half
+  // full and the gauges full.
+  p.caption("BOTTOM BAR", 10, 440);
+  constexpr float k = 0.42f, bx = 90, by = 434;
+  p.picture("Interface\\Menu01_new.jpg", {bx, by, 256 * k, 48 * k}, {0, 0, 1, 0.75f});
+  p.picture("Interface\\Menu02.jpg", {bx + 256 * k, by, 128 * k, 48 * k}, {0, 0, 1, 0.75f});
+  p.picture("Interface\\Menu03_new.jpg", {bx + 384 * k, by, 256 * k, 48 * k}, {0, 0, 1, 0.75f});
+  p.picture("Interface\\Menu_Red.jpg", {bx + 97 * k, by + 24 * k, 53 * k, 24 * k}, {0, 0.375f, 0.828125f, 0.375f});
+  p.picture("Interface\\Menu_Blue.jpg", {bx + 489 * k, by + 24 * k, 53 * k, 24 * k}, {0, 0.375f, 0.828125f, 0.375f});
+  p.picture("Interface\\menu01_new2_SD.jpg", {bx + 73 * k, by + 6 * k, 15 * k, 36 * k}, {0, 0, 0.9375f, 0.5625f});
+  p.picture("Interface\\Menu03_new_AG.jpg", {bx + 551 * k, by + 5 * k, 15 * k, 36 * k}, {0, 0, 0.9375f, 0.5625f});
+  p.picture("Interface\\Menu_Character.jpg", {bx + 379 * k, by + 20 * k, 24 * k, 24 * k}, {0, 0, 0.75f, 0.75f});
+  p.picture("Interface\\FontTest.tga", {bx + 640 * k + 6, by + 6, 107, 8}, {0, 0, 1, 0.5f});
+
   p.caption("SURFACES", 480, 258);
   p.picture("Object9\\sand01.jpg", {480, 270, 48, 48});
   p.picture("Object9\\sand02.jpg", {534, 270, 48, 48});

@@ -172,6 +172,8 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
   if (c1 && op == 0x02) return chat(n, f, true);
   if (c3 && op == 0x30) return talk(n, f);
   if (c3 && op == 0x32) return buy(n, f);
+  if (c3 && op == 0x24) return move(n, f);
+  if (c1 && op == 0x86) return mix(n, f);
   if (c1 && op == 0x31) {
     c.shop_open = false;
     return line(n, "close the shop");
@@ -256,6 +258,16 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
   wear(4, ch->outfit.pants);
   wear(5, ch->outfit.gloves);
   wear(6, ch->outfit.boots);
+  // Jewels for the chaos machine, the trainer and the harmony NPC, in the
+  // bag's bottom rows.
+  c.inventory[60] = body::item(12, 15, 0, 1);
+  c.inventory[61] = body::item(14, 13, 0, 1);
+  c.inventory[62] = body::item(14, 13, 0, 1);
+  c.inventory[63] = body::item(14, 14, 0, 1);
+  c.inventory[64] = body::item(14, 22, 0, 1);
+  c.inventory[65] = body::item(14, 41, 0, 1);
+  c.box_place.reset();
+  c.box.clear();
   line(n, fmt::format("enter the world as {}: map {} at {}", name, c.at.map, place_text(c.at)));
 
   body::Hero hero{.map = c.at.map, .x = c.at.x, .y = c.at.y, .direction = c.facing, .experience = 1000,
@@ -274,6 +286,9 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
     else monsters.push_back({m.id, monster_class, p.x, p.y});
   }
   monsters.push_back({smith_id, smith_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y + 3)});
+  monsters.push_back({chaos_machine_id, smith_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
+  monsters.push_back({trainer_id, smith_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
+  monsters.push_back({harmony_id, smith_class, clamp_tile(c.at.x - 3), clamp_tile(c.at.y + 3)});
   send_c2(n, body::players(players));
   send_c2(n, body::monsters(monsters));
   send_c1(n, body::notice("欢迎来到演示服务器"));
@@ -335,6 +350,25 @@ void DemoGame::chat(std::size_t n, const ClientFrame& f, bool whisper) {
 
 void DemoGame::talk(std::size_t n, const ClientFrame& f) {
   const auto id = Reader(f.body, 2).u16_be();
+  auto& c = conn(n);
+  if (id == chaos_machine_id || id == trainer_id || id == harmony_id) {
+    c.box.clear();
+    c.shop_open = false;
+    if (id == chaos_machine_id) {
+      c.box_place = 3;
+      line(n, fmt::format("talk to {}: the chaos machine", id));
+      return send_c3(n, body::npc_window(3));
+    }
+    if (id == trainer_id) {
+      c.box_place = 5;
+      line(n, fmt::format("talk to {}: the pet trainer", id));
+      return send_c3(n, body::npc_window(7));
+    }
+    // Refining, with a rate of 40 and 60 as the window's two numbers.
+    c.box_place = 6;
+    line(n, fmt::format("talk to {}: refining", id));
+    return send_c3(n, Bytes{0x00, 0x30, 0x11, 40, 60, 0, 0, 0, 0});
+  }
   if (id != smith_id) return line(n, fmt::format("talk to {}: no NPC there", id));
   conn(n).shop_open = true;
   line(n, fmt::format("talk to {}: shop of {} items", id, shop_.size()));
@@ -357,6 +391,50 @@ void DemoGame::buy(std::size_t n, const ClientFrame& f) {
   c.inventory[into] = offered->second;
   line(n, fmt::format("buy shop slot {}: into inventory slot {}", slot, into));
   send_c1(n, body::bought({into, offered->second}));
+}
+
+void DemoGame::move(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  Reader r(f.body, 2);
+  const auto from_place = r.u8(), from = r.u8();
+  const auto tail = after_opcode(f);
+  const std::uint8_t to_place = tail.size() > 9 ? tail[9] : 0xFF, to = tail.size() > 10 ? tail[10] : 0xFF;
+  const auto list = [&](std::uint8_t place) -> std::map<std::uint8_t, zarn_client::WireItem>* {
+    if (place == 0) return &c.inventory;
+    if (c.box_place && place == *c.box_place) return &c.box;
+    return nullptr;
+  };
+  auto* source = list(from_place);
+  auto* target = list(to_place);
+  if (!source || !target || !source->contains(from) || (target != source && target->contains(to))) {
+    line(n, fmt::format("move {} of place {} to {} of place {}: refused", from, from_place, to, to_place));
+    return send_c3(n, Bytes{0x00, 0x24, 0xFF, 0xFF});
+  }
+  const auto item = source->at(from);
+  source->erase(from);
+  (*target)[to] = item;
+  line(n, fmt::format("move {} of place {} to {} of place {}", from, from_place, to, to_place));
+  send_c3(n, Bytes{0x00, 0x24, to_place, to});
+}
+
+void DemoGame::mix(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto code = Reader(f.body, 1).u8();
+  if (!c.box_place || c.box.empty()) {
+    line(n, fmt::format("mix {}: nothing to mix", code));
+    return send_c1(n, Bytes{0x86, 0});
+  }
+  // The trainer revives the pet of the recipe; every other mix makes a
+  // jewel of creation (harmony: a refined stone).
+  const bool revive = *c.box_place == 5;
+  const auto made = revive ? body::item(13, code == 13 ? 4 : 5, 0, 255)
+                            : *c.box_place == 6 ? body::item(14, 42, 0, 1) : body::item(14, 22, 0, 1);
+  c.box.clear();
+  c.box[0] = made;
+  line(n, fmt::format("{} {}: made {}-{}", revive ? "revive" : "mix", code, made[5] >> 4, made[0]));
+  Bytes answer{0x86, static_cast<std::uint8_t>(revive ? 100 : 1)};
+  answer.insert(answer.end(), made.begin(), made.end());
+  send_c1(n, answer);
 }
 
 void DemoGame::attack(std::size_t n, const ClientFrame& f) {

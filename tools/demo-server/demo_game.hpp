@@ -2,7 +2,9 @@
 
 // The demo's scripted game on top of the test kit's GameServer: one account
 // with its characters, a small world around the hero's start with a few
-// players and monsters walking their rounds and a smith who keeps a shop.
+// players and monsters walking their rounds, a smith who keeps a shop, and a
+// chaos machine, a pet trainer and a harmony NPC whose boxes take the
+// hero's jewels and whose mixes always succeed.
 // Every client frame is answered as a server would and reported as one line
 // ("client 1: walk from (130,125), 2 steps to (132,125)"); the password never
 // appears in a line.
@@ -57,6 +59,9 @@ std::optional<zarn_client::CharacterClass> parse_class(std::string_view text);
 inline constexpr std::uint16_t first_hero_id = 0x1000;  // one a connection
 inline constexpr std::uint16_t smith_id = 0x3100;
 inline constexpr std::uint16_t smith_class = 251;
+inline constexpr std::uint16_t chaos_machine_id = 0x3101;
+inline constexpr std::uint16_t trainer_id = 0x3102;
+inline constexpr std::uint16_t harmony_id = 0x3103;
 inline constexpr std::uint16_t monster_class = 0;
 
 class DemoGame {
@@ -85,6 +90,10 @@ class DemoGame {
     std::uint8_t facing = 0;
     bool shop_open = false;
     std::map<std::uint8_t, zarn_client::WireItem> inventory;
+    // The open chaos, pet or harmony box: its place number in item moves
+    // (3 the chaos machine, 5 the trainer, 6 harmony) and its items.
+    std::optional<std::uint8_t> box_place;
+    std::map<std::uint8_t, zarn_client::WireItem> box;
   };
   struct Mover {
     std::uint16_t id = 0;
@@ -110,6 +119,8 @@ class DemoGame {
   void chat(std::size_t n, const support::ClientFrame& f, bool whisper);
   void talk(std::size_t n, const support::ClientFrame& f);
   void buy(std::size_t n, const support::ClientFrame& f);
+  void move(std::size_t n, const support::ClientFrame& f);
+  void mix(std::size_t n, const support::ClientFrame& f);
   void attack(std::size_t n, const support::ClientFrame& f);
   void leave(std::size_t n, const support::ClientFrame& f);
 

@@ -68,7 +68,7 @@ void tick_map34_lights(MapObject& object, SceneRandom& random, terrain::Terrain*
 // answers true. Type 73 asks for the map's smoke while the weather is 0.
 bool draw_map34_models(const MapObject& object, const model::Model& model, gfx::DrawList& list,
                        model::ModelPose& pose, const model::ModelDraw& draw, ObjectEffectPass& pass,
-                       bool& smoke_pending);
+                       bool& smoke_request);
 // Every visible object moves the weather counter on once a tick; past 70000
 // the weather mode changes at random. Type 41's two flares bob on the bob
 // counter and turn with the flare angle.

@@ -95,10 +95,10 @@ std::unique_ptr<CharacterScene> CharacterScene::create(Ctx& ctx) {
   }
   s->objects = objects::WorldObjects::load(tc, ctx.sound_registry(), scene_map);
   s->objects->character_scene = true;
-  for (auto [k, path] : {std::pair<std::int32_t, std::string_view>{2342, "Effect\\Impack03.jpg"},
-                         std::pair<std::int32_t, std::string_view>{2358, "Logo\\chasellight.jpg"}}) {
-    if (auto info = texture::load_texture_info(tc, path)) s->effects.set_texture_row({k, info->id, 0});
-  }
+  effects::ContextTextureLoader effect_textures(tc);
+  s->effects = effects::Effects(effect_textures, scene_map);
+  s->effects.add_texture(effect_textures, 2342, "Effect\\Impack03.jpg", false);
+  s->effects.add_texture(effect_textures, 2358, "Logo\\chasellight.jpg", false);
   s->player_models = ch::load_player_models(tc);
   s->button_row = CharacterButtonRow::load(ctx);
   s->message_box = CharacterMessageBox::load(ctx);
@@ -132,6 +132,14 @@ void CharacterScene::update(float clock_ms) {
       effects.create(random, clock_ms, 2358, {f.x, f.y, f.z}, {0, 0, f.heading}, {0.15f, 0.15f, 0.15f}, sub, 1);
     }
   }
+  const auto action_of = [this](std::uint16_t id) -> std::optional<std::uint64_t> {
+    for (const auto& c : choices) {
+      if (c.slot == id) return c.character.action.action;
+    }
+    return std::nullopt;
+  };
+  effects.update(random, terrain ? &*terrain : nullptr, action_of, clock_ms,
+                 objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 }
 
 // ---- list, results, messages
@@ -161,6 +169,9 @@ void CharacterScene::sync_list(std::span<const ListEntry> entries, texture::Text
       const auto gear = ch::decode_appearance(*e.appearance, e.class_byte);
       if (models) ch::load_item_models(player_models, *models, gear);
       c.character.set_gear(gear, player_models.items);
+      // The list carries whether the worn items complete a set in the low
+      // bit of byte 10, which the gear fields leave unused.
+      c.character.full_set = ((*e.appearance)[10] & 1) != 0;
     }
     c.character.name = e.name;
     c.character.x = place.x;
@@ -362,14 +373,26 @@ CharacterSceneAction CharacterScene::step(const text_table::TextTable& texts, co
 
 std::vector<NameLabel> CharacterScene::collect_name_labels(const gfx::DrawList& list) const {
   std::vector<NameLabel> labels;
+  collect_name_labels(list, labels);
+  return labels;
+}
+
+void CharacterScene::collect_name_labels(const gfx::DrawList& list, std::vector<NameLabel>& labels) const {
+  // Filled in place so the frame's labels reuse last frame's storage.
+  std::size_t n = 0;
   for (const auto& c : choices) {
     const auto& f = c.character;
     if (auto p = pick::world_to_screen(camera, band, {list.logical_width, list.logical_height},
                                        {f.x, f.y, f.z + 280})) {
-      labels.push_back({c.name, {static_cast<float>(p->x), static_cast<float>(p->y)}, c.level, c.class_byte});
+      if (n == labels.size()) labels.emplace_back();
+      NameLabel& l = labels[n++];
+      l.name.assign(c.name);
+      l.point = {static_cast<float>(p->x), static_cast<float>(p->y)};
+      l.level = c.level;
+      l.class_byte = c.class_byte;
     }
   }
-  return labels;
+  labels.resize(n);
 }
 
 void CharacterScene::pick(const FrameInput& in, float w, float h) {
@@ -421,10 +444,17 @@ void CharacterScene::draw(text::Fonts& fonts, const text_table::TextTable& texts
     const auto args = ch::draw_args(c.character, clock_ms, std::nullopt, false, c.slot == 0);
     ch::Character::draw(player_models, scratch, list, ground, scene_map, hovered == c.slot, args, &fx);
   }
+  const gfx::Mat4 view = camera.view_matrix();
+  effects.draw_sprite_requests(list, view);
+  effects.draw(list, view, clock_ms, 0);
+  // Nothing here plays them or moves model effects: without this they
+  // would pile up for as long as the scene is shown.
+  effects.sounds.clear();
+  effects.model_moves.clear();
   pick(in, w, h);
 
-  const auto labels = collect_name_labels(list);
-  draw_name_labels(button_row, fonts, texts, list, labels);
+  collect_name_labels(list, name_labels);
+  draw_name_labels(button_row, fonts, texts, list, name_labels);
   button_row.draw(in, list);
   char_make.draw_preview(list);
   char_make.draw(fonts, texts, in, list, clock_ms);
@@ -445,28 +475,14 @@ CharacterSceneAction CharacterScene::frame(Ctx& ctx, text::Fonts& fonts, const t
 
 // ---- the application's scene
 
-namespace {
+void SceneHost::frame(app::SceneFrame& f, app::SceneRequests& requests) {
+  using Status = zarn_client::client::ConnectionStatus::Kind;
+  std::span<const ListEntry> entries;
+  if (f.view && f.view->status.kind == Status::ChoosingCharacter) entries = f.view->status.characters;
+  requests.character =
+      scene_->frame(f.ctx, f.fonts, f.texts, f.input, f.list, entries, f.character_results, f.clock_ms);
+}
 
-class SceneAdapter final : public app::Scene {
- public:
-  explicit SceneAdapter(std::unique_ptr<CharacterScene> scene) : scene_(std::move(scene)) {}
-  Kind kind() const override { return Kind::Character; }
-  void tick(float clock_ms) override { scene_->update(clock_ms); }
-  void frame(app::SceneFrame& f, app::SceneRequests& requests) override {
-    using Status = zarn_client::client::ConnectionStatus::Kind;
-    std::span<const ListEntry> entries;
-    if (f.view && f.view->status.kind == Status::ChoosingCharacter) entries = f.view->status.characters;
-    requests.character = scene_->frame(f.ctx, f.fonts, f.texts, f.input, f.list, entries, f.character_results,
-                                       f.clock_ms);
-  }
-  void set_entering() override { scene_->entering = true; }
-
- private:
-  std::unique_ptr<CharacterScene> scene_;
-};
-
-}  // namespace
-
-std::unique_ptr<app::Scene> make_scene(Ctx& ctx) { return std::make_unique<SceneAdapter>(CharacterScene::create(ctx)); }
+std::unique_ptr<app::Scene> make_scene(Ctx& ctx) { return std::make_unique<SceneHost>(CharacterScene::create(ctx)); }
 
 }  // namespace zarn_3d::scenes::character

@@ -104,6 +104,8 @@ std::unique_ptr<LoginScene> load_login_assets(Ctx& ctx) {
     logger().warn("login terrain not loaded: {}", t.error());
   }
   s->objects = objects::WorldObjects::load(tc, ctx.sound_registry(), scene_map);
+  effects::ContextTextureLoader effect_textures(tc);
+  s->effects = effects::Effects(effect_textures, scene_map);
   ctx.sound.play_music("data\\music\\main_theme.mp3");
   if (auto logo = model::Model::load(tc, "Logo\\", "Logo03.bmd")) {
     s->logo = std::move(*logo);
@@ -162,6 +164,10 @@ void LoginScene::tick(float clock_ms) {
   ravens.sync(raven_owners, scene_map, terrain ? &*terrain : nullptr);
   auto nothing = [](std::uint16_t) -> std::optional<raven::Vec3> { return std::nullopt; };
   ravens.update(raven_owners, scene_map, nothing, effects, random, clock_ms, tick_count);
+  // Every id is the one character on show.
+  const auto action_of = [this](std::uint16_t) -> std::optional<std::uint64_t> { return character.action.action; };
+  effects.update(random, ground, action_of, clock_ms,
+                 objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 
   ++tick_count;
   ++ticks_since_draw;
@@ -195,6 +201,13 @@ void LoginScene::draw(sound::Sound& sound, gfx::DrawList& list, float clock_ms) 
               clock_ms);
   companions.draw(1.6f, player_models, pose, list, ground, volume, effects, random);
   if (terrain && objects) objects->draw(list, ground, volume, random, effects, &model_effects, clock_ms, ticks);
+  const gfx::Mat4 view = camera.view_matrix();
+  effects.draw_sprite_requests(list, view);
+  effects.draw(list, view, clock_ms, 0);
+  // Nothing here plays them or moves model effects: without this they
+  // would pile up for as long as the scene is shown.
+  effects.sounds.clear();
+  effects.model_moves.clear();
 
   if (logo) {
     logo->animate_rotated(pose, model::ActionState{0, 0, 0, 0}, {10, 0, 36});

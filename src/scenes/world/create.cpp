@@ -49,7 +49,8 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
 
   s->objects = objects::WorldObjects::load(ctx.texture_context(), ctx.sound_registry(), map);
   s->player_models = character::load_player_models(ctx.texture_context());
-  s->effects.map = map;
+  effects::ContextTextureLoader effect_textures(ctx.texture_context());
+  s->effects = effects::Effects(effect_textures, map);
 
   // The props' model effects are made from state 1; what they draw sets
   // where the scene's random sequence starts.
@@ -131,7 +132,7 @@ std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::St
   }
   o.drops = options.drop;
   s->weather = options.weather;
-  if (s->map == 34 && options.weather) s->effects.weather_mode = *options.weather;
+  if (s->map == 34 && options.weather) s->effects.weather = *options.weather;
   s->free_camera = std::array<float, 2>{spot.x, spot.y};
   return s;
 }

@@ -127,7 +127,10 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     }
   }
 
-  if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, cam.view_matrix());
+  const gfx::Mat4 view = cam.view_matrix();
+  effects.draw_sprite_requests(list, view);
+  effects.draw(list, view, clock, 0);
+  if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, view);
   if (terrain) {
     objects.draw_second_pass(list, ground, volume, effects, clock);
     objects::draw_debris(objects, list, ground, volume, clock);
@@ -142,6 +145,8 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
                           clock - 40.0f * static_cast<float>(this_frame - 1 - k), random);
     }
     water::draw(*objects.water, list, at);
+    // What stands above the water is drawn again over it.
+    effects.draw(list, view, clock, 2);
   }
   damage_numbers.draw(list, damage_numbers::camera_axes(cam), objects.water ? 2 : 0);
 }
@@ -151,6 +156,7 @@ void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts
   (void)clock;
   const std::array<float, 2> screen{list.logical_width, list.logical_height};
   if (aspect(screen) <= 0) return;
+  objects.draw_map_smoke(list, clock);
   const float w = static_cast<float>(world_width(interface));
   const camera::Camera cam = update_camera();
   if (fonts) {

@@ -55,7 +55,7 @@ void WorldScene::sound_step(sound::Sound& sound) {
     case 0:
       if (area != 4) {
         loop(0);
-        if (effects.rain_counter > 0) loop(1);
+        if (effects.rain > 0) loop(1);
         keep = {0, 1};
       }
       break;

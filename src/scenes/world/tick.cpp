@@ -215,6 +215,15 @@ void WorldScene::tick(float now) {
     for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
   }
 
+  // 15. sprite effects, after everything that made this tick's
+  const auto action_of = [this](std::uint16_t id) -> std::optional<std::uint64_t> {
+    if (hero && hero_id && *hero_id == id) return hero->action.action;
+    if (auto p = players.find(id); p != players.end()) return p->second.action.action;
+    if (auto m = monsters.find(id); m != monsters.end()) return m->second.action.action;
+    return std::nullopt;
+  };
+  effects.update(random, terrain ? &*terrain : nullptr, action_of, now, objects.objects);
+
   // 16. sounds of the tick
   collect_sounds();
 

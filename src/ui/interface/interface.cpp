@@ -120,24 +120,34 @@ std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uin
 Interface Interface::create(texture::TextureContext ctx) {
   texture::KeepScope keep(ctx.cache);
   Interface ui;
+  ui.textures.hud = Hud::load(ctx);
+  ui.chat_bar = chat::load(ctx);
   ui.textures.window_frame = msg_box::WindowFrame::load(ctx);
   ui.textures.side_frame = {ui.textures.window_frame.upper, ui.textures.window_frame.lower};
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
+  ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
+  ui.textures.chaos = chaos::ChaosResources::load(ctx);
+  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
+  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.textures.frames = msg_box::FrameSet::load(ctx);
   ui.textures.boxes = msg_box::BoxSet::load(ctx);
+  ui.move_list = move_list::load_move_list(ctx.data);
   return ui;
 }
 
 KeptInterface Interface::take_kept() {
-  KeptInterface k{std::move(chat), std::move(result_box), skill_hand, restore_pending, restore_skill, minimap.shown, minimap.left};
+  KeptInterface k{std::move(chat), std::move(notices), std::move(result_box), skill_hand, restore_pending,
+                  restore_skill, minimap.shown, minimap.left};
   result_box.reset();
   chat.clear();
+  notices = {};
   return k;
 }
 
 void Interface::restore_kept(KeptInterface kept) {
   chat = std::move(kept.chat);
+  notices = std::move(kept.notices);
   result_box = std::move(kept.result_box);
   skill_hand = kept.skill_hand;
   restore_pending = kept.restore_pending;
@@ -175,11 +185,11 @@ void Interface::open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::u
   open(*this, std::move(s), Layout::Beside, true);
 }
 void Interface::open_warehouse(std::uint16_t npc) { open(*this, dialog::Warehouse{{}, 0, npc}, Layout::Beside, true); }
-void Interface::open_chaos(std::uint16_t npc, std::uint8_t check) {
-  dialog::Chaos c;
-  c.npc = npc;
-  c.check = check;
-  open(*this, std::move(c), Layout::Beside, true);
+void Interface::open_chaos(std::uint16_t npc, mix::check::MixCheck check) {
+  open(*this, chaos::ChaosWindow::open(npc, check), Layout::Beside, true);
+}
+mix::check::MixCheck Interface::empty_chaos_check(const items::ItemTable& table) const {
+  return mix::check::check_recipe(chaos::ChaosWindow::recipes_of(textures.chaos.recipes, 0), {}, table);
 }
 void Interface::open_trainer(std::uint16_t npc) {
   dialog::Trainer t;
@@ -190,7 +200,8 @@ void Interface::open_harmony(std::uint16_t npc, std::uint64_t packed) {
   dialog::Harmony h;
   h.npc = npc;
   h.step = static_cast<std::uint8_t>(packed);
-  for (std::size_t i = 0; i < h.packed.size(); ++i) h.packed[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
+  for (std::size_t i = 0; i < h.request_bytes.size(); ++i)
+    h.request_bytes[i] = static_cast<std::uint8_t>(packed >> (8 * (i + 1)));
   open(*this, std::move(h), Layout::Beside, true);
 }
 void Interface::open_square_entry() { open(*this, dialog::SquareEntry{}, Layout::Beside, true); }
@@ -342,9 +353,18 @@ void Interface::set_trainer_items(const std::optional<std::vector<SlotItem>>& bo
   if (!t) return;
   if (box) {
     t->box = *box;
-    t->value = value;
+    t->pets = trainer::unpack_pets(value);
   } else {
     end_dialog(*this);
+  }
+}
+
+void Interface::refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table) {
+  if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+    if (!c->refresh(box, textures.chaos.recipes, table)) end_dialog(*this);
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    if (box) h->box = *box;
+    else end_dialog(*this);
   }
 }
 
@@ -359,7 +379,9 @@ void Interface::mix_result(std::uint8_t answer, const text_table::TextTable& tex
       message_queue.push_back({std::string{texts.get(595)}, 1});
       c->running = 2;
     }
-  } else if (!std::holds_alternative<dialog::Harmony>(dialog)) {
+  } else if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    for (auto& line : h->answer(answer, texts)) message_queue.push_back({std::move(line.text), line.kind});
+  } else {
     return;
   }
   if (answer & 1) sounds.insert(sounds.end(), {87, 69});
@@ -383,6 +405,7 @@ void Interface::fortress_time_answer(std::vector<std::string> lines) {
 }
 
 void Interface::tick() {
+  notice::tick(notices);
   if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
     if (c->running >= 2 && c->running < 255) ++c->running;
   } else if (auto* t = std::get_if<dialog::Trade>(&dialog)) {
@@ -413,12 +436,14 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if ((f.party || f.character || f.guild || f.alone) && within(m[0], 450, 640) && column_y) return true;
   if (f.inventory && column_y && within(m[0], inventory_x(f), inventory_x(f) + 190)) return true;
   if (f.beside && within(m[0], 260, 450) && column_y) return true;
+  if (ui.chat_bar.open && m[0] >= 186 && m[0] < 454 && m[1] >= 415 && m[1] < 444) return true;
   if (f.move_list) {
     const float w = screen[0];
     const float right = w < 720 ? 191 : w < 912 ? 171 : w < 1152 ? 151 : 131;
     const float base = w < 912 ? 6400 : w < 1152 ? 7040 : 7680;
     const float row = std::floor(std::floor(base / std::floor(w)) + 2);
-    if (within(m[0], 1, right) && within(m[1], 1, row * static_cast<float>(ui.move_list_rows) + 61)) return true;
+    const auto rows = static_cast<float>(ui.move_list.places.size());
+    if (within(m[0], 1, right) && within(m[1], 1, row * rows + 61)) return true;
   }
   if (ui.press_started && frame.left_down) return true;
   if (ui.minimap.shown) {
@@ -437,8 +462,9 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
     return true;
   if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
   if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
-  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form == 1 ? 230 : 350)) return true;
+  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
   if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
+  if (ui.options_page != options::page::closed && options::OptionsWindow::contains(ui.options_page, m)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
     if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
   }
@@ -452,10 +478,9 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   return false;
 }
 
-std::optional<std::array<float, 2>> Interface::ime_area() const {
-  // Only the chat bar and the guild master's name field take typing; both
-  // report their caret once they land.
-  return std::nullopt;
+std::optional<std::array<float, 2>> Interface::ime_area(text::Fonts& fonts, std::array<float, 2> screen) const {
+  // The guild master's name field reports its caret here once it lands.
+  return chat_ime_area(fonts, screen);
 }
 
 // ---- input ----
@@ -530,7 +555,6 @@ void escape(Interface& ui, InputResult& out) {
 
 InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& hero_skills,
                              const HeroSummary& hero, const text_table::TextTable& texts) {
-  (void)hero;
   InputResult out;
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return out;
@@ -552,9 +576,29 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
   const bool escape_key = in.has_key(UiKeyKind::Escape);
 
+  // The chat bar takes the keyboard unless a dialog's field has it; while
+  // the bar is open, or just opened or closed, no key is a hotkey.
+  const bool chat_was_open = chat_bar.open;
+  const bool field_focus = money_entry || (master && master->name_focus);
+  if (!field_focus) {
+    if (auto request = chat_input(in)) {
+      if (const auto* w = std::get_if<chat::request::Whisper>(&*request)) {
+        if (whisper_allowed(w->name, hero.level)) {
+          whisper_queue.push_back(w->text);
+          out.chat = std::move(request);
+        } else {
+          message_queue.push_back({std::string{texts.get(479)}, 1});
+        }
+      } else {
+        out.chat = std::move(request);
+      }
+    }
+  }
+  const bool chat_active = chat_was_open || chat_bar.open;
+
   if (master && master->name_focus) {
-    if (escape_key) out.report_window = close_dialog();
-  } else if (!money_entry) {
+    if (escape_key && !chat_bar.open) out.report_window = close_dialog();
+  } else if (!money_entry && !chat_active) {
     if (escape_key) {
       escape(*this, out);
     } else {
@@ -606,6 +650,21 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
 
+  if (options_page != options::page::closed && in.left_pressed && !carry.carrying() && !used) {
+    const auto answer = options::OptionsWindow::click(options_page, m, options);
+    if (!std::holds_alternative<options::answer::Outside>(answer)) {
+      used = true;
+      out.hold = 2;
+      if (!std::holds_alternative<options::answer::Nothing>(answer)) sounds.push_back(sound_click);
+      options::apply(options, answer);
+      if (const auto* p = std::get_if<options::answer::Page>(&answer)) options_page = p->page;
+      if (std::holds_alternative<options::answer::Close>(answer)) options_page = options::page::closed;
+      if (const auto* v = std::get_if<options::answer::Sound>(&answer)) out.sound = *v;
+      if (const auto* v = std::get_if<options::answer::View>(&answer)) out.view = *v;
+      if (const auto* v = std::get_if<options::answer::AutoAttack>(&answer)) out.auto_attack = v->on ? 1 : 0;
+    }
+  }
+
   if (party_invitation && in.left_pressed && !used) {
     const bool yes = in_half_open(m, 234, 98, 304, 119);
     if (yes || in_half_open(m, 334, 98, 404, 119)) {
@@ -617,6 +676,11 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     used = true;
   }
   if (!in.left_down) press_started = 0;
+
+  if (in.left_pressed && !used && chat_bar_click(m)) {
+    used = true;
+    out.hold = 2;
+  }
 
   if (question) {
     const auto size = ui_text_size(screen[0]);
@@ -651,6 +715,16 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   }
 
   press_used = used ? 1 : 0;
+  if (flags.move_list && in.left_pressed && !used) {
+    auto answer = move_list.click(screen[0], m, hero, texts);
+    if (!std::holds_alternative<move_list::answer::NotOnWindow>(answer)) {
+      flags.move_list = 0;
+      if (auto* c = std::get_if<move_list::answer::Command>(&answer)) out.command_line = std::move(c->text);
+      press_started = in.left_down ? 1 : 0;
+      // The HUD below does not take the same press.
+      used = true;
+    }
+  }
   if (in.left_pressed && !used) {
     std::optional<SideWindow> button;
     if (within(m[1], 452, 476)) {
@@ -842,9 +916,9 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       push_text(474);
       return finish(no_action);
     }
-    const auto code = quick[*quick_slot].code;
-    const auto it = std::ranges::find_if(inventory, [&](const SlotItem& s) { return code_of(s.item) == code; });
-    if (it != inventory.end()) return finish(InterfaceAction::make(action::use_item, it->slot));
+    const auto& q = quick[*quick_slot];
+    if (const auto use = find_quick_item(inventory, q.code, q.level); !use.empty())
+      return finish(InterfaceAction::make(action::use_item, use.front().slot));
   }
 
   if (in.left_pressed && flags.character && hud.points > 0 && within(m[0], 575, 599)) {
@@ -867,7 +941,7 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       return finish(no_action);
     }
     if (result_box) {
-      const float y = result_box->form == 2 ? 320 : 190;
+      const float y = result_box->form() == 2 ? 320 : 190;
       if (in_box(m, 284, y, 354, y + 21)) {
         result_box.reset();
         sounds.push_back(sound_click);
@@ -892,8 +966,49 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
       }
       return finish(no_action);
     }
-    // The dialogs' own windows land with their issues; until then none of
-    // them claims a point, and the click goes on to the inventory.
+    if (std::holds_alternative<dialog::SquareEntry>(dialog) || std::holds_alternative<dialog::CastleEntry>(dialog)) {
+      const bool square = std::holds_alternative<dialog::SquareEntry>(dialog);
+      const auto entry = (square ? click_square_entry : click_castle_entry)(m, carry.carrying(), hud.hero_class,
+                                                                              hud.level, inventory);
+      if (entry.kind == entry_click::enter)
+        return finish(InterfaceAction::make(square ? action::enter_square : action::enter_castle, entry.level,
+                                            entry.slot));
+      if (entry.kind == entry_click::message) {
+        run_box = entry.text;
+        if (square && entry.text != 677) flags.inventory = 0;
+        return finish(no_action);
+      }
+      if (entry.kind == entry_click::busy) return finish(no_action);
+    }
+    if (auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+      const auto code = t->click(m[0], m[1], carry, inventory, hero_money, table);
+      if (code != trainer::code::not_here) return finish(trainer_click_result(InterfaceAction{code}));
+    }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog); h && in_half_open(m, 327, 320, 376, 336)) {
+      auto e = h->execute(texts, clock);
+      if (e.refusal) message_queue.push_back({std::move(e.refusal->text), e.refusal->kind});
+      if (e.handled) return finish(InterfaceAction{e.action});
+    }
+    if (auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto& recipes = textures.chaos.recipes;
+      chaos::ChaosClick r;
+      if (c->confirm_open) r = c->click_buttons(m[0], m[1], recipes);
+      else if (c->menu_open) r = c->click_kind_menu(m[0], m[1], recipes, table);
+      else r = c->click_mix(m[0], m[1], recipes, table, texts, {hero_money, hud.level, inventory, carry.carrying()});
+      if (r.sound) sounds.push_back(sound_click);
+      if (r.refusal) message_queue.push_back({std::move(*r.refusal), 2});
+      if (r.handled) return finish(InterfaceAction{r.action});
+    }
+    // The other dialogs' windows land with their issues; until then none
+    // of them claims a point, and the click goes on to the inventory.
+    if (const auto* c = std::get_if<dialog::Chaos>(&dialog)) {
+      const auto code = c->click_box(m[0], m[1], carry, table);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
+    if (auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+      const auto code = h->click_box(carry, m[0], m[1], table, clock);
+      if (code != action::not_here) return finish(InterfaceAction{code});
+    }
     if (flags.inventory && m[0] >= inv_x && m[0] < inv_x + 190 && m[1] < 433) {
       if (carry.source >= carry::source::warehouse && carry.source <= carry::source::trade) {
         static constexpr std::array<std::uint8_t, 4> kinds{action::take_warehouse, action::chaos_take,
@@ -932,10 +1047,12 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
 
 // ---- drawing ----
 
-void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name) {
-  for (const auto n : text_queue) chat.push_back({{}, std::string{texts.get(n)}, 2});
-  for (auto& m : message_queue) chat.push_back({{}, std::move(m.text), m.kind});
-  for (auto& w : whisper_queue) chat.push_back({std::string{hero_name}, std::move(w), 0});
+void Interface::drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
+                             float screen_width) {
+  const auto font = chat::font_context(fonts, screen_width);
+  for (const auto n : text_queue) chat::add_chat_line(chat, {}, texts.get(n), ChatKind::Failure, font);
+  for (const auto& m : message_queue) chat::add_chat_line(chat, {}, m.text, chat::chat_kind_of(m.kind), font);
+  for (const auto& w : whisper_queue) chat::add_chat_line(chat, hero_name, w, ChatKind::Whisper, font);
   text_queue.clear();
   message_queue.clear();
   whisper_queue.clear();
@@ -946,14 +1063,28 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                      std::span<const SlotItem> inventory, std::uint32_t money, const items::ItemTable& table,
                      std::string_view hero_name, float now) {
   clock = now;
+  if (auto* h = std::get_if<dialog::Harmony>(&dialog)) h->update(now);
   const auto mouse = interface_mouse(in, screen);
   if (!mouse) return;
   const auto m = *mouse;
-  if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty()) drain_queues(texts, hero_name);
+  if (!text_queue.empty() || !message_queue.empty() || !whisper_queue.empty())
+    drain_queues(texts, hero_name, fonts, screen[0]);
 
-  // The chat, party, character and guild windows, the dialogs' windows, the
-  // HUD, the item-model pass, the notices and the move list draw here in
-  // that order as they land; the inventory is the one built so far.
+  draw_chat_history(fonts, list);
+  // The party window draws here once it lands.
+  if (flags.character) {
+    CharacterWindow::Draw args;
+    args.frame_upper = textures.window_frame.upper;
+    args.frame_lower = textures.window_frame.lower;
+    args.level = &textures.level;
+    args.hud = &hud;
+    args.totals = character_totals(table, hud, inventory);
+    args.name = hero_name;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.clock_ms = now;
+    CharacterWindow::draw(list, fonts, texts, args);
+  }
   if (flags.inventory) {
     std::vector<SlotItem> shown;
     std::span<const SlotItem> list_to_draw = inventory;
@@ -977,9 +1108,79 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
           {hud.level, hud.strength, hud.agility, hud.vitality, hud.energy, hud.command, hud.hero_class, hud.tier});
     textures.inventory.draw(list, fonts, texts, textures.side_frame, table, args);
   }
+  if (const bool carried = carry.carrying(); std::holds_alternative<dialog::SquareEntry>(dialog))
+    draw_square_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class);
+  else if (std::holds_alternative<dialog::CastleEntry>(dialog))
+    draw_castle_entry(list, fonts, texts, textures.window_frame, textures.boxes.box, m, carried, hud.hero_class,
+                      hud.level);
+  const auto carried_view = carry.view();
+  if (const auto* t = std::get_if<dialog::Trainer>(&dialog)) {
+    trainer::TrainerDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.hero_name = hero_name;
+    args.money = money;
+    args.inventory = inventory;
+    args.carried = carried_view;
+    auto shown = *t;
+    if (carry.source == carry::source::trainer) shown.box = items_except_slot(t->box, carry.item.slot);
+    trainer::draw(shown, list, fonts, texts, textures.trainer, textures.boxes, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+  }
+  if (const auto* h = std::get_if<dialog::Harmony>(&dialog)) {
+    harmony::HarmonyDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    auto shown = *h;
+    if (carry.source == carry::source::chaos) shown.box = items_except_slot(h->box, carry.item.slot);
+    harmony::draw(shown, list, fonts, texts, textures.harmony, textures.window_frame,
+                  textures.inventory.textures.cells, table, harmony_table, args);
+  }
+  const auto* chaos_window = std::get_if<dialog::Chaos>(&dialog);
+  if (chaos_window) {
+    chaos::ChaosDraw args;
+    args.mouse = m;
+    args.left_held = in.left_down;
+    args.carried = carried_view;
+    // The box without the record being carried out of it.
+    if (carry.source == carry::source::chaos) {
+      auto shown = *chaos_window;
+      shown.box = items_except_slot(chaos_window->box, carry.item.slot);
+      chaos::draw(shown, list, fonts, texts, textures.chaos, textures.window_frame, textures.inventory.textures.cells,
+                  table, args);
+    } else {
+      chaos::draw(*chaos_window, list, fonts, texts, textures.chaos, textures.window_frame,
+                  textures.inventory.textures.cells, table, args);
+    }
+  }
+  // The guild window and the other dialogs draw here as they land.
+
+  const auto& hud_set = textures.hud;
+  hud_set.draw_frame(list);
+  draw_chat_bar(fonts, list, now);
+  hud_set.draw_experience(fonts, texts, list, m, hud);
+  hud_set.draw_ag_gauge(fonts, texts, list, m, hud);
+  // The item-model pass goes here, with the quick items' models.
+  // Until it does, the chaos box's sparkles, which need no models.
+  if (chaos_window) chaos::draw_sparkles(*chaos_window, list, textures.chaos, random, now);
+  const HudWindows windows{flags.party, flags.character, flags.inventory, flags.move_list, flags.guild};
+  hud_set.draw_main(fonts, texts, list, m, hud, windows, quick_item_counts(quick, inventory));
+  hud_set.draw_sd_gauge(fonts, texts, list, m, hud);
+
   if (repair_mode > 1) repair_mode = 1;
 
+  draw_notices(fonts, list);
+  if (flags.move_list)
+    move_list.draw(list, fonts, texts, m, HeroSummary::build(hud.level, hud.hero_class, money, inventory));
+
   const auto& boxes = textures.boxes;
+  if (chaos_window) {
+    if (chaos_window->menu_open) chaos::draw_kind_menu(list, fonts, texts, boxes, m);
+    if (chaos_window->confirm_open)
+      msg_box::draw_text_box(boxes, list, fonts, chaos::recipe_box(*chaos_window, textures.chaos.recipes, texts), m,
+                             msg_box::TextBoxForm::Rows3);
+  }
   if (trade_request) msg_box::draw_trade_request(boxes, list, fonts, texts, *trade_request, m);
   if (question) question->box.draw(textures.frames, list, fonts, texts, m);
   if (fortress_answer)
@@ -991,7 +1192,11 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
                                       : std::string_view{std::get<std::string>(run_box)};
     msg_box::draw_lines(boxes, list, fonts, msg_box::wrap_text(text, 7, 50), m);
   }
-  if (result_box) msg_box::draw_run_result(boxes, list, fonts, result_box->form, result_box->lines, m);
+  if (result_box)
+    msg_box::draw_run_result(boxes, list, fonts, result_box->form(), result_box->lines(texts, hero_name), m);
+  // The world game menu draws here once it lands; the options window comes last.
+  if (options_page != options::page::closed)
+    options::OptionsWindow::draw(list, fonts, texts, boxes.box, options_page, options, m);
 }
 
 }  // namespace zarn_3d::ui::interface

@@ -36,7 +36,7 @@ void tick_map34_lights(MapObject& o, SceneRandom& random, terrain::Terrain* terr
 }
 
 bool draw_map34_models(const MapObject& o, const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
-                       const model::ModelDraw& d, ObjectEffectPass& pass, bool& smoke_pending) {
+                       const model::ModelDraw& d, ObjectEffectPass& pass, bool& smoke_request) {
   const float time = pass.time;
   SceneRandom& random = pass.random;
   switch (o.type) {
@@ -74,7 +74,7 @@ bool draw_map34_models(const MapObject& o, const model::Model& model, gfx::DrawL
       });
       return true;
     case 73:
-      if (pass.effects.weather_mode == 0) smoke_pending = true;
+      if (pass.effects.weather == 0) smoke_request = true;
       return true;
     case 74:
       if (pass.alt_effects) {
@@ -102,7 +102,7 @@ void draw_map34_effects(const MapObject& o, std::int32_t& weather_counter, float
   // brings the next change sooner.
   maps::each_tick(pass, [&](float) {
     if (++weather_counter <= weather_period) return;
-    pass.effects.weather_mode = pass.random.next() % 3;
+    pass.effects.weather = pass.random.next() % 3;
     weather_counter = 0;
   });
   if (o.type == 84) {
@@ -129,7 +129,7 @@ namespace rows {
 void tick_map34(MapObject& o, model::Model*, UpdateArgs& a) { tick_map34_lights(o, a.random, a.terrain); }
 
 bool models_map34(MapObject& o, ModelPassArgs& a) {
-  return draw_map34_models(o, a.model, a.list, a.pose, a.draw, a.effects, a.world.smoke_pending);
+  return draw_map34_models(o, a.model, a.list, a.pose, a.draw, a.effects, a.world.smoke_request);
 }
 
 void effects_map34(MapObject& o, EffectArgs& a) {

@@ -1,6 +1,7 @@
 // The character scene in the running application against the loopback game
-// server: the list, a create refused and then made, a delete carrying the
-// typed code, and a double click into the world, all by scripted input.
+// server: logged in by the account and password it was started with, the
+// list, a create refused and then made, a delete carrying the typed code,
+// and a double click into the world, all by scripted input.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ namespace zarn_3d::test {
 namespace {
 
 using Kind = app::Scene::Kind;
-namespace la = ui::login_action;
 namespace sc = scenes::character;
 
 class CharacterRun : public AppFixture {
@@ -75,6 +75,17 @@ class CharacterRun : public AppFixture {
     for (const auto& f : server->received(0)) n += f.opcode() == opcode && f.body.size() > 1 && f.body[1] == sub;
     return n;
   }
+  // The running character scene's own state.
+  const sc::CharacterScene* scene() {
+    const auto* host = dynamic_cast<const sc::SceneHost*>(&app->scene());
+    return host ? &host->scene() : nullptr;
+  }
+  // The create's or delete's answer has come back through both ways: the
+  // world view's list and the scene's result, which closes the waiting box.
+  bool settled(std::size_t characters) {
+    return listed() == characters && scene() && scene()->choices.size() == characters &&
+           !(scene()->message_box.is_open() && scene()->message_box.kind == sc::kind::waiting);
+  }
   std::size_t listed() {
     auto v = app->session().world_view();
     return v ? v->status.characters.size() : 0;
@@ -82,8 +93,11 @@ class CharacterRun : public AppFixture {
 };
 
 TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
-  start(login_options());
-  app->login_action(la::Login{"acc", "pw"});
+  auto options = login_options();
+  options.username = "acc";
+  options.password = "pw";
+  start(std::move(options));
+  // No login action: the account and password of the start log in at once.
   ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF1); }));
   server->send(0, server->codec().c1(body::login_result(1)));
   ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF3); }));
@@ -109,8 +123,7 @@ TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
   key(UiKeyKind::Enter);
   ASSERT_TRUE(run_until([&] { return count(0xF3, 0x01) == 2; }));
   server->send(0, server->codec().c1(body::created("红叶子", 2, 1, 0x00)));
-  ASSERT_TRUE(run_until([&] { return listed() == 3; }));
-  frame(20);
+  ASSERT_TRUE(run_until([&] { return settled(3); }));
 
   // Select the new character, delete it with the code.
   const auto point = character_point(2);
@@ -127,8 +140,8 @@ TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
   EXPECT_EQ(std::vector<std::uint8_t>(del.body.begin() + 12, del.body.end()),
             (std::vector<std::uint8_t>{'7', '6', '5', '4', '3', '2', '1', 0, 0, 0}));
   server->send(0, server->codec().c1(Bytes{0xF3, 0x02, 0x01}));
-  ASSERT_TRUE(run_until([&] { return listed() == 2; }));
-  for (int k = 0; k < 5; ++k) frame(20);
+  ASSERT_TRUE(run_until([&] { return settled(2) && scene()->message_box.is_open(); }));
+  EXPECT_EQ(scene()->message_box.kind, sc::kind::deleted);
   key(UiKeyKind::Enter);  // the deleted message's OK
 
   // A double click on the first character enters the world with it.

@@ -37,6 +37,22 @@ TEST(CharacterScene, TheSameListKeepsEveryCharacterAndAChangedLevelRebuildsOne) 
   EXPECT_TRUE(rig.scene.choices[1].character.showcase);
 }
 
+TEST(CharacterScene, TheSetMarkOfTheListBlockReachesTheCharacter) {
+  SceneRig rig;
+  zarn_3d::character::AppearanceBlock worn{};
+  worn[10] = 0x01;
+  zarn_3d::character::AppearanceBlock other_bits{};
+  other_bits[10] = 0xFE;
+  rig.list = {entry("Ash", 10, 0), entry("Birch", 20, 1), entry("Cedar", 30, 2)};
+  rig.list[1].appearance = worn;
+  rig.list[2].appearance = other_bits;
+  rig.run({});
+  ASSERT_EQ(rig.scene.choices.size(), 3u);
+  EXPECT_FALSE(rig.scene.choices[0].character.full_set) << "no block";
+  EXPECT_TRUE(rig.scene.choices[1].character.full_set);
+  EXPECT_FALSE(rig.scene.choices[2].character.full_set) << "only the low bit marks the set";
+}
+
 TEST(CharacterScene, CreateIsOfferedWhileASlotIsFree) {
   struct Case {
     const char* what;

@@ -93,5 +93,25 @@ TEST_F(LoginSceneGl, RunsWithoutTerrainAndDrawsItsBandAndSand) {
   EXPECT_EQ(views.back(), (gfx::Rect{0, 0, 800, 600}));
 }
 
+TEST_F(LoginSceneGl, ItsEffectsTickAndItsQueuesAreEmptiedEveryFrame) {
+  auto ctx = Ctx::create(std::make_shared<data::MemorySource>(), std::move(*gl));
+  auto scene = load_login_assets(ctx);
+  SceneRandom random;
+  const auto slot = scene->effects.create(random, 0, 2296, {100, 100, 100}, {}, {1, 1, 1}, 0, 1);
+  ASSERT_TRUE(slot);
+  scene->tick(40);
+  EXPECT_EQ(scene->effects.sprites()[*slot].life, 6) << "one tick of the scene's own pool";
+  // Nothing on this screen plays sounds or moves model effects: what is
+  // queued is dropped with the frame instead of piling up.
+  for (int frame = 0; frame < 3; ++frame) {
+    scene->effects.queue_sound(64);
+    scene->effects.model_moves.push_back({});
+    auto list = gfx::DrawList::for_target(320, 240, 320, 240);
+    scene->draw(ctx.sound, list, 120);
+    EXPECT_TRUE(scene->effects.sounds.ids().empty());
+    EXPECT_TRUE(scene->effects.model_moves.empty());
+  }
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::login

@@ -109,7 +109,7 @@ TEST(Dialogs, EachKindOpensItsLayoutAndReportsItsWindow) {
   const std::vector<Case> cases{
       {"shop", [](Interface& u) { u.open_shop({}, 1, 243); }, 2, window_kind::shop, beside},
       {"warehouse", [](Interface& u) { u.open_warehouse(1); }, 3, window_kind::warehouse, beside},
-      {"chaos", [](Interface& u) { u.open_chaos(1, 0); }, 4, window_kind::chaos, beside},
+      {"chaos", [](Interface& u) { u.open_chaos(1, {}); }, 4, window_kind::chaos, beside},
       {"trainer", [](Interface& u) { u.open_trainer(1); }, 5, window_kind::trainer, {}},
       {"harmony", [](Interface& u) { u.open_harmony(1, 0x0605040302010003); }, 6, window_kind::chaos, beside},
       {"square", [](Interface& u) { u.open_square_entry(); }, 7, window_kind::quiet, beside},
@@ -140,7 +140,7 @@ TEST(Dialogs, HarmonyKeepsItsStepAndPackedBytes) {
   ui.open_harmony(7, 0x0605040302010003);
   const auto& h = std::get<dialog::Harmony>(ui.dialog);
   EXPECT_EQ(h.step, 3);
-  EXPECT_EQ(h.packed, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(h.request_bytes, (std::array<std::uint8_t, 6>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25, 28}));
 }
 
@@ -276,7 +276,7 @@ TEST(Escape, ClosesTheFirstShownInItsOrder) {
          u.question = Question{{{"x"}, 0, msg_box::held::none}, question::Notice{}};
        },
        {.inventory = 1, .move_list = 1}, -1, 255, 0},
-      {"chaos menu keeps it", [](Interface& u) { u.open_chaos(1, 0); }, {.inventory = 1, .beside = 1}, 4, 255, 0},
+      {"chaos menu keeps it", [](Interface& u) { u.open_chaos(1, {}); }, {.inventory = 1, .beside = 1}, 4, 255, 0},
       {"party before the inventory", [](Interface& u) { u.flags = {.party = 1, .inventory = 1}; }, {.inventory = 1}, -1,
        255, 0},
   };
@@ -337,7 +337,7 @@ TEST(HitTest, Regions) {
 
   // The move list's panel narrows on wider screens.
   ui.flags.move_list = 1;
-  ui.move_list_rows = 2;  // rows of 12 at 640: height 2 x 12 + 61 = 85
+  ui.move_list.places.resize(2);  // rows of 12 at 640: height 2 x 12 + 61 = 85
   EXPECT_TRUE(at_point(191, 85));
   EXPECT_FALSE(at_point(192, 85));
   EXPECT_FALSE(at_point(191, 86));
@@ -368,8 +368,9 @@ TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {
   f.ui.sync_trade(true, std::nullopt);
   EXPECT_EQ(f.click(keys({UiKey::letter(U'E')})), no_action);
   EXPECT_EQ(f.ui.text_queue, (std::vector<std::uint64_t>{474, 474}));
-  f.ui.drain_queues(f.t, "勇者");
-  EXPECT_EQ(f.ui.chat, (std::vector<LoggedLine>{{"", "交易中不能使用", 2}, {"", "交易中不能使用", 2}}));
+  auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);  // short lines need no measuring
+  f.ui.drain_queues(f.t, "勇者", fonts, 640);
+  EXPECT_EQ(f.ui.chat, (chat::History{{"", "交易中不能使用", ChatKind::Failure}, {"", "交易中不能使用", ChatKind::Failure}}));
 }
 
 TEST(StatPoints, TheFifthButtonIsForClassFourOnly) {
@@ -499,7 +500,7 @@ TEST(PartyMemberAt, OnlyPresentMembersForAPartyBuff) {
 
 TEST(Ticks, ChaosRunsUpAndTradeCoolsDown) {
   Interface ui;
-  ui.open_chaos(1, 0);
+  ui.open_chaos(1, {});
   ui.mix_result(0, texts());
   EXPECT_EQ(ui.message_queue, (std::vector<QueuedMessage>{{"合成失败", 2}}));
   for (int i = 0; i < 300; ++i) ui.tick();
@@ -508,13 +509,21 @@ TEST(Ticks, ChaosRunsUpAndTradeCoolsDown) {
 
 TEST(Kept, SurvivesARebuild) {
   Interface old;
-  old.chat.push_back({"", "line", 1});
+  old.chat.push_back({"", "line", ChatKind::System});
+  notice::add_notice(old.notices, "公告");
+  old.notices.lifetime = 120;
+  old.notices.ticks = 7;
+  old.chat_bar.whisper_name = "甲";  // the bar starts afresh with each interface
   old.skill_hand = 3;
   old.minimap = {1, 1, 1};
-  old.result_box = ResultBox{1, {}};
+  old.result_box = ResultBox{ChaosResult{}};
   Interface fresh;
   fresh.restore_kept(old.take_kept());
   EXPECT_EQ(fresh.chat.size(), 1u);
+  EXPECT_EQ(fresh.notices.lines, (std::deque<std::string>{"公告"}));
+  EXPECT_EQ(fresh.notices.lifetime + fresh.notices.ticks, 127u);
+  EXPECT_EQ(fresh.chat_bar.whisper_name, "");
+  EXPECT_TRUE(old.notices.lines.empty());
   EXPECT_EQ(fresh.skill_hand, 3u);
   EXPECT_EQ(fresh.minimap.shown + fresh.minimap.left, 2);
   EXPECT_TRUE(fresh.result_box);

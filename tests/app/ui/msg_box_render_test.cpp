@@ -134,7 +134,7 @@ TEST_F(MessageBoxRender, InterfaceDrawsItsBoxesInOrder) {
   ui.question = Question{{{"x"}, 0, held::none}, question::Notice{}};
   ui.fortress_answer = FortressAnswer{{"y"}, 12};
   ui.run_box = std::uint64_t{228};
-  ui.result_box = ResultBox{1, {}};
+  ui.result_box = ResultBox{ChaosResult{}};
   ui.push_text(228);
   gfx::DrawList list = gfx::DrawList::for_target(800, 600, 800, 600);
   FrameInput in;

@@ -50,7 +50,12 @@ inline WorldObjects world_of(std::uint8_t map, std::vector<std::pair<std::size_t
 // Draws and updates with the scene's pools.
 struct Scene {
   SceneRandom random;
-  effects::Effects effects;
+  // The routines' own draws and requests, without the effects' set-ups.
+  effects::Effects effects = [] {
+    effects::Effects e;
+    e.record_only = true;
+    return e;
+  }();
   model_effects::ModelEffects model_effects;
   gfx::DrawList list;
   float wind = 0;

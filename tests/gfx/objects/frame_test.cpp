@@ -144,7 +144,7 @@ TEST(ObjectFrame, Map3LightsTakeTheFlickerOfTheirObject) {
   ASSERT_EQ(s.pending_requests(), 3u) << "bones 2, 4 and 6";
   for (std::size_t k = 0; k < 3; ++k) {
     const effects::SpriteRequest& r = s.effects.sprite_requests()[k];
-    EXPECT_EQ(r.colour, (Vec3{0.4f * f, 0.7f * f, f}));
+    EXPECT_EQ(r.light, (Vec3{0.4f * f, 0.7f * f, f}));
     EXPECT_EQ(r.position[2], 20.0f * static_cast<float>(k + 1));
     EXPECT_EQ(r.scale, 0.5f);
   }

@@ -146,11 +146,11 @@ TEST(Spawns, OwnedEffectsAndPuffs) {
   Scene s;
   const auto slot = create_owned(s.effects, s.random, 5, 2075, {1, 2, 3}, {}, {1, 1, 1}, 8, 0.4f, 17);
   ASSERT_TRUE(slot);
-  EXPECT_EQ(s.effects.sprites()[*slot].owner, 17u);
+  EXPECT_EQ(s.effects.sprites()[*slot].owner_object, 17u);
   smoke_puff(s.effects, s.random, 5, {1, 2, 3}, {}, {0.5f, 0.5f, 0.5f});
   EXPECT_EQ(s.effects.sprites()[1].kind, 2027u);
   EXPECT_EQ(s.effects.sprites()[1].sub_kind, 17u);
-  EXPECT_FALSE(s.effects.sprites()[1].owner);
+  EXPECT_FALSE(s.effects.sprites()[1].owner_object);
 }
 
 TEST(Debris, StonesAreDrawnWithSlot9AndTheirGlow) {

@@ -164,8 +164,10 @@ TEST_F(ObjectLoad, TexturesOfTheMaps) {
   EXPECT_TRUE(load(4).chrome);
   EXPECT_FALSE(load(5).chrome);
   const WorldObjects w34 = load(34);
-  EXPECT_FALSE(w34.smoke.first);
-  EXPECT_TRUE(w34.smoke.second);
+  ASSERT_TRUE(w34.smoke);
+  EXPECT_FALSE(w34.smoke->smoke1);
+  EXPECT_TRUE(w34.smoke->smoke2);
+  EXPECT_FALSE(load(33).smoke);
   const WorldObjects w39 = load(39);
   ASSERT_TRUE(w39.late_assets);
   EXPECT_TRUE(w39.late_assets->chrome01);

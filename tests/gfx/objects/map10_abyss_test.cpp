@@ -154,7 +154,7 @@ TEST(Map10Lightning, StormObjectsFlashWhileThePickIsSet) {
     if (!r.empty()) {
       EXPECT_EQ(r[0].kind, 2076u);
       EXPECT_EQ(r[0].position, o.position);
-      for (float ch : r[0].colour) EXPECT_LE(ch, 0.18f + 1e-6f);
+      for (float ch : r[0].light) EXPECT_LE(ch, 0.18f + 1e-6f);
     }
     const auto t = trails(s.effects);
     ASSERT_EQ(t.size(), c.trails);
@@ -197,7 +197,7 @@ TEST(Map10Clouds, AStormsBankIsMadeOnceAndOwned) {
       EXPECT_EQ(cl.kind, 2075u);
       EXPECT_EQ(cl.sub_kind, c.type);
       EXPECT_EQ(cl.scale, 1.25f);
-      EXPECT_EQ(cl.owner, 7u);
+      EXPECT_EQ(cl.owner_object, 7u);
       EXPECT_EQ(cl.light, (Vec3{0.1f, 0.1f, 0.1f}));
     }
     EXPECT_EQ(o.effect_state, c.clouds > 0 ? -2 : -1);
@@ -370,7 +370,7 @@ TEST(AbyssEffects, CrystalsGlowAtBone5) {
       if (!r.empty()) {
         EXPECT_EQ(r[0].kind, 1957u);
         EXPECT_FLOAT_EQ(r[0].scale, 0.9f);
-        EXPECT_EQ(r[0].colour, (Vec3{0.6f, 0.6f, 1.0f}));
+        EXPECT_EQ(r[0].light, (Vec3{0.6f, 0.6f, 1.0f}));
       }
     }
   }

@@ -121,7 +121,7 @@ TEST(Map2Effects, TheCrystalsTwoGlowsTurnBothWays) {
   for (const auto& q : r) {
     EXPECT_EQ(q.kind, 1998u);
     EXPECT_EQ(q.scale, 2.5f);
-    EXPECT_EQ(q.colour, (Vec3{0.8f, 0.8f, 0.8f}));
+    EXPECT_EQ(q.light, (Vec3{0.8f, 0.8f, 0.8f}));
     EXPECT_EQ(q.position, (Vec3{12800, 12800, 10 + 300})) << "local (0, 0, 150) on bone 0, scaled";
   }
   EXPECT_EQ(r[0].rotation, 154);  // 1234 mod 360

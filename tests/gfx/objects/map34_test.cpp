@@ -85,7 +85,7 @@ TEST(Map34, SmokeRisesOnlyInTheClearWeather) {
     const MapObject o = object_at(73);
     Posed p(meshes_model(2), o);
     Scene s;
-    s.effects.weather_mode = weather;
+    s.effects.weather = weather;
     ObjectEffectPass pass{s.random, s.effects, nullptr, 1, 0, false};
     gfx::DrawList list;
     bool smoke = false;
@@ -163,7 +163,7 @@ TEST(Map34, TheWeatherCounterCountsEveryVisibleObjectsTicks) {
   draw_map34_effects(o, counter, angle, 1, pass);
   EXPECT_EQ(counter, 1);
   EXPECT_EQ(draws_between({}, s.random), 1u);
-  EXPECT_EQ(s.effects.weather_mode, first_values(1)[0] % 3);
+  EXPECT_EQ(s.effects.weather, first_values(1)[0] % 3);
 }
 
 TEST(Map34, TheSmokersStayQuietWithoutTheAlternativeEffects) {

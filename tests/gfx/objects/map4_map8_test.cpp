@@ -152,7 +152,7 @@ TEST(Map4Effects, CrystalsTurnTheirGlowsAtTheirBones) {
       EXPECT_EQ(r[0].position, (Vec3{12800, 12800, 10 + 150})) << "bone 15";
       EXPECT_EQ(r[0].scale, 0.3f);
       const Vec3 colour = c.type == 19 ? Vec3{0.8f, 0.16f, 0} : Vec3{0.32f, 0.64f, 0.8f};
-      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(r[0].colour[k], colour[k], 1e-6f);
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(r[0].light[k], colour[k], 1e-6f);
       if (r.size() == 6) {
         EXPECT_EQ(r[4].scale, 1.5f);
       }

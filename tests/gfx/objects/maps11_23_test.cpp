@@ -145,7 +145,7 @@ TEST(Maps11To17Effects, EyesPillarAndShrine) {
     ASSERT_EQ(r.size(), glows) << bones;
     for (const auto& q : r) {
       EXPECT_EQ(q.kind, 1957u);
-      EXPECT_EQ(q.colour, (Vec3{0.5f, 0.25f, 0}));
+      EXPECT_EQ(q.light, (Vec3{0.5f, 0.25f, 0}));
     }
   }
   for (auto [bones, glows] : {std::pair{4u, 1u}, {3u, 0u}}) {
@@ -408,7 +408,7 @@ TEST(Maps18To23Effects, CloudBanksOnceAndOwned) {
       EXPECT_EQ(cl.kind, 2075u);
       EXPECT_EQ(cl.sub_kind, c.sub_kind);
       EXPECT_EQ(cl.light, c.light);
-      EXPECT_EQ(cl.owner, 9u);
+      EXPECT_EQ(cl.owner_object, 9u);
       EXPECT_EQ(cl.scale, 2);
     }
     EXPECT_EQ(o.effect_state, -2);

@@ -126,6 +126,7 @@ TEST(Map37, ModelAndLatePasses) {
     EXPECT_EQ(p.batches, c.pass.batches) << c.type << " " << c.meshes;
   }
   effects::Effects fx;
+  fx.record_only = true;
   EXPECT_EQ(late_pass(37, 76, 2, fx), (Lines{"600:2"}));
   EXPECT_EQ(late_pass(37, 91, 2, fx), (Lines{"600:0", "601:0"}));
   EXPECT_EQ(late_pass(37, 105, 2, fx), (Lines{"600:0", "601:0", c1 + ":2"}));
@@ -223,6 +224,7 @@ TEST(Map38, Ticks) {
   TickSounds sounds;
   SceneRandom r;
   effects::Effects fx;
+  fx.record_only = true;
   MapObject lamp = object_at(10);
   tick_maps37_39(lamp, 38, 1047.2f, r, nullptr, fx, sounds);  // sin = 1: held at 0.9
   EXPECT_FLOAT_EQ(lamp.blend_light, 0.9f);
@@ -266,6 +268,7 @@ TEST(Map38, ModelAndLatePasses) {
   EXPECT_FALSE(model_pass(38, 3, 1).drawn_here);
 
   effects::Effects fx;
+  fx.record_only = true;
   EXPECT_EQ(late_pass(38, 8, 2, fx), (Lines{"600:0", "601:0*2"}));
   EXPECT_EQ(late_pass(38, 10, 3, fx), (Lines{"600:0", "601:0", "602:2"}));
   EXPECT_EQ(late_pass(38, 31, 2, fx), (Lines{"601:0", "600:2"}));
@@ -420,6 +423,7 @@ TEST(Map39, ModelAndLatePasses) {
   EXPECT_FALSE(model_pass(39, 3, 1).drawn_here);
 
   effects::Effects fx;
+  fx.record_only = true;
   EXPECT_EQ(late_pass(39, 8, 7, fx), (Lines{"601:0", "602:0", "603:0", "604:0", "605:0", "600:2"}));
   EXPECT_EQ(late_pass(39, 19, 8, fx),
             (Lines{"600:0", "601:0", "602:0", "603:0", "604:0", "605:0", "606:0", "607:2"}));

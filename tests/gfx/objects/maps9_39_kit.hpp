@@ -75,7 +75,7 @@ inline std::vector<std::string> made(const effects::Effects& fx, const model_eff
     if (!s.alive) continue;
     std::string line = fmt::format("fx {} @{} rgb {} sub {} x{:g} t{:g}", s.kind, xyz(s.position), xyz(s.light),
                                    s.sub_kind, s.scale, s.created);
-    if (s.owner) line += fmt::format(" own {}", *s.owner);
+    if (s.owner_object) line += fmt::format(" own {}", *s.owner_object);
     out.push_back(line);
   }
   for (const auto& j : fx.joints()) {
@@ -86,7 +86,7 @@ inline std::vector<std::string> made(const effects::Effects& fx, const model_eff
   }
   for (const auto& r : fx.sprite_requests()) {
     if (r.pending) {
-      out.push_back(fmt::format("req {} @{} rgb {} x{:g} rot {:g}", r.kind, xyz(r.position), xyz(r.colour),
+      out.push_back(fmt::format("req {} @{} rgb {} x{:g} rot {:g}", r.kind, xyz(r.position), xyz(r.light),
                                 r.scale, r.rotation));
     }
   }

@@ -55,7 +55,7 @@ TEST(MapRows, TheFrameHandsEachMapsObjectsToItsRoutines) {
       EXPECT_NE(o.blend_light, 1) << "burns and flickers as map 0's 52";
     }
     if (c.sprites > 0 && (c.map == 10 || c.map == 18)) {
-      EXPECT_EQ(spawned(s.effects)[0].owner, 0u) << "owned by the object's place in the list";
+      EXPECT_EQ(spawned(s.effects)[0].owner_object, 0u) << "owned by the object's place in the list";
     }
   }
 }

@@ -8,11 +8,14 @@
 // application's own start over the folder).
 
 #include <kit/demo/characters.hpp>
+#include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/texts.hpp>
 
@@ -25,12 +28,21 @@ inline DemoFiles demo_files() {
   add_logo_model(files);
   add_login_window(files);
   add_login_map(files);
+  add_character_map(files);
   add_login_companions(files);
   add_item_effect_textures(files);
+  add_effect_textures(files);
   add_item_set_tables(files);
   add_cursors(files);
   // The item windows.
   add_inventory_window(files);
+  // The bottom bar and the character window.
+  add_bottom_bar(files);
+  add_character_window(files);
+  add_chat_windows(files);
+  // The chaos machine's, the trainer's and the harmony window's.
+  add_mix_windows(files);
+  add_mix_recipes(files);
   add_text_table(files);
   // The game tables.
   add_item_table(files);

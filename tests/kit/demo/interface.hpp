@@ -153,7 +153,12 @@ inline void add_chrome_surfaces(DemoFiles& files) {
   files.add("Effect\\Chrome01.jpg", surface(Rgba{200, 210, 230}, Rgba{60, 70, 90}));
   files.add("Effect\\Chrome02.jpg", surface(Rgba{230, 200, 120}, Rgba{90, 60, 20}));
   files.add("Effect\\Chrome06.jpg", surface(Rgba{160, 220, 255}, Rgba{30, 60, 120}));
-  files.add("Effect\\Shiny01.jpg", surface(Rgba{255, 255, 255}, Rgba{120, 120, 140}));
+  // Shiny01 is also the sparkle over items on the ground, drawn additively:
+  // a bright star on a dark ground, so the sparkle shows as a glint.
+  Canvas shiny(64, 64, Rgba{40, 40, 48, 255});
+  shiny.disc(32, 32, 14, Rgba{150, 150, 170, 255}).disc(32, 32, 6, colour::white);
+  shiny.fill_rect(30, 4, 4, 56, Rgba{220, 220, 235, 255}).fill_rect(4, 30, 56, 4, Rgba{220, 220, 235, 255});
+  files.add("Effect\\Shiny01.jpg", shiny.jpg_file());
 }
 
 }  // namespace zarn_3d::test::demo

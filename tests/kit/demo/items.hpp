@@ -55,6 +55,12 @@ inline std::span<const DemoItem> demo_items() {
       {14, 13, "演示蓝宝石", 1, 1, Shape::Jewel, {90, 200, 240}},
       {14, 14, "演示绿宝石", 1, 1, Shape::Jewel, {90, 220, 120}},
       {14, 16, "演示红宝石", 1, 1, Shape::Jewel, {230, 80, 90}},
+      // What the chaos machine, the trainer and the harmony window take.
+      {12, 15, "演示紫宝石", 1, 1, Shape::Jewel, {170, 90, 220}},
+      {13, 31, "演示精灵碎片", 1, 1, Shape::Jewel, {240, 240, 200}},
+      {14, 22, "演示白宝石", 1, 1, Shape::Jewel, {235, 235, 245}},
+      {14, 41, "演示打磨石", 1, 1, Shape::Jewel, {140, 130, 120}},
+      {14, 53, "演示幸运石", 1, 1, Shape::Jewel, {120, 230, 160}},
   };
   return items;
 }

@@ -7,11 +7,10 @@
 // the application hands it no built-in grids: every tile walkable but a
 // ring along the edge.
 //
-// The place for the application's terrain: map 0 (attributes, tile layers,
-// heights, light map, tile and grass textures, object placements and a few
-// object models), the login scene's map 55 and the character scene's map 54
-// come from the terrain writer (kit/terrain.hpp) with their own add_*
-// function called from add_maps below. The demo server puts the hero at
+// The world scene's map 0 (attributes, tile layers, heights, light map,
+// tile and grass textures, object placements and a few object models) comes
+// from the world kit; the login scene's map 55 and the character scene's
+// map 54 are in kit/demo/scenes.hpp. The demo server puts the hero at
 // (130, 125) of map 0 and its players and monsters within six tiles of it,
 // so map 0 wants walkable ground there.
 
@@ -37,7 +36,6 @@ inline void add_terrain_map_0(DemoFiles& files) {
 inline void add_maps(DemoFiles& files) {
   add_library_grids(files);
   add_terrain_map_0(files);
-  // add_login_map(files); add_character_map(files);  (kit/terrain.hpp)
 }
 
 }  // namespace zarn_3d::test::demo

@@ -146,6 +146,16 @@ TEST_F(NpcWindows, WindowKindsAnswerTheirOpenerElseTheSpeakRequest) {
   EXPECT_EQ(h.view->get().mix_box, std::vector<SlotItem>{});
 }
 
+TEST_F(NpcWindows, TheHarmonyWindowsEmptyBoxIsInTheViewAtOnce) {
+  start();
+  auto harmony = h.command(command::OpenHarmonyWindow{.npc = 50, .reply = {}});
+  h.server.send_c3(Bytes{0x00, 0x30, 0x12, 1, 2, 0, 0, 0, 0});
+  h.settle();
+  ASSERT_TRUE(harmony.try_receive());
+  EXPECT_EQ(w().mix_box, std::vector<SlotItem>{});
+  EXPECT_EQ(h.view->get().mix_box, std::vector<SlotItem>{});
+}
+
 TEST_F(NpcWindows, ClosersSendInAnyPhaseAndAnswerOk) {
   h.enter(zc::phase::ChoosingCharacter{});
   h.start();

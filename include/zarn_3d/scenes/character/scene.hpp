@@ -127,6 +127,7 @@ class CharacterScene {
   std::uint64_t creation_rule() const;
   const CharacterChoice* selected_choice() const;
   std::vector<NameLabel> collect_name_labels(const gfx::DrawList& list) const;
+  void collect_name_labels(const gfx::DrawList& list, std::vector<NameLabel>& labels) const;
 
   std::optional<objects::WorldObjects> objects;
   effects::Effects effects;
@@ -134,6 +135,7 @@ class CharacterScene {
   zarn_3d::character::PlayerModels player_models;
   item_draw::ItemInstance scratch;
   std::vector<CharacterChoice> choices;
+  std::vector<NameLabel> name_labels;  // this frame's, kept for their storage
   CharacterMessageBox message_box;
   ui::CharMake char_make;
   std::optional<terrain::Terrain> terrain;
@@ -155,7 +157,21 @@ class CharacterScene {
   void pick(const FrameInput& input, float screen_width, float screen_height);
 };
 
-// The scene as the application runs it.
+// The scene as the application runs it: the frame's character list and
+// results handed in, the action handed back.
+class SceneHost final : public app::Scene {
+ public:
+  explicit SceneHost(std::unique_ptr<CharacterScene> scene) : scene_(std::move(scene)) {}
+  Kind kind() const override { return Kind::Character; }
+  void tick(float clock_ms) override { scene_->update(clock_ms); }
+  void frame(app::SceneFrame& f, app::SceneRequests& requests) override;
+  void set_entering() override { scene_->entering = true; }
+  const CharacterScene& scene() const { return *scene_; }
+
+ private:
+  std::unique_ptr<CharacterScene> scene_;
+};
+
 std::unique_ptr<app::Scene> make_scene(Ctx& ctx);
 
 }  // namespace zarn_3d::scenes::character

@@ -24,9 +24,22 @@
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/texture.hpp>
+#include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/ui/interface/carry.hpp>
+#include <zarn_3d/ui/interface/castle_run.hpp>
+#include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/hud.hpp>
+#include <zarn_3d/ui/interface/chat.hpp>
+#include <zarn_3d/ui/interface/chaos.hpp>
+#include <zarn_3d/ui/interface/harmony.hpp>
 #include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/ui/interface/move_list.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/ui/interface/square_run.hpp>
+#include <zarn_3d/ui/interface/notices.hpp>
+#include <zarn_3d/ui/interface/options.hpp>
+#include <zarn_client/client/events.hpp>
+#include <zarn_3d/ui/interface/trainer.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -116,28 +129,9 @@ struct Warehouse {
   std::uint32_t money = 0;
   std::uint16_t npc = 0;
 };
-struct Chaos {
-  std::uint8_t kind = 0;
-  std::uint8_t check = 0;
-  std::uint16_t npc = 0;
-  bool menu_open = true, confirm_open = false;
-  std::uint8_t running = 0;
-  std::vector<SlotItem> box;
-};
-struct Trainer {
-  std::vector<SlotItem> box;
-  std::uint32_t value = 0;
-  std::uint16_t npc = 0;
-  std::uint8_t page = 0;
-};
-struct Harmony {
-  std::vector<SlotItem> box;
-  std::uint16_t npc = 0;
-  std::uint8_t step = 0;
-  std::array<std::uint8_t, 6> packed{};
-  bool running = false, answered = false;
-  std::uint8_t message_kind = 5;
-};
+using Chaos = chaos::ChaosWindow;
+using Trainer = trainer::TrainerWindow;
+using Harmony = harmony::HarmonyWindow;
 struct SquareEntry {};
 struct CastleEntry {};
 struct GuildMaster {
@@ -160,24 +154,10 @@ std::uint8_t window_kind_of(std::int64_t kind);
 
 // ---- What the world hands in -----------------------------------------------
 
-// The hero's numbers the clicks and the bottom bar read.
-struct HudStatus {
-  std::uint16_t level = 1;
-  std::uint16_t strength = 0, agility = 0, vitality = 0, energy = 0, command = 0;
-  std::uint32_t points = 0;  // unspent stat points
-  std::uint8_t hero_class = 0;
-  std::uint8_t tier = 1;
-  bool safe_zone = false;
-};
 struct HeroSkills {
   std::vector<std::uint16_t> skills;
   bool can_command = false;
   bool has_raven = false;
-};
-struct HeroSummary {
-  std::uint16_t level = 1;
-  std::uint8_t hero_class = 0;
-  std::uint32_t money = 0;
 };
 // A member of the hero's party as the party list shows it.
 struct PartyMember {
@@ -212,9 +192,12 @@ using GuildRequest = std::variant<guild_request::AskGuildList, guild_request::An
                                   guild_request::DisbandGuild>;
 
 struct InputResult {
-  std::optional<std::string> command_line;
+  std::optional<std::string> command_line;  // the move list's move command
+  std::optional<chat::ChatRequest> chat;
   std::optional<PartyRequest> party;
   std::optional<GuildRequest> guild;
+  std::optional<options::answer::Sound> sound;
+  std::optional<options::answer::View> view;
   std::uint8_t minimap_toggled = 0;
   std::uint8_t hold = 0;  // 0 nothing, 1 on the skill bar's main icon, 2 a press a window acted on
   std::uint8_t auto_attack = 2;
@@ -256,34 +239,20 @@ struct FortressAnswer {
 // A game text number or a text.
 using RunBox = std::variant<std::monostate, std::uint64_t, std::string>;
 
-// The result of an event run: form 0 castle (7 rows), 1 chaos (4 rows), 2
-// square (7 rows, its button lower); the event-run windows build its lines.
-struct ResultBox {
-  std::uint8_t form = 0;
-  std::vector<msg_box::RunLine> lines;
-};
-
-struct QuickSlot {
-  std::uint16_t code = 0;  // group x 512 + index
-  std::uint8_t level = 0, spare = 0;
-};
+// The result box of the last event run.
+using ResultBox = RunResult;
 
 struct Minimap {
   std::uint8_t loaded = 0, shown = 0, left = 0;
 };
 
-// A line the chat history shows; the chat window takes these over when it
-// lands.
-struct LoggedLine {
-  std::string sender;
-  std::string text;
-  std::uint8_t kind = 1;  // ChatKind
-  friend bool operator==(const LoggedLine&, const LoggedLine&) = default;
-};
+using chat::ChatKind;
+using chat::ChatLine;
 
 // What survives a rebuild of the world scene.
 struct KeptInterface {
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  notice::Notices notices;
   std::optional<ResultBox> result_box;
   std::uint32_t skill_hand = 0;
   std::uint8_t restore_pending = 0;
@@ -297,6 +266,11 @@ struct InterfaceTextures {
   msg_box::WindowFrame window_frame;
   inventory::SideFrame side_frame;
   inventory::InventoryWindow inventory;
+  Hud hud;
+  LevelSet level;
+  chaos::ChaosResources chaos;  // with the recipes
+  trainer::TrainerTextures trainer;
+  harmony::HarmonyTextures harmony;
 };
 
 namespace carry_check {
@@ -312,7 +286,10 @@ struct Interface {
   std::vector<std::uint64_t> text_queue;
   std::vector<QueuedMessage> message_queue;
   std::vector<std::string> whisper_queue;
-  std::vector<LoggedLine> chat;
+  chat::History chat;
+  chat::ChatInput chat_bar;
+  std::uint8_t whispers_blocked = 0;
+  notice::Notices notices;
 
   std::optional<std::string> trade_request, trade_answered;
   std::optional<std::string> party_invitation, party_answered;
@@ -332,16 +309,24 @@ struct Interface {
   std::uint8_t restore_pending = 0;
   std::uint16_t restore_skill = 0;
 
-  std::uint32_t move_list_rows = 0;  // the move list's destinations, once it lands
+  move_list::MoveList move_list;
   std::uint8_t options_page = 255;
+  options::OptionsRecord options;
   std::uint8_t game_menu = 0;
   Minimap minimap;
-  std::array<QuickSlot, 3> quick{{{14 * 512 + 0, 0, 0}, {14 * 512 + 4, 0, 0}, {14 * 512 + 8, 0, 0}}};
+  std::array<QuickSlot, 3> quick = start_quick_slots;
 
   std::uint8_t press_used = 0, press_started = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
   std::uint8_t box_closed = 0;
   float clock = 0;
+
+  // The hero's money as the world view last gave it; the mix button and the
+  // pet restore weigh prices against it.
+  std::uint32_t hero_money = 0;
+  // The interface's own random state, drawn on by the chaos box's sparkles.
+  SceneRandom random;
+  zarn_client::items::HarmonyTable harmony_table;
 
   skills::SkillTable skills;
   InterfaceTextures textures;
@@ -356,7 +341,10 @@ struct Interface {
   // ---- dialogs
   void open_shop(std::vector<SlotItem> items, std::uint16_t npc, std::uint16_t monster_class);
   void open_warehouse(std::uint16_t npc);
-  void open_chaos(std::uint16_t npc, std::uint8_t check);
+  // `check` is the recipe check of kind 0 over an empty box
+  // (`empty_chaos_check`).
+  void open_chaos(std::uint16_t npc, mix::check::MixCheck check);
+  mix::check::MixCheck empty_chaos_check(const items::ItemTable& table) const;
   void open_trainer(std::uint16_t npc);
   void open_harmony(std::uint16_t npc, std::uint64_t packed);
   void open_square_entry();
@@ -384,11 +372,36 @@ struct Interface {
   // The trade window fills its own state from the snapshot.
   InterfaceAction sync_trade(bool snapshot, const std::optional<std::string>& request);
   void set_warehouse_items(const std::optional<std::vector<SlotItem>>& items, std::uint32_t money);
+  // `value`: the pet bytes packed low byte first (`trainer::pets_from_levels`).
   void set_trainer_items(const std::optional<std::vector<SlotItem>>& box, std::uint32_t value);
+  void set_harmony_table(zarn_client::items::HarmonyTable table) { harmony_table = std::move(table); }
+  // The frame's chaos box list (the world view's, none while the server
+  // has no box open) for the chaos and harmony windows; without one either
+  // dialog closes.
+  void refresh_box(const std::optional<std::vector<SlotItem>>& box, const items::ItemTable& table);
   void mix_result(std::uint8_t answer, const text_table::TextTable& texts);
   void trainer_result(std::uint8_t answer, const text_table::TextTable& texts);
   void square_entry_result(std::uint8_t code);
   void fortress_time_answer(std::vector<std::string> lines);
+  // The server's answers to an entry request: the dialogs, side windows
+  // and carried item go (not during a trade) and the answer's text, when it
+  // has one, replaces the run box's.
+  void square_entry_answer(std::uint8_t code, std::uint8_t extra, const text_table::TextTable& texts);
+  void castle_entry_answer(std::uint8_t code, const text_table::TextTable& texts);
+  void leave_for_answer();
+
+  // ---- the entry dialogs
+  static EntryClick click_square_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static EntryClick click_castle_entry(std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                       std::uint16_t level, std::span<const SlotItem> inventory);
+  static void draw_square_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class);
+  static void draw_castle_entry(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
+                                const msg_box::WindowFrame& frame, const std::optional<texture::TextureInfo>& row,
+                                std::array<float, 2> mouse, bool carried, std::uint8_t hero_class,
+                                std::uint16_t level);
   void set_result_box(std::optional<ResultBox> box) { result_box = std::move(box); }
   void set_run_text(std::uint64_t number) { run_box = number; }
 
@@ -396,6 +409,25 @@ struct Interface {
   void push_message(std::string text) { message_queue.push_back({std::move(text), 1}); }
 
   void tick();
+
+  // ---- chat and notices (chat.cpp)
+  // One list of the frame's events, before any input: chat lines,
+  // whispers and notices; the rest is the world's.
+  void apply_chat_events(std::span<const zarn_client::client::ClientEvent> events, std::uint16_t hero_level,
+                         text::Fonts& fonts, float screen_width);
+  // A normal chat line from a sender.
+  void add_chat(text::Fonts& fonts, float screen_width, std::string_view sender, std::string_view text);
+  // The frame's keys and typed text; at most one request.
+  std::optional<chat::ChatRequest> chat_input(const FrameInput& in);
+  bool whisper_allowed(std::string_view name, std::uint16_t hero_level) const;
+  // Whether the open bar took the click (640 x 480 units).
+  bool chat_bar_click(std::array<float, 2> mouse);
+  // Where typed text appears, in logical pixels, while the bar is open.
+  std::optional<std::array<float, 2>> chat_ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
+  void chat_set_input(std::string_view name) { chat::set_input(chat_bar, name, sounds); }
+  void draw_chat_history(text::Fonts& fonts, gfx::DrawList& list) const;
+  void draw_chat_bar(text::Fonts& fonts, gfx::DrawList& list, float clock_ms) const;
+  void draw_notices(text::Fonts& fonts, gfx::DrawList& list) const { notice::draw_notices(notices, fonts, list); }
 
   std::optional<std::uint16_t> skill_in_hand(std::span<const std::uint16_t> hero_skills) const;
 
@@ -411,7 +443,7 @@ struct Interface {
                             const items::ItemTable& table) const;
   InterfaceAction ask_fortress_time(std::uint8_t slot, std::uint8_t level, bool safe_zone,
                                     const text_table::TextTable& texts);
-  std::optional<std::array<float, 2>> ime_area() const;
+  std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, std::array<float, 2> screen) const;
   // The party member a party buff aims at (skills 16, 26, 27, 28; Dw and
   // Elf only) in the compact party list; none while the party window shows.
   std::optional<std::string> party_member_at(std::array<float, 2> screen, const FrameInput& in,
@@ -423,7 +455,8 @@ struct Interface {
             std::array<float, 2> screen, const HudStatus& hud, std::span<const SlotItem> inventory,
             std::uint32_t money, const items::ItemTable& table, std::string_view hero_name, float clock);
   // The queues as chat lines, in the order the player should read them.
-  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name);
+  void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
+                    float screen_width);
 };
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.

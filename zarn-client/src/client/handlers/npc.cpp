@@ -300,6 +300,9 @@ asio::awaitable<Step> handle(ClientSession& s, msg::EnhanceWindow& m, Handler) {
   logger().info("强化 window open: {}, [{}]", msg::debug_form(m.kind), fmt::join(m.bytes, ", "));
   w->mix_box.emplace();
   w->enhance_kind = static_cast<std::uint8_t>(m.kind);
+  // The window shows its box from the view: an unpublished box would leave
+  // the opened window without one until some other change.
+  s.publish_view();
   w->pending.harmony_open.answer(HarmonyOpen{static_cast<HarmonyMode>(m.kind), m.bytes});
   co_return std::nullopt;
 }

@@ -1,0 +1,88 @@
+#pragma once
+
+// What the world scene does with the interface's chat, move list and options
+// results: small pure steps the frame calls, so the rules can be tested
+// without a session or a scene.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <zarn_3d/app/scene.hpp>
+#include <zarn_3d/session.hpp>
+#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
+
+namespace zarn_3d::scenes::world {
+
+namespace chat_send {
+struct Say {
+  std::string text;
+  friend bool operator==(const Say&, const Say&) = default;
+};
+struct Whisper {
+  std::string name, text;
+  friend bool operator==(const Whisper&, const Whisper&) = default;
+};
+struct Command {
+  std::string text;
+  friend bool operator==(const Command&, const Command&) = default;
+};
+struct AskTrade {
+  std::uint16_t player = 0;
+  friend bool operator==(const AskTrade&, const AskTrade&) = default;
+};
+}  // namespace chat_send
+using ChatSend = std::variant<chat_send::Say, chat_send::Whisper, chat_send::Command, chat_send::AskTrade>;
+
+struct ChatContext {
+  std::uint8_t map = 0;
+  std::uint16_t hero_level = 1;
+  // The player under the mouse when it stands within one tile of the hero.
+  std::optional<std::uint16_t> trade_partner;
+};
+
+struct ChatOutcome {
+  std::optional<ChatSend> send;
+  bool move_command = false;  // the time of the last move command is taken
+  std::optional<bool> block_whispers;
+  std::vector<std::uint64_t> system_texts;  // shown as system lines
+  friend bool operator==(const ChatOutcome&, const ChatOutcome&) = default;
+};
+
+// A typed line's request, or a move list command (`Command`).
+ChatOutcome chat_outcome(const ui::interface::chat::ChatRequest& request, const ChatContext& context,
+                         const text_table::TextTable& texts);
+// The move list's command: whatever its word, it is a move and goes to
+// the server as it stands.
+ChatOutcome move_command_outcome(std::string text);
+// Carries the outcome out: the interface's flag and lines, the session's
+// request (none offline), the time of the last move command.
+void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui, const text_table::TextTable& texts,
+                        session::Session* session, float now_ms, std::optional<float>& last_move_command);
+
+// The world's own numbered messages as system-message events, for the
+// chat's second pass of the frame.
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+                                                            const text_table::TextTable& texts);
+
+// A right click on a player makes it the whisper target only in a safe
+// zone outside the chaos-run maps.
+bool may_set_whisper_target(std::uint8_t map, bool player_in_safe_zone);
+
+// The options record of a new interface, from the settings in force.
+ui::interface::options::OptionsRecord options_record(const app::WorldOptions& options);
+// The option changes of a frame, for the application to apply and save.
+void add_option_requests(const ui::interface::InputResult& result, app::SceneRequests& requests);
+
+// The chat, move-list and options parts of a frame's input result in one
+// step: the typed line and the move command carried out, the option
+// changes added to the requests.
+void apply_input_links(const ui::interface::InputResult& result, const ChatContext& context,
+                       ui::interface::Interface& ui, const text_table::TextTable& texts, session::Session* session,
+                       float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests);
+
+}  // namespace zarn_3d::scenes::world

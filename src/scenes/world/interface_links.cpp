@@ -1,0 +1,113 @@
+#include <zarn_3d/scenes/world/interface_links.hpp>
+
+namespace zarn_3d::scenes::world {
+
+namespace {
+
+namespace request = ui::interface::chat::request;
+
+bool chaos_run_map(std::uint8_t map) { return map >= 18 && map <= 23; }
+
+// An empty game text begins every line; a table without it must not turn
+// every command into it.
+bool begins_with_text(std::string_view line, std::string_view text) { return !text.empty() && line.starts_with(text); }
+
+}  // namespace
+
+ChatOutcome chat_outcome(const ui::interface::chat::ChatRequest& r, const ChatContext& context,
+                         const text_table::TextTable& texts) {
+  ChatOutcome out;
+  if (const auto* say = std::get_if<request::Say>(&r)) {
+    out.send = chat_send::Say{say->text};
+    return out;
+  }
+  if (const auto* w = std::get_if<request::Whisper>(&r)) {
+    out.send = chat_send::Whisper{w->name, w->text};
+    return out;
+  }
+  const auto& line = std::get<request::Command>(r).text;
+  out.move_command = ui::interface::chat::is_move_command(line);
+  if (begins_with_text(line, texts.get(264))) {
+    out.block_whispers = true;
+    out.system_texts.push_back(267);
+    return out;
+  }
+  if (begins_with_text(line, texts.get(265))) {
+    out.block_whispers = false;
+    out.system_texts.push_back(268);
+    return out;
+  }
+  if (ui::interface::chat::is_trade_command(line, texts)) {
+    if (chaos_run_map(context.map)) return out;
+    if (context.hero_level < 6) {
+      out.system_texts.push_back(478);
+    } else if (context.trade_partner) {
+      out.send = chat_send::AskTrade{*context.trade_partner};
+    }
+    return out;
+  }
+  out.send = chat_send::Command{line};
+  return out;
+}
+
+ChatOutcome move_command_outcome(std::string text) {
+  ChatOutcome out;
+  out.send = chat_send::Command{std::move(text)};
+  out.move_command = true;
+  return out;
+}
+
+void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui, const text_table::TextTable& texts,
+                        session::Session* session, float now_ms, std::optional<float>& last_move_command) {
+  if (outcome.move_command) last_move_command = now_ms;
+  if (outcome.block_whispers) ui.whispers_blocked = *outcome.block_whispers ? 1 : 0;
+  for (const auto n : outcome.system_texts) ui.push_message(std::string{texts.get(n)});
+  if (!outcome.send || !session) return;
+  std::visit(
+      [&](const auto& s) {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, chat_send::Say>) session->say(s.text);
+        else if constexpr (std::is_same_v<S, chat_send::Whisper>) session->whisper(s.name, s.text);
+        else if constexpr (std::is_same_v<S, chat_send::Command>) session->command(s.text);
+        else session->ask_to_trade(s.player);
+      },
+      *outcome.send);
+}
+
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+                                                            const text_table::TextTable& texts) {
+  std::vector<zarn_client::client::ClientEvent> out;
+  out.reserve(numbers.size());
+  for (const auto n : numbers) out.emplace_back(zarn_client::client::event::ServerNotice{std::string{texts.get(n)}});
+  return out;
+}
+
+bool may_set_whisper_target(std::uint8_t map, bool player_in_safe_zone) {
+  return player_in_safe_zone && !chaos_run_map(map);
+}
+
+ui::interface::options::OptionsRecord options_record(const app::WorldOptions& o) {
+  return {o.sound.music,          o.sound.sound,         o.sound.whisper,    o.sound.volume,
+          o.view.width,           o.view.height,         o.view.camera_distance, o.view.view_range,
+          o.view.full_screen,     o.view.camera_drag,    o.auto_attack};
+}
+
+void add_option_requests(const ui::interface::InputResult& r, app::SceneRequests& requests) {
+  if (r.sound) requests.sound = app::SoundOptions{r.sound->music, r.sound->effects, r.sound->whisper, r.sound->volume};
+  if (r.view)
+    requests.view = app::ViewOptions{r.view->width,      r.view->height,     r.view->camera_distance,
+                                     r.view->view_range, r.view->full_screen, r.view->free_view};
+  if (r.auto_attack != 2) requests.auto_attack = r.auto_attack == 1;
+}
+
+void apply_input_links(const ui::interface::InputResult& result, const ChatContext& context,
+                       ui::interface::Interface& ui, const text_table::TextTable& texts, session::Session* session,
+                       float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests) {
+  if (result.chat)
+    apply_chat_outcome(chat_outcome(*result.chat, context, texts), ui, texts, session, now_ms, last_move_command);
+  if (result.command_line)
+    apply_chat_outcome(move_command_outcome(*result.command_line), ui, texts, session, now_ms, last_move_command);
+  add_option_requests(result, requests);
+}
+
+}  // namespace zarn_3d::scenes::world
