@@ -146,6 +146,13 @@ zarn_client::client::ClientConfig client_config(std::string server, std::string 
 // every number gives nothing and the library treats the map's terrain as
 // unknown.
 std::optional<zarn_client::ByteView> builtin_terrain_file(std::uint8_t number);
+// The library's terrain file of a number made from the game data's
+// "World{n}\EncTerrain{n}.att": a 3-byte header, then the low byte of each
+// tile's attributes; none when the data has no readable file.
+std::optional<zarn_client::Bytes> terrain_file_bytes(const data::DataSource& source, std::uint8_t number);
+// The terrain files a connect hands the library: made from the data on
+// first use and kept.
+zarn_client::client::TerrainProvider data_terrain_files(data::SharedSource source);
 
 // The login window's texts for a session's end: the message index of each
 // end reason, and the texts by index. An index past the table shows the

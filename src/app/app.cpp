@@ -172,7 +172,7 @@ void App::Impl::connect(std::string account, std::string password) {
   config.wait_for_pick = true;
   config.create_class = client::never_create;
   config.item_flags = item_table;
-  config.terrain_files = &builtin_terrain_file;
+  config.terrain_files = data_terrain_files(ctx.data);
   auto started = session->connect(std::move(config));
   if (started) {
     if (in_login()) login->show_waiting({std::string(texts.get(470)), std::string(texts.get(471))});

@@ -45,7 +45,9 @@
 #include <zarn_3d/raven.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/scenes/world/interface_phase.hpp>
+#include <zarn_3d/scenes/world/play.hpp>
 #include <zarn_3d/session/demo.hpp>
+#include <zarn_3d/skills.hpp>
 #include <zarn_3d/start.hpp>
 #include <zarn_3d/terrain.hpp>
 #include <zarn_3d/text_table.hpp>
@@ -146,6 +148,14 @@ float facing_angle(float x0, float y0, float x1, float y1);
 // (damage 0) is grey.
 std::array<float, 4> dealt_number_style(std::uint8_t kind, std::uint16_t damage);
 
+// The damage number's colour and size of a hit the hero took; a miss is white.
+std::array<float, 4> taken_number_style(std::uint8_t kind, std::uint16_t damage);
+// The first sound id of a blow by the hands that strike it: 75 for group 4
+// items in both hands, else 70.
+std::uint16_t hit_sound_base(const Gear& gear);
+// Whether the ray from start through end (not stopped at end) meets the box.
+bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3& hi);
+
 class WorldScene final : public app::Scene {
  public:
   // Builds the scene of the map; never fails (a map without terrain gives a
@@ -237,26 +247,85 @@ class WorldScene final : public app::Scene {
       run_interface_phase(a, nullptr);
     }
   }
-  void world_input(const FrameArgs& a) {
-    if (seams.world_input) seams.world_input(*this, a);
-  }
-  void hover_refresh(const FrameArgs& a) {
-    if (seams.hover_refresh) seams.hover_refresh(*this, a);
-  }
+  // The world input of the frame (a seam set by a test takes its place).
+  void world_input(const FrameArgs& a);
+  // What the mouse points at, from this frame's 3D pass (a seam set by a
+  // test takes its place).
+  void hover_refresh(const FrameArgs& a);
+  void refresh_hover(const FrameInput& input, std::array<float, 2> screen, bool over_interface);
+  // The first drawn ground item the ray hits, in ground id order; lights
+  // every drawn item and the hit one brighter.
+  std::optional<std::uint16_t> pick_ground_item(const Vec3& start, const Vec3& end);
   void teleport_visual(std::uint16_t id, bool appear) {
     if (seams.teleport_visual) seams.teleport_visual(*this, id, appear);
   }
   void skill_use(std::uint16_t caster, std::uint8_t skill, std::uint32_t target) {
     if (seams.skill_use) seams.skill_use(*this, caster, skill, target);
   }
-  void level_up_flourish(EntityKey key) {
-    if (seams.level_up_flourish) seams.level_up_flourish(*this, key);
-  }
-  bool gear_completes_set() const { return false; }
-  std::optional<std::uint16_t> find_partner() const {
-    if (seams.find_partner) return seams.find_partner(*this);
-    return std::nullopt;
-  }
+  // 15 joints and a model effect around the character, and the fanfare.
+  void level_up_flourish(EntityKey key);
+
+  // The tick's plain-attack moments: one blow sound each.
+  void attack_moments();
+  // The arrival effect once a placement stamp.
+  void arrival_effect(std::uint64_t stamp);
+  // The hero by its id, else a player.
+  Character* character_by_id(std::uint16_t id);
+
+  // ---- hero control ----
+  struct WorldInput {
+    const FrameInput& input;
+    std::array<float, 2> screen{};
+    bool over_interface = false;  // the mouse is over the interface
+    bool text_focus = false;      // a text field has the keyboard
+    const zarn_client::client::WorldView* view = nullptr;
+    std::span<const zarn_client::SlotItem> inventory{};
+    HeroRequests* requests = nullptr;  // none offline
+    float clock_ms = 0;
+  };
+  void world_input(const WorldInput& in);
+  void click_ground(std::array<float, 2> screen, const FrameInput& input, const zarn_client::client::HeroState* view_hero,
+                    HeroRequests* requests);
+  void walk(std::span<const Tile> path, HeroRequests* requests);
+  // True when the hero may strike now.
+  bool approach_and_attack(std::uint16_t monster_id, float range, const zarn_client::client::HeroState* view_hero,
+                           HeroRequests* requests);
+  void attack(std::uint16_t monster_id, HeroRequests* requests);
+  // The hovered monster that may be attacked; none in a safe zone.
+  std::optional<std::uint16_t> monster_attackable() const;
+  void talk_to_npc(std::uint16_t npc, std::uint16_t hero_level, HeroRequests* requests);
+  void pick_up(std::uint16_t ground_id, bool no_distance_check, HeroRequests* requests,
+               std::span<const zarn_client::SlotItem> inventory);
+  // The trade, party or guild partner: (found, player id).
+  std::pair<bool, std::uint16_t> find_partner() const;
+  // The reach of the hero's hands in tiles; 0 without a hero.
+  float weapon_range() const;
+  void take_seat(const SeatTarget& seat, HeroRequests* requests);
+  // A path of at least two tiles over the path grid.
+  std::optional<path::Path> find_path(Tile from, Tile to);
+  // ---- casting ----
+  // The charge's release and the selected skill, after the click actions.
+  void skill_input(const WorldInput& in);
+  struct CastKind {
+    enum Kind : std::uint8_t { AtMonster = 0, AtCell = 1, Around = 2, Buff = 3, Summon = 4, Teleport = 5, Charge = 6 };
+    Kind kind = AtMonster;
+    std::uint16_t object = 0;
+    Tile tile;
+    friend bool operator==(const CastKind&, const CastKind&) = default;
+  };
+  std::optional<CastKind> skill_cast_kind(std::uint8_t skill, std::uint8_t class_byte, std::uint16_t target_kind,
+                                          std::uint16_t target_id, std::uint16_t hero_object,
+                                          std::optional<Tile> mouse_tile) const;
+  void cast_at_target(std::uint16_t monster_id, std::uint8_t skill, std::uint16_t mana, HeroRequests* requests,
+                      float clock_ms);
+  void face_tile(Tile tile);
+  // The hero's skill shown at once, and what it aims at.
+  void hero_starts_skill(std::uint8_t skill, PendingAttack aim);
+  // What auto-attack repeats after a cast of this skill.
+  void choose_auto_attack_mode(std::uint8_t class_byte, std::uint8_t skill);
+  // Where the hero's path search starts: the view's walk position, else
+  // the hero's own tile.
+  std::optional<Tile> walk_start(const zarn_client::client::HeroState* view_hero) const;
 
   // ---- the interface phase and drawing ----
   // Hands the frame to the interface and carries out what it decided;
@@ -267,7 +336,9 @@ class WorldScene final : public app::Scene {
   // What the interface reads of the hero this frame.
   ui::interface::HudStatus build_hud_status(const zarn_client::client::WorldView* view) const;
   ui::interface::HeroSkills build_hero_skills(const zarn_client::client::WorldView* view) const;
-  void typed_command(const std::string& line, const zarn_client::client::WorldView* view, Requests* send,
+  // `clock_ms` is the game time a move command is noted at.
+  void typed_command(const std::string& line, float clock_ms, const zarn_client::client::WorldView* view,
+                     Requests* send,
                      const text_table::TextTable& texts);
   void sync_guild(const FrameArgs& a, const zarn_client::client::WorldView* view, Requests* send,
                   const text_table::TextTable& texts);
@@ -301,7 +372,8 @@ class WorldScene final : public app::Scene {
   std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
   std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;
   std::unordered_map<std::uint16_t, Tile> player_tiles;
-  std::unordered_map<std::uint32_t, std::uint16_t> pending_attacks;  // EntityKey packed: kind << 16 | id
+  std::unordered_map<std::uint32_t, PendingAttack> pending_attacks;  // EntityKey packed: kind << 16 | id
+  skills::SkillTable skill_table;
   path::PathFinder path_finder;
   std::vector<terrain::TileAttr> path_grid;
   item_draw::ItemInstance scratch;
@@ -316,6 +388,30 @@ class WorldScene final : public app::Scene {
   std::uint32_t idle_ticks = 0, repeat_ticks = 0, action_wait = 6, gate_cooldown = 30;
   std::uint8_t area = 0;
   std::uint8_t auto_attack = 1, auto_attack_mode = 2;
+  // What the hero does once it stands still (hero control).
+  std::optional<std::uint16_t> attack_on_arrival;
+  std::optional<std::uint8_t> cast_on_arrival;
+  std::optional<std::uint16_t> pick_up_on_arrival;
+  std::optional<std::uint16_t> talk_on_arrival;
+  std::optional<SeatTarget> seat_on_arrival;
+  bool click_pending = false;
+  bool charging = false;
+  std::optional<float> teleport_sent;  // game time, ms
+  std::optional<float> move_command_sent;  // game time, ms
+  // Written by the interface phase for the world input after it.
+  bool mouse_over_interface = false, text_field_focus = false;
+  // The player's name a right click puts into the chat input.
+  std::optional<std::string> whisper_target;
+  // Game texts queued for the chat: text number and its numbers.
+  struct SystemMessage {
+    std::uint16_t text = 0;
+    std::vector<std::int64_t> args;
+    friend bool operator==(const SystemMessage&, const SystemMessage&) = default;
+  };
+  std::vector<SystemMessage> system_messages;
+  // Offline, what the hero picks up stays here.
+  std::uint32_t offline_money = 0;
+  std::vector<zarn_client::SlotItem> offline_inventory;
   std::uint16_t attack_speed_value = 0, magic_speed_value = 0;
   std::uint8_t hero_raven_level = 0;
   std::uint8_t raven_stance = 0;
@@ -352,8 +448,7 @@ class WorldScene final : public app::Scene {
   app::SceneRequests requests;
 
   // ---- what the interface phase keeps between frames
-  std::optional<Instant> move_command_sent;  // the last move-list command went out
-  std::uint64_t party_size = 0;              // the party's member count at the last frame
+  std::uint64_t party_size = 0;  // the party's member count at the last frame
   struct GuildMarkTexture {
     std::array<std::uint8_t, 64> mark{};
     gfx::TextureId texture = 0;
@@ -363,9 +458,6 @@ class WorldScene final : public app::Scene {
   ui::interface::HudStatus hud_status;
   bool mouse_on_interface = false;          // the interface's hit test of this frame
   std::optional<std::string> party_target;  // the party member a party buff aims at
-  // Offline the bag lives in the scene.
-  std::vector<zarn_client::SlotItem> offline_inventory;
-  std::uint32_t offline_money = 0;
   // Offline there is no server to refuse: the guild is none.
   std::uint8_t offline_guild_status = 2;
   bool demo_interface = false;  // offline, the bar shows sample numbers

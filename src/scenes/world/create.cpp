@@ -52,6 +52,7 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
   // The interface's pictures outlive the scene: the next map finds them.
   s->interface = ui::interface::Interface::create(ctx.texture_context());
   s->gates = gates::GateTable::load(*ctx.data);
+  s->skill_table = skills::SkillTable::load(*ctx.data);
   if (s->terrain) {
     const auto rects = s->gates.entrance_rects(map);
     s->interface.minimap_texture = minimap::upload(ctx.texture_context(), s->terrain->attrs, rects);

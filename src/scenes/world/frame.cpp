@@ -115,8 +115,9 @@ void WorldScene::run_frame(const FrameArgs& args) {
 
   // 6, 7. interface and hero control
   interface_phase(with_input);
-  ticked = false;
+  // The world input reads and clears `ticked`.
   world_input(with_input);
+  ticked = false;
 
   // 8. the 3D pass
   draw_world(args.ctx, args.list, args.clock_ms);

@@ -176,13 +176,13 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
     } else if (const auto* w = std::get_if<cq::Whisper>(&*result.chat)) {
       if (send) send->whisper(w->name, w->text);
     } else if (const auto* c = std::get_if<cq::Command>(&*result.chat)) {
-      typed_command(c->text, view, send, texts);
+      typed_command(c->text, a.clock_ms, view, send, texts);
     }
   }
 
   // 5. the command line the interface sends itself
   if (result.command_line) {
-    move_command_sent = clock();
+    move_command_sent = a.clock_ms;
     if (send) send->command(*result.command_line);
   }
 
@@ -295,9 +295,10 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   party_target = interface.party_member_at(screen, a.input, hud_status.hero_class, skills);
 }
 
-void WorldScene::typed_command(const std::string& line, const client::WorldView* view, Requests* send,
+void WorldScene::typed_command(const std::string& line, float clock_ms, const client::WorldView* view,
+                               Requests* send,
                                const text_table::TextTable& texts) {
-  if (is_move_command(line)) move_command_sent = clock();
+  if (is_move_command(line)) move_command_sent = clock_ms;
   const auto starts_with_text = [&](std::uint64_t number) {
     const auto t = texts.get(number);
     return !t.empty() && std::string_view{line}.starts_with(t);
@@ -347,7 +348,7 @@ void WorldScene::typed_command(const std::string& line, const client::WorldView*
       interface.push_text(257);
       return;
     }
-    if (const auto partner = find_partner(); partner && send) send->ask_into_party(*partner);
+    if (const auto [found, partner] = find_partner(); found && send) send->ask_into_party(partner);
     return;
   }
 
@@ -362,10 +363,10 @@ void WorldScene::typed_command(const std::string& line, const client::WorldView*
       interface.push_text(255);
       return;
     }
-    const auto partner = find_partner();
-    if (!partner) return;
-    if (send) send->ask_to_join_guild(*partner);
-    if (const auto p = players.find(*partner); p != players.end()) {
+    const auto [found, partner] = find_partner();
+    if (!found) return;
+    if (send) send->ask_to_join_guild(partner);
+    if (const auto p = players.find(partner); p != players.end()) {
       const auto asked = texts.get(477);
       std::string out{asked};
       if (const auto at = out.find("%s"); at != std::string::npos) out.replace(at, 2, p->second.name);

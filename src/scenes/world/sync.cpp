@@ -152,7 +152,13 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
       }
     }
     hero->set_gear(dress, player_models.items);
-    hero->full_set = gear_completes_set();
+    std::array<WornRecord, 12> worn{};
+    for (std::uint8_t k = 0; k < 12; ++k) {
+      if (auto it = view.inventory.find(k); it != view.inventory.end()) {
+        worn[k] = {true, static_cast<std::uint16_t>(it->second.group * 512u + it->second.index), it->second.wire[4]};
+      }
+    }
+    hero->full_set = gear_completes_set(player_models.item_sets, worn);
 
     // 7. states of new players
     for (const auto& [id, states] : new_states) {
@@ -277,36 +283,6 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
 
   // 19.
   apply_events(events, clock);
-}
-
-void WorldScene::apply_events(std::span<const client::ClientEvent> events, float clock) {
-  (void)clock;
-  for (const auto& e : events) {
-    if (const auto* hit = std::get_if<event::HitDealt>(&e)) {
-      Vec3 at{};
-      if (auto p = players.find(hit->id); p != players.end()) {
-        random.next();
-        if ((random.state & 0x10000) == 0) p->second.hit_reaction(hit->damage != 0 ? 1 : 0, random);
-        at = {p->second.x, p->second.y, p->second.z};
-      } else if (auto m = monsters.find(hit->id); m != monsters.end()) {
-        if (m->second.class_row.class_number != 275) {
-          random.next();
-          if ((random.state & 0x10000) == 0 && m->second.hit_reaction(hit->damage, random)) {
-            m->second.emit_smoke(random, effects, clock);
-          }
-        }
-        at = {m->second.x, m->second.y, m->second.z};
-      } else {
-        continue;
-      }
-      const auto style = dealt_number_style(hit->a, hit->damage);
-      const std::int32_t value = hit->damage == 0 ? -1 : hit->damage;
-      damage_numbers.spawn(at[0], at[1], at[2], value, style[0], style[1], style[2], style[3], true);
-    } else if (const auto* skill = std::get_if<event::MonsterAttacked>(&e)) {
-      monster_attack(skill->monster, std::uint64_t{skill->how} | std::uint64_t{skill->target} << 16 |
-                                          std::uint64_t{skill->detail} << 32);
-    }
-  }
 }
 
 }  // namespace zarn_3d::scenes::world

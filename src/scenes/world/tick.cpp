@@ -231,7 +231,11 @@ void WorldScene::tick(float now) {
   std::erase_if(monsters, [](const auto& entry) { return entry.second.gone; });
 
   // 18. skill moments
-  if (seams.skill_moments) seams.skill_moments(*this);
+  if (seams.skill_moments) {
+    seams.skill_moments(*this);
+  } else {
+    attack_moments();
+  }
   skill_moments.clear();
 
   // 19. mounts and pets

@@ -209,12 +209,12 @@ TEST_F(PhaseFixture, OfflineTheBagTakesMovesJewelsAndUsesAndNothingIsSent) {
 
 TEST_F(PhaseFixture, AMoveCommandInAnyCaseIsNotedAndStillSent) {
   const auto v = view_with_hero();
-  s->typed_command("/MoVe Lorencia", &v, &net, t);
-  EXPECT_EQ(s->move_command_sent, now);
-  EXPECT_EQ(net.sent, (std::vector<std::string>{"command /MoVe Lorencia"}));
+  s->typed_command("/MoVe town", 5000, &v, &net, t);
+  EXPECT_EQ(s->move_command_sent, 5000.0f);
+  EXPECT_EQ(net.sent, (std::vector<std::string>{"command /MoVe town"}));
 
   s->move_command_sent.reset();
-  s->typed_command("/moved", &v, &net, t);
+  s->typed_command("/moved", 5000, &v, &net, t);
   EXPECT_FALSE(s->move_command_sent) << "only the whole word counts";
   EXPECT_TRUE(is_move_command("/yd 1"));
   EXPECT_TRUE(is_move_command("/移动 x"));
@@ -250,7 +250,7 @@ TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest)
     s->map = c.map;
     s->interface.text_queue.clear();
     net.sent.clear();
-    s->typed_command(c.line, &v, &net, t);
+    s->typed_command(c.line, 5000, &v, &net, t);
     EXPECT_EQ(net.sent, c.sent) << c.what;
     if (c.text) {
       EXPECT_EQ(s->interface.text_queue, std::vector<std::uint64_t>{*c.text}) << c.what;
@@ -262,9 +262,9 @@ TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest)
 
 TEST_F(PhaseFixture, TheWhisperTextsBlockAndOpenWhispers) {
   const auto v = view_with_hero();
-  s->typed_command("/关闭密语", &v, &net, t);
+  s->typed_command("/关闭密语", 5000, &v, &net, t);
   EXPECT_TRUE(s->interface.whispers_blocked);
-  s->typed_command("/打开密语", &v, &net, t);
+  s->typed_command("/打开密语", 5000, &v, &net, t);
   EXPECT_FALSE(s->interface.whispers_blocked);
   EXPECT_EQ(s->interface.text_queue, (std::vector<std::uint64_t>{267, 268}));
   EXPECT_EQ(net.sent.size(), 2u) << "both lines still go out";

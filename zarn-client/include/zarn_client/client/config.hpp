@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -55,9 +56,11 @@ class ItemSpeedTable {
   std::map<ItemCode, std::uint8_t> speeds_;
 };
 
-// A built-in terrain attribute file by terrain number: the same bytes on every
-// call, living as long as the program; nothing when there is no such file.
-using TerrainProvider = std::optional<ByteView> (*)(std::uint8_t terrain);
+// A terrain attribute file by terrain number: the same bytes on every call,
+// living at least as long as the provider; nothing when there is no such
+// file. Called from the client's own tasks, so it must be safe to call from
+// any thread.
+using TerrainProvider = std::function<std::optional<ByteView>(std::uint8_t terrain)>;
 
 // An inclusive range of milliseconds; empty when start exceeds end.
 struct MsRange {

@@ -1,0 +1,297 @@
+// The road of one request, headless: a game server on loopback plays the
+// login, the character list and the world entry; the run logs in with an
+// account, a password and a character and clicks the ground. The hero
+// walks from the click's frame on, the server hears the walk, and a player
+// the server moves walks too.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include <zarn_client/proto/msg/player.hpp>
+
+#include <zarn_3d/headless.hpp>
+#include <zarn_3d/scenes/world.hpp>
+#include <zarn_3d/scenes/world/hero.hpp>
+#include <zarn_3d/session.hpp>
+
+#include <kit/app.hpp>
+#include <kit/gl.hpp>
+#include <kit/png.hpp>
+#include <kit/server_bodies.hpp>
+#include <kit/world.hpp>
+
+namespace zarn_3d::scenes::world::test {
+namespace {
+
+namespace client = zarn_client::client;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using zarn_client::Bytes;
+using zarn_3d::test::Picture;
+
+constexpr std::uint16_t other_id = 0x2001;
+constexpr std::uint8_t start_x = 100, start_y = 100;
+constexpr std::uint8_t other_x = 97, other_y = 102, other_to_x = 102;
+
+// C2: a player coming into view (44 bytes), new in view by the id's top bit.
+Bytes player_in_view(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::string_view name) {
+  Bytes out{0x12, 1};
+  Bytes entry;
+  session_test::body::u16_be(entry, static_cast<std::uint16_t>(id | 0x8000));
+  entry.push_back(x);
+  entry.push_back(y);
+  entry.push_back(0x20);
+  zarn_client::proto::msg::AppearanceCode look{};
+  look.fill(0xff);
+  entry.insert(entry.end(), look.begin(), look.end());
+  entry.resize(28, 0);
+  session_test::body::name10(entry, name);
+  entry.push_back(x);
+  entry.push_back(y);
+  entry.resize(zarn_client::proto::msg::seen_player_size, 0);
+  out.insert(out.end(), entry.begin(), entry.end());
+  return out;
+}
+
+// C1: an object moved to a tile.
+Bytes moved_to(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::uint8_t direction) {
+  return {0xD7, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), x, y,
+          static_cast<std::uint8_t>((direction & 7) << 4)};
+}
+
+// The client's walk frame: start tile and step codes.
+struct SentWalk {
+  Tile from;
+  std::vector<std::uint8_t> codes;
+};
+std::optional<SentWalk> read_walk(const support::ClientFrame& f) {
+  if (f.kind != zarn_client::proto::frame::FrameKind::C1 || f.body.size() < 4 || f.body[0] != 0xD7) return std::nullopt;
+  SentWalk w{{f.body[1], f.body[2]}, {}};
+  const std::size_t n = f.body[3] & 15;
+  for (std::size_t i = 0; i < n && 4 + i / 2 < f.body.size(); ++i) {
+    const std::uint8_t b = f.body[4 + i / 2];
+    w.codes.push_back(static_cast<std::uint8_t>(i % 2 == 0 ? (b >> 4) & 7 : b & 7));
+  }
+  return w;
+}
+
+// The headless run's wall clock, moved by the run's own sleeps: 20 ms a
+// frame, but held still while the client logs in (frames then take no game
+// time), and waiting for the server at the point the test needs its answer,
+// so every run sees the same frames. The game server runs between frames.
+class RoadClock final : public headless::WallClock {
+ public:
+  using Ready = std::function<bool()>;
+  RoadClock(asio::io_context& io, Ready entering, Ready world_complete) :
+      io_(io), entering_(std::move(entering)), world_complete_(std::move(world_complete)) {}
+
+  std::chrono::nanoseconds now() override { return now_; }
+  void sleep_for(std::chrono::milliseconds span) override {
+    // The test looks at the frame before the server runs again.
+    if (after_frame) after_frame(now_);
+    io_.poll();
+    if (!started_) {
+      // The login's frames take no game time. Once the server has the
+      // request to enter, no frame runs until the client holds the whole
+      // world entry: the world's first frame sees it all, every run.
+      if (!entering_()) {
+        std::this_thread::sleep_for(1ms);
+        return;
+      }
+      started_ = wait(world_complete_);
+      return;
+    }
+    if (hold && now_ + span >= hold->at && !hold->done) {
+      hold->done = true;
+      held = wait(hold->ready);
+    }
+    now_ += span;
+  }
+
+  struct Hold {
+    std::chrono::nanoseconds at;
+    Ready ready;
+    bool done = false;
+  };
+  std::optional<Hold> hold;
+  bool held = false;
+  std::function<void(std::chrono::nanoseconds)> after_frame;
+
+ private:
+  bool wait(const Ready& ready) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      io_.poll();
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  asio::io_context& io_;
+  Ready entering_, world_complete_;
+  bool started_ = false;
+  std::chrono::nanoseconds now_{0};
+};
+
+class Road : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gfx::Gfx::new_headless()) {
+      if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context";
+      GTEST_SKIP() << "no headless OpenGL context on this machine; the road is skipped";
+    }
+    env.working_dir = dir.path();
+    for (auto& [path, bytes] : zarn_3d::test::world_files()) data->add(path, bytes);
+    server.emplace(io);
+    server->on_accept([this](std::size_t conn) { server->send(conn, server->codec().c1(session_test::body::greeting(0x42))); });
+    server->on_frame([this](std::size_t conn, const support::ClientFrame& f) { answer(conn, f); });
+  }
+
+  void answer(std::size_t conn, const support::ClientFrame& f) {
+    using zarn_client::proto::frame::FrameKind;
+    const auto& b = f.body;
+    if (f.kind == FrameKind::C3 && f.opcode() == 0xF1 && b.size() > 2 && b[2] == 0x01) {
+      server->send(conn, server->codec().c1(session_test::body::login_result(1)));
+    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x00) {
+      server->send(conn, server->codec().c1(session_test::body::character_list("Traveller", 10, 0x20)));
+    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x03) {
+      entering = true;
+      server->send(conn, server->codec().c3(session_test::body::world_entered(0, start_x, start_y, 3)));
+      server->send(conn, server->codec().c2(player_in_view(other_id, other_x, other_y, "Ash")));
+    } else if (const auto walk = read_walk(f)) {
+      walks.push_back(*walk);
+    }
+  }
+
+  std::optional<client::WorldView> view() const { return session ? session->world_view() : std::nullopt; }
+  const client::ViewPlayer* other(const client::WorldView& v) const {
+    const auto p = std::ranges::find(v.players, other_id, &client::ViewPlayer::id);
+    return p == v.players.end() ? nullptr : &*p;
+  }
+
+  std::expected<void, std::string> run(start::StartOptions options, start::HeadlessOptions headless,
+                                       RoadClock& clock) {
+    auto owned = std::make_unique<session::Session>();
+    session = owned.get();
+    auto makers = with_world_scene(app::placeholder_scenes());
+    makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map) {
+      auto s = inner(ctx, map);
+      scene = dynamic_cast<WorldScene*>(s.get());
+      return s;
+    };
+    app::AppServices s{env, std::move(owned), lookups, std::move(makers), std::nullopt};
+    auto done = headless::run_headless(data, std::move(options), std::move(headless),
+                                       headless::HeadlessServices{std::move(s), &clock, [](std::string_view) {}});
+    session = nullptr;
+    scene = nullptr;
+    return done;
+  }
+
+  std::shared_ptr<data::MemorySource> data = zarn_3d::test::app_data();
+  support::game_data::TempFolder dir;
+  paths::Env env;
+  std::shared_ptr<zarn_3d::test::ScriptedLookups> lookups = std::make_shared<zarn_3d::test::ScriptedLookups>();
+  asio::io_context io;
+  std::optional<support::GameServer> server;
+  std::vector<SentWalk> walks;
+  bool entering = false;
+  session::Session* session = nullptr;
+  WorldScene* scene = nullptr;
+};
+
+TEST_F(Road, AClickWalksTheHeroAtOnceTheServerHearsItAndAPlayerItMovesWalks) {
+  start::StartOptions options = zarn_3d::test::login_options(server->address());
+  options.username = "demo";
+  options.password = "secret";
+  options.character = "Traveller";
+  start::HeadlessOptions headless;
+  headless.path = dir.path() / "road.png";
+  headless.screen_size = {640, 480};
+  headless.after = 1.4f;
+  headless.every = 0.6f;
+  headless.clicks.push_back({420, 150, 0.3f, 0.1f, false});
+
+  const auto complete = [this] {
+    const auto v = view();
+    return v && v->status.kind == client::ConnectionStatus::Kind::InWorld && v->hero && other(*v);
+  };
+  RoadClock clock(io, [this] { return entering; }, complete);
+  // Just after the click, once the walk is in, the server moves the other
+  // player; game time waits until the client has it, so the world sees it
+  // on the same frame every run.
+  bool moved = false;
+  clock.hold = RoadClock::Hold{400ms, [this, &moved] {
+                                 if (walks.empty()) return false;
+                                 if (!std::exchange(moved, true)) {
+                                   server->send(0, server->codec().c1(moved_to(other_id, other_to_x, other_y, 3)));
+                                 }
+                                 const auto v = view();
+                                 const auto* p = v ? other(*v) : nullptr;
+                                 return p && p->pos.x == other_to_x;
+                               }};
+  struct Seen {
+    bool moving = false;
+    std::vector<Tile> path;
+    std::size_t walks_heard = 0;
+  };
+  std::optional<Seen> at_click;
+  std::optional<bool> other_walking;
+  clock.after_frame = [&](std::chrono::nanoseconds now) {
+    if (!scene || !scene->hero) return;
+    // The click is taken on the first frame after a tick: at most 40 ms
+    // after the click's own.
+    if (!at_click && now >= 300ms && (scene->hero->moving || now >= 340ms)) {
+      at_click = Seen{scene->hero->moving, scene->hero->path, walks.size()};
+    }
+    if (now >= 500ms && !other_walking) {
+      if (auto p = scene->players.find(other_id); p != scene->players.end()) other_walking = p->second.moving;
+    }
+  };
+
+  ASSERT_TRUE(run(options, headless, clock));
+  EXPECT_TRUE(clock.held);
+
+  // The hero set off on the click's own frame, before the server could answer.
+  ASSERT_TRUE(at_click);
+  EXPECT_TRUE(at_click->moving);
+  EXPECT_EQ(at_click->walks_heard, 0u);
+  ASSERT_GE(at_click->path.size(), 2u);
+  EXPECT_EQ(at_click->path.front(), (Tile{start_x, start_y}));
+
+  // The server heard a C1 walk from the scene's start tile with the path's codes.
+  ASSERT_EQ(walks.size(), 1u);
+  EXPECT_EQ(walks[0].from, (Tile{start_x, start_y}));
+  EXPECT_EQ(walks[0].codes, hero::path_steps(at_click->path));
+
+  // The player the server moved walks toward its tile.
+  EXPECT_EQ(other_walking, std::optional<bool>{true});
+
+  for (const auto& [file, golden] : {std::pair{"road-001.png", "road_hero_walks"}, std::pair{"road.png", "road_player_walks"}}) {
+    const auto picture = zarn_3d::test::read_png(dir.path() / file);
+    ASSERT_TRUE(picture) << file;
+    zarn_3d::test::expect_golden(golden, *picture);
+  }
+}
+
+TEST(TerrainFiles, TheLibrarysBytesAreTheAttributesLowBytesMadeOnce) {
+  const data::MemorySource source(zarn_3d::test::world_files());
+  const auto file = app::terrain_file_bytes(source, 1);
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->size(), 3u + 65536u);
+  const auto at = [&](std::size_t x, std::size_t y) { return (*file)[3 + y * 256 + x]; };
+  EXPECT_EQ(at(100, 100), 0);  // the field
+  EXPECT_EQ(at(130, 130), 1);  // the town
+  EXPECT_EQ(at(1, 100), 4);    // the edge
+  EXPECT_FALSE(app::terrain_file_bytes(source, 9));
+
+  const auto provider = app::data_terrain_files(std::make_shared<data::MemorySource>(zarn_3d::test::world_files()));
+  const auto first = provider(1), again = provider(1);
+  ASSERT_TRUE(first && again);
+  EXPECT_EQ(first->data(), again->data());
+  EXPECT_FALSE(provider(9));
+}
+
+}  // namespace
+}  // namespace zarn_3d::scenes::world::test
