@@ -166,17 +166,26 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   ASSERT_TRUE(run_until([&] { return scene().interface.question.has_value(); }));
   frame(20, keys_input({UiKey::of(UiKeyKind::Escape)}));
   ASSERT_TRUE(received(0x51, 1));
-  EXPECT_EQ(server->received(0).back().body.at(1), 0) << "no";
+  // The hero's own frames (turns toward the mouse) may come after it.
+  const auto& frames = server->received(0);
+  const auto answer = std::find_if(frames.rbegin(), frames.rend(), [](const auto& f) { return f.opcode() == 0x51; });
+  ASSERT_NE(answer, frames.rend());
+  EXPECT_EQ(answer->body.at(1), 0) << "no";
 
   // The fortress ticket away from a safe zone shows text 2330 and asks
   // nothing.
-  const auto before = server->received(0).size();
+  // The hero's turns toward the mouse (0x18) do not count.
+  const auto asked = [&] {
+    const auto& frames = server->received(0);
+    return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.opcode() != 0x18; });
+  };
+  const auto before = asked();
   right_click(bag_cell(2, 0));
   ASSERT_TRUE(scene().interface.question);
   EXPECT_TRUE(std::holds_alternative<ui::interface::question::Notice>(scene().interface.question->purpose));
   for (int k = 0; k < 5; ++k) frame(20);
   io.poll();
-  EXPECT_EQ(server->received(0).size(), before);
+  EXPECT_EQ(asked(), before);
 
   // Another player's chat line comes into the chat history.
   Bytes said{0x00};
