@@ -28,6 +28,9 @@ function(zarn_add_tests name)
   add_executable(${name} ${sources})
   zarn_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # A skipped test shows as skipped in CTest, not as passed.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  # A skipped test shows as skipped in CTest, not as passed. Mesa's software
+  # rasteriser draws on the test's own thread: its worker threads, alive until
+  # exit, race the leak checker's stop of all threads, which then crashes.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+    ENVIRONMENT "LP_NUM_THREADS=0")
 endfunction()
