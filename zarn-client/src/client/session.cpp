@@ -751,22 +751,22 @@ asio::awaitable<SessionEnd> ClientSession::quit(FrameReceiver& frames) {
   if (!world()) co_return SessionEnd::quit();
   if (auto failed = co_await send_c3(wire::quit_body())) co_return SessionEnd::quit();
   logger().info("quitting");
-  if (co_await drain_until_closed(frames, now() + quit_wait))
+  if (!co_await closed_by_server(frames, now() + quit_wait))
     logger().debug("the server did not close the connection; leaving anyway");
   co_return SessionEnd::quit();
 }
 
-asio::awaitable<bool> ClientSession::drain_until_closed(FrameReceiver& frames, Instant deadline) {
+asio::awaitable<bool> ClientSession::closed_by_server(FrameReceiver& frames, Instant deadline) {
   using namespace asio::experimental::awaitable_operators;
   for (;;) {
     if (auto item = frames.try_receive()) {
-      if (!*item) co_return false;
+      if (!*item) co_return true;
       // Only notices still reach the application while quitting.
       forward_notice(shared_, **item);
       continue;
     }
-    if (frames.ended()) co_return false;
-    if (now() >= deadline) co_return true;
+    if (frames.ended()) co_return true;
+    if (now() >= deadline) co_return false;
     co_await (frames.ready() || shared_.clock->sleep_until(deadline));
   }
 }
@@ -841,17 +841,13 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
     frame_streak = 0;
 
     // 3 to 10. The deadlines, in their order.
-    if (fired && (*fired == WalkT || *fired == SwingT)) {
-      Step step = co_await handlers::world_timer(*this, *fired == WalkT);
-      if (step) co_return std::move(*step);
-      continue;
-    }
     if (fired) {
       switch (*fired) {
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
         case SwingT:
+          if (auto end = co_await handlers::world_timer(*this, *fired == WalkT)) co_return std::move(*end);
           break;
         case ReplyT:
           expire_replies(t);
