@@ -73,7 +73,7 @@ void read_all(benchmark::State& state, const DataSource& source) {
     for (const auto& path : set.paths) {
       auto data = source.read(path);
       if (!data) {
-        state.SkipWithError(data.error().c_str());
+        state.SkipWithError(to_string(data.error()).c_str());
         return;
       }
       bytes += data->size();

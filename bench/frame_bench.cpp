@@ -11,6 +11,8 @@
 #include <zarn_client/proto/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
+#include <support/buffer_stream.hpp>
+
 namespace {
 
 using namespace zarn_client;
@@ -83,21 +85,6 @@ void BM_CutFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_CutFrames);
 
-class BufferStream final : public net::ReadStream {
- public:
-  explicit BufferStream(ByteView data) : data_(data) {}
-  asio::awaitable<net::IoResult<std::size_t>> read_some(std::span<std::uint8_t> buffer) override {
-    if (data_.empty()) co_return std::unexpected(make_error_code(asio::error::eof));
-    const std::size_t n = std::min<std::size_t>({buffer.size(), 4096, data_.size()});
-    std::copy_n(data_.begin(), n, buffer.begin());
-    data_ = data_.subspan(n);
-    co_return n;
-  }
-
- private:
-  ByteView data_;
-};
-
 // The whole reader task: stream reads, cutting, deciphering, the channel and
 // a consumer coroutine.
 void BM_ReadFrames(benchmark::State& state) {
@@ -107,7 +94,7 @@ void BM_ReadFrames(benchmark::State& state) {
   for (auto _ : state) {
     asio::io_context io;
     auto [tx, rx] = sync::channel<frame::FrameResult>(io.get_executor(), frame::frame_channel_capacity);
-    asio::co_spawn(io, frame::read_frames(std::make_unique<BufferStream>(stream), keys, std::move(tx)),
+    asio::co_spawn(io, frame::read_frames(std::make_unique<support::BufferStream>(stream), keys, std::move(tx)),
                    asio::detached);
     std::size_t got = 0;
     asio::co_spawn(

@@ -18,6 +18,8 @@
 #include <zarn_client/proto/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
+#include <support/buffer_stream.hpp>
+
 namespace {
 
 using namespace zarn_client;
@@ -27,23 +29,6 @@ using proto::frame::FrameResult;
   do {                            \
     if (!(cond)) __builtin_trap(); \
   } while (0)
-
-// A read half over a byte buffer, `piece` bytes at a time, then eof.
-class BufferStream final : public net::ReadStream {
- public:
-  BufferStream(ByteView data, std::size_t piece) : data_(data), piece_(piece) {}
-  asio::awaitable<net::IoResult<std::size_t>> read_some(std::span<std::uint8_t> buffer) override {
-    if (data_.empty()) co_return std::unexpected(make_error_code(asio::error::eof));
-    const std::size_t n = std::min({buffer.size(), piece_, data_.size()});
-    std::copy_n(data_.begin(), n, buffer.begin());
-    data_ = data_.subspan(n);
-    co_return n;
-  }
-
- private:
-  ByteView data_;
-  std::size_t piece_;
-};
 
 std::vector<FrameResult> cut_all(ByteView data, const zarndec::CipherKeys& keys) {
   std::vector<FrameResult> out;
@@ -72,7 +57,7 @@ std::vector<FrameResult> read_all(ByteView data, std::size_t piece, const zarnde
   auto [tx, rx] = sync::channel<FrameResult>(io.get_executor(), proto::frame::frame_channel_capacity);
   std::vector<FrameResult> out;
   asio::co_spawn(io,
-                 proto::frame::read_frames(std::make_unique<BufferStream>(data, piece),
+                 proto::frame::read_frames(std::make_unique<support::BufferStream>(data, piece),
                                            std::make_shared<zarndec::CipherKeys>(keys), std::move(tx)),
                  asio::detached);
   asio::co_spawn(

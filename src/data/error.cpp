@@ -1,6 +1,12 @@
 #include <zarn_3d/data/error.hpp>
 
+#include <fmt/format.h>
+
 namespace zarn_3d::data {
+
+DataError no_such_data_file(std::string_view path) {
+  return DataError::not_found(fmt::format("no such data file: {}", path));
+}
 
 std::string to_string(const DataError& e) { return e.message; }
 

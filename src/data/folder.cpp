@@ -96,12 +96,10 @@ std::size_t FolderSource::listed_directories() const {
   return listings_.size();
 }
 
-std::expected<Bytes, std::string> FolderSource::read(std::string_view path) const {
+std::expected<Bytes, DataError> FolderSource::read(std::string_view path) const {
   auto real = resolve_in_folder(*this, data_key(path));
-  if (!real) return std::unexpected(fmt::format("no such data file: {}", path));
-  auto bytes = read_whole_file(*real);
-  if (!bytes) return std::unexpected(std::move(bytes.error().message));
-  return std::move(*bytes);
+  if (!real) return std::unexpected(no_such_data_file(path));
+  return read_whole_file(*real);
 }
 
 bool FolderSource::exists(std::string_view path) const {

@@ -1,7 +1,5 @@
 #include <zarn_3d/data/memory.hpp>
 
-#include <fmt/format.h>
-
 #include <zarn_3d/data/key.hpp>
 
 namespace zarn_3d::data {
@@ -22,10 +20,10 @@ void MemorySource::remove(std::string_view path) {
   files_.erase(data_key(path));
 }
 
-std::expected<Bytes, std::string> MemorySource::read(std::string_view path) const {
+std::expected<Bytes, DataError> MemorySource::read(std::string_view path) const {
   std::lock_guard lock(mutex_);
   auto it = files_.find(data_key(path));
-  if (it == files_.end()) return std::unexpected(fmt::format("no such data file: {}", path));
+  if (it == files_.end()) return std::unexpected(no_such_data_file(path));
   return it->second;
 }
 

@@ -336,13 +336,10 @@ std::expected<Bytes, DataError> DataPack::read_entry(std::string_view key) const
 
 // ---- the source ----
 
-std::expected<Bytes, std::string> PackSource::read(std::string_view path) const {
+std::expected<Bytes, DataError> PackSource::read(std::string_view path) const {
   auto bytes = pack_.read_entry(data_key(path));
-  if (bytes) return std::move(*bytes);
-  if (bytes.error().kind == DataError::Kind::NotFound) {
-    return std::unexpected(fmt::format("no such data file: {}", path));
-  }
-  return std::unexpected(std::move(bytes.error().message));
+  if (!bytes && bytes.error().kind == DataError::Kind::NotFound) return std::unexpected(no_such_data_file(path));
+  return bytes;
 }
 
 bool PackSource::exists(std::string_view path) const { return pack_.contains(data_key(path)); }

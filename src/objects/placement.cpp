@@ -50,7 +50,7 @@ std::vector<ObjectPlacement> parse_placements(zarn_client::ByteView plain) {
 std::expected<std::vector<ObjectPlacement>, std::string> read_placements(const data::DataSource& source,
                                                                          std::uint8_t map) {
   auto file = data::read_data_file(source, placement_path(map));
-  if (!file) return std::unexpected(file.error());
+  if (!file) return std::unexpected(to_string(file.error()));
   return parse_placements(data::unscramble_terrain_file(*file));
 }
 

@@ -88,7 +88,7 @@ struct Sound::Impl {
       if (output) target = output->format();
       decoded = decode_wav(*bytes, target);
     } else {
-      decoded = std::unexpected(bytes.error());
+      decoded = std::unexpected(to_string(bytes.error()));
     }
     if (!decoded) {
       sound_log().warn("sound {} not loaded: {}", path, decoded.error());

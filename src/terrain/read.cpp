@@ -101,19 +101,19 @@ std::expected<Terrain, std::string> read_terrain(const data::DataSource& source,
   const std::uint32_t w = world_folder(map);
 
   auto att = data::read_data_file(source, fmt::format("{}\\EncTerrain{}.att", folder, w));
-  if (!att) return std::unexpected(std::move(att.error()));
+  if (!att) return std::unexpected(to_string(att.error()));
   data::Bytes plain = data::unscramble_terrain_file(*att);
   data::unscramble_xor3(plain);
   auto attrs = parse_attributes(plain);
   if (!attrs) return std::unexpected(std::move(attrs.error()));
 
   auto map_file = data::read_data_file(source, fmt::format("{}\\EncTerrain{}.map", folder, w));
-  if (!map_file) return std::unexpected(std::move(map_file.error()));
+  if (!map_file) return std::unexpected(to_string(map_file.error()));
   auto mapping = parse_mapping(data::unscramble_terrain_file(*map_file));
   if (!mapping) return std::unexpected(std::move(mapping.error()));
 
   auto height_file = data::read_data_file(source, fmt::format("{}\\TerrainHeight.bmp", folder));
-  if (!height_file) return std::unexpected(std::move(height_file.error()));
+  if (!height_file) return std::unexpected(to_string(height_file.error()));
   auto heights = parse_heights(*height_file, map);
   if (!heights) return std::unexpected(std::move(heights.error()));
 

@@ -64,7 +64,7 @@ namespace fs = std::filesystem;
 class RecordingSource final : public data::DataSource {
  public:
   explicit RecordingSource(data::SharedSource inner) : inner_(std::move(inner)) {}
-  std::expected<zarn_client::Bytes, std::string> read(std::string_view path) const override {
+  std::expected<zarn_client::Bytes, data::DataError> read(std::string_view path) const override {
     note(path);
     return inner_->read(path);
   }

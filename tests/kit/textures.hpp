@@ -82,10 +82,10 @@ inline Bytes write_ozt(std::uint16_t w, std::uint16_t h, const std::vector<std::
 class MemorySource : public data::DataSource {
  public:
   void add(std::string path, Bytes bytes) { files_[std::move(path)] = std::move(bytes); }
-  std::expected<Bytes, std::string> read(std::string_view path) const override {
+  std::expected<Bytes, data::DataError> read(std::string_view path) const override {
     ++reads_[std::string(path)];
     auto it = files_.find(std::string(path));
-    if (it == files_.end()) return std::unexpected("no such data file: " + std::string(path));
+    if (it == files_.end()) return std::unexpected(data::no_such_data_file(path));
     return it->second;
   }
   bool exists(std::string_view path) const override { return files_.contains(std::string(path)); }
@@ -106,7 +106,7 @@ class CountingSource : public data::DataSource {
  public:
   data::MemorySource files;
 
-  std::expected<Bytes, std::string> read(std::string_view path) const override {
+  std::expected<Bytes, data::DataError> read(std::string_view path) const override {
     {
       std::lock_guard lock(mutex_);
       reads_.emplace_back(path);

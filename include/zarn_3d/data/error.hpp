@@ -1,10 +1,11 @@
 #pragma once
 
-// The typed error of the data source's own calls. DataSource::read hands its
-// callers only the text; the kind tells a missing file from a damaged one.
+// The typed error of the data source's calls: the kind tells a missing file
+// from an unreadable or a damaged one, the message is the text loaders log.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <zarn_client/forms.hpp>
@@ -26,6 +27,9 @@ struct DataError {
 
   friend bool operator==(const DataError&, const DataError&) = default;
 };
+
+// The error of a read of a file the source does not have.
+DataError no_such_data_file(std::string_view path);
 
 std::string to_string(const DataError& e);
 // NotFound("..."), InvalidData("..."), Os("...")

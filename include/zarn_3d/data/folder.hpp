@@ -20,7 +20,7 @@ class FolderSource final : public DataSource {
  public:
   explicit FolderSource(std::filesystem::path root) : root_(std::move(root)) {}
 
-  std::expected<Bytes, std::string> read(std::string_view path) const override;
+  std::expected<Bytes, DataError> read(std::string_view path) const override;
   // True only for a file; a folder of that name does not count.
   bool exists(std::string_view path) const override;
 

@@ -23,7 +23,7 @@ class MemorySource final : public DataSource {
   void add(std::string_view path, std::string_view text);
   void remove(std::string_view path);
 
-  std::expected<Bytes, std::string> read(std::string_view path) const override;
+  std::expected<Bytes, DataError> read(std::string_view path) const override;
   bool exists(std::string_view path) const override;
 
  private:

@@ -95,7 +95,7 @@ class DataPack {
 class PackSource final : public DataSource {
  public:
   explicit PackSource(DataPack pack) : pack_(std::move(pack)) {}
-  std::expected<Bytes, std::string> read(std::string_view path) const override;
+  std::expected<Bytes, DataError> read(std::string_view path) const override;
   bool exists(std::string_view path) const override;
   const DataPack& pack() const { return pack_; }
 

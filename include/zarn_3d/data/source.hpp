@@ -18,6 +18,8 @@
 
 #include <zarn_client/bytes.hpp>
 
+#include <zarn_3d/data/error.hpp>
+
 namespace zarn_3d::data {
 
 using zarn_client::Bytes;
@@ -26,14 +28,16 @@ using zarn_client::Bytes;
 class DataSource {
  public:
   virtual ~DataSource() = default;
-  // The file's bytes, or an error text ("no such data file: {}" when absent).
-  virtual std::expected<Bytes, std::string> read(std::string_view path) const = 0;
+  // The file's bytes, or why not: NotFound ("no such data file: {}"), Os (the
+  // file is there but could not be read) or InvalidData (the pack's copy is
+  // damaged). The error's display text is the text loaders log.
+  virtual std::expected<Bytes, DataError> read(std::string_view path) const = 0;
   virtual bool exists(std::string_view path) const = 0;
 };
 
 using SharedSource = std::shared_ptr<const DataSource>;
 
-inline std::expected<Bytes, std::string> read_data_file(const DataSource& source, std::string_view path) {
+inline std::expected<Bytes, DataError> read_data_file(const DataSource& source, std::string_view path) {
   return source.read(path);
 }
 

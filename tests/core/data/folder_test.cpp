@@ -29,8 +29,8 @@ TEST(FolderSource, MissingFilesGiveTheGamePathInTheError) {
   TempDir dir;
   dir.write("Local/Text.bmd", "text");
   FolderSource folder(dir.path());
-  EXPECT_EQ(folder.read("Local\\Item.bmd").error(), "no such data file: Local\\Item.bmd");
-  EXPECT_EQ(folder.read("Nowhere\\x.bmd").error(), "no such data file: Nowhere\\x.bmd");
+  EXPECT_EQ(folder.read("Local\\Item.bmd").error(), DataError::not_found("no such data file: Local\\Item.bmd"));
+  EXPECT_EQ(folder.read("Nowhere\\x.bmd").error(), DataError::not_found("no such data file: Nowhere\\x.bmd"));
   EXPECT_FALSE(folder.exists("Local\\Item.bmd"));
 }
 
@@ -48,7 +48,8 @@ TEST(FolderSource, DotComponentsAndFoldersNeverResolveToFiles) {
   EXPECT_FALSE(folder.exists("A"));
   auto read = folder.read("A");
   ASSERT_FALSE(read);
-  EXPECT_NE(read.error().find("Is a directory"), std::string::npos) << read.error();
+  EXPECT_EQ(read.error().kind, DataError::Kind::Os) << read.error();
+  EXPECT_NE(read.error().message.find("Is a directory"), std::string::npos) << read.error();
 }
 
 TEST(FolderSource, ListsEachDirectoryOnceAndOnlyWhenFirstNeeded) {
@@ -83,7 +84,7 @@ TEST(FolderSource, NamesDifferingOnlyInCaseResolveToOneOfThem) {
 TEST(FolderSource, AnUnlistableRootFindsNothing) {
   FolderSource folder("/nonexistent/zarn3d/data");
   EXPECT_FALSE(folder.exists("Local\\Text.bmd"));
-  EXPECT_EQ(folder.read("Local\\Text.bmd").error(), "no such data file: Local\\Text.bmd");
+  EXPECT_EQ(folder.read("Local\\Text.bmd").error(), DataError::not_found("no such data file: Local\\Text.bmd"));
 }
 
 TEST(ReadWholeFile, GivesThePathAndTheSystemsReason) {

@@ -13,7 +13,7 @@ TEST(MemorySource, FilesUnderTheDataKeyLikeTheOtherSources) {
   EXPECT_TRUE(source.exists("Interface\\MENU01.JPG"));
   source.remove("interface/menu01.ozj");
   EXPECT_FALSE(source.exists("Interface\\Menu01.jpg"));
-  EXPECT_EQ(source.read("Interface\\Menu01.jpg").error(), "no such data file: Interface\\Menu01.jpg");
+  EXPECT_EQ(source.read("Interface\\Menu01.jpg").error(), DataError::not_found("no such data file: Interface\\Menu01.jpg"));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ TEST(OpenDataSource, AFolderIsTakenWithoutLookingInside) {
   TempDir dir;
   auto source = open_data_source(dir.path());
   ASSERT_TRUE(source) << source.error();
-  EXPECT_EQ(read_data_file(**source, "Logo\\a.jpg").error(), "no such data file: Logo\\a.jpg");
+  EXPECT_EQ(read_data_file(**source, "Logo\\a.jpg").error(), DataError::not_found("no such data file: Logo\\a.jpg"));
 }
 
 TEST(OpenDataSource, GivesThePathWithTheReasonAPackDidNotOpen) {

@@ -124,7 +124,7 @@ TEST(DataPack, ReadsBackStoredAndDeflatedEntriesFromDisk) {
     EXPECT_EQ(source.read("Data\\Interface\\MENU01.JPG"), binary);
     EXPECT_TRUE(source.exists("local\\text.bmd"));
     EXPECT_FALSE(source.exists("local\\item.bmd"));
-    EXPECT_EQ(source.read("Local\\Item.bmd").error(), "no such data file: Local\\Item.bmd");
+    EXPECT_EQ(source.read("Local\\Item.bmd").error(), DataError::not_found("no such data file: Local\\Item.bmd"));
   }
 }
 
@@ -170,7 +170,7 @@ TEST(DataPack, AnEmptyPackOpensAndHasNothing) {
   ASSERT_TRUE(pack) << pack.error();
   EXPECT_EQ(pack->read_entry("local/text.bmd").error(), DataError::not_found("absent"));
   PackSource source(std::move(*pack));
-  EXPECT_EQ(source.read("Local\\Text.bmd").error(), "no such data file: Local\\Text.bmd");
+  EXPECT_EQ(source.read("Local\\Text.bmd").error(), DataError::not_found("no such data file: Local\\Text.bmd"));
 }
 
 TEST(DataPack, RefusesDamagedArchivesAtOpenWithTheirReason) {
@@ -253,6 +253,11 @@ TEST(DataPack, RefusesDamagedEntriesAtReadAndStaysUsable) {
     EXPECT_TRUE(read.error().message.starts_with(std::string(key) + ": ")) << read.error();
   }
   EXPECT_EQ(pack->read_entry("good.bmd"), bytes_of("fine"));
+
+  // Through the source a damaged entry stays a damaged one, not a missing file.
+  PackSource source(std::move(*pack));
+  EXPECT_EQ(source.read("crc.bmd").error(), DataError::invalid("crc.bmd: damaged"));
+  EXPECT_EQ(source.read("huge.bmd").error(), DataError::invalid("huge.bmd: too large"));
 }
 
 TEST(DataPack, APackUnderAnotherKeyOpensOnlyWithThatKey) {

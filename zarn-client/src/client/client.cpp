@@ -47,6 +47,31 @@ ConnectionStatus Client::status() const {
 
 EventReceiver Client::subscribe() const { return inner_->events.subscribe(); }
 
+namespace {
+bool is_stopped(const WorldView& v) { return v.status.kind == ConnectionStatus::Kind::Stopped; }
+}  // namespace
+
+// Both wait on the view cell only, never holding the Client: a task left
+// waiting when the client goes keeps nothing of it alive but the cell, whose
+// waits the runner lets go of as it ends.
+asio::awaitable<VersionedView> Client::next_view(std::uint64_t seen) const {
+  auto view = inner_->view;
+  auto [version, stopped] = view->read_versioned(is_stopped);
+  if (version == seen && !stopped) co_await view->changed(seen);
+  auto [now, copy] = view->read_versioned([](const WorldView& v) { return v; });
+  co_return VersionedView{now, std::move(copy)};
+}
+
+asio::awaitable<ConnectionStatus> Client::next_status(ConnectionStatus seen) const {
+  auto view = inner_->view;
+  for (;;) {
+    auto [version, status] = view->read_versioned([](const WorldView& v) { return v.status; });
+    if (status != seen || status.kind == ConnectionStatus::Kind::Stopped) co_return status;
+    // The same version back means the waits were let go: nothing else comes.
+    if (co_await view->changed(version) == version) co_return status;
+  }
+}
+
 PingState Client::last_ping() const {
   std::lock_guard lock(inner_->ping->mutex);
   return inner_->ping->state;

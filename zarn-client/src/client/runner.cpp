@@ -138,13 +138,17 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
     item_attrs = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(parts.config.data_dir));
   ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
   // A runner torn down with its runtime before it has stopped still lets go
-  // of every task waiting on the view. Such a task keeps the view alive
-  // through its copy of the Client, and the view keeps the task's wait, so
-  // without this neither would ever be freed.
-  struct ReleaseViewWaiters {
+  // of every task waiting on the view or for an event. Such a task keeps the
+  // view and the events alive through its copy of the Client, and they keep
+  // the task's wait, so without this neither would ever be freed.
+  struct ReleaseWaiters {
     ViewCell& view;
-    ~ReleaseViewWaiters() { view.drop_waiters(); }
-  } release_view_waiters{*shared.view};
+    const EventSender& events;
+    ~ReleaseWaiters() {
+      view.drop_waiters();
+      events.drop_waiters();
+    }
+  } release_waiters{*shared.view, shared.events};
   shared.item_attrs = std::move(item_attrs);
   if (parts.hold) shared.hold = parts.hold;
   if (parts.ping) shared.ping = parts.ping;

@@ -123,156 +123,6 @@ std::string format_skills(const std::vector<std::uint8_t>& skills) {
 
 }  // namespace session
 
-// ---- the hero's own numbers --------------------------------------------------
-
-namespace hero {
-namespace {
-bool set16(std::uint16_t& field, std::uint16_t v) {
-  if (field == v) return false;
-  field = v;
-  return true;
-}
-void log_skills(const WorldState& w) { logger().info("skills: {}", session::format_skills(w.skills)); }
-}  // namespace
-
-bool set_life(WorldState& w, std::uint16_t v) { return set16(w.life, v); }
-bool set_max_life(WorldState& w, std::uint16_t v) { return set16(w.max_life, v); }
-bool set_mana(WorldState& w, std::uint16_t v) { return set16(w.mana, v); }
-bool set_max_mana(WorldState& w, std::uint16_t v) { return set16(w.max_mana, v); }
-
-bool set_gauge_percent(WorldState& w, std::uint8_t raw) {
-  std::optional<std::uint8_t> next;
-  if (raw != 0) next = std::min<std::uint8_t>(raw, 100);
-  if (next == w.gauge_percent) return false;
-  w.gauge_percent = next;
-  return true;
-}
-
-bool set_skills(WorldState& w, std::vector<std::uint8_t> skills) {
-  if (skills == w.skills) return false;
-  w.skills = std::move(skills);
-  log_skills(w);
-  return true;
-}
-
-bool add_skill(WorldState& w, std::uint8_t skill) {
-  if (std::find(w.skills.begin(), w.skills.end(), skill) != w.skills.end()) return false;
-  w.skills.push_back(skill);
-  log_skills(w);
-  return true;
-}
-
-bool remove_skill(WorldState& w, std::uint8_t skill) {
-  const auto n = std::erase(w.skills, skill);
-  if (n == 0) return false;
-  log_skills(w);
-  return true;
-}
-
-bool leave_party(WorldState& w) {
-  if (w.party.empty()) return false;
-  w.party.clear();
-  return true;
-}
-}  // namespace hero
-
-HeroState build_hero(const ClientShared& shared, std::uint16_t object_id, const WorldState& w, Instant now) {
-  HeroState h;
-  fill_hero(h, shared, object_id, w, now);
-  return h;
-}
-
-void fill_hero(HeroState& h, const ClientShared& shared, std::uint16_t object_id, const WorldState& w,
-               Instant now) {
-  h.name = w.name;
-  h.skills = w.skills;
-  h.leg.reset();
-  if (w.walk && w.walk->leg) h.leg = w.walk->leg;
-  h.drink_until = w.drink_until;
-  h.exp = w.exp;
-  h.zen = w.zen;
-  h.speeds.reset();
-  if (shared.config.item_flags) {
-    const bool drinking = w.drink_until && *w.drink_until > now;
-    const auto s = session::attack_speed(w.class_byte, w.agility, w.inventory, *shared.config.item_flags, drinking);
-    h.speeds = std::pair{s.attack, s.magic};
-  }
-  h.level = w.level;
-  h.points = w.points;
-  h.strength = w.strength;
-  h.agility = w.agility;
-  h.vitality = w.vitality;
-  h.energy = w.energy;
-  h.command = w.command;
-  h.life = w.life;
-  h.max_life = w.max_life;
-  h.mana = w.mana;
-  h.max_mana = w.max_mana;
-  h.class_byte = w.class_byte;
-  h.relocations = shared.relocations;
-  h.object_id = object_id;
-  h.skill_keys = w.skill_keys;
-  h.walking = w.walk.has_value();
-  h.alive = w.alive;
-  h.pos = w.pos;
-  h.dir = w.dir;
-}
-
-// ---- world state -----------------------------------------------------------
-
-std::optional<Instant> WorldState::next_reply_deadline() {
-  std::optional<Instant> earliest;
-  pending.for_each([&](auto& slot, const auto&) {
-    if (auto d = slot.deadline(); d && (!earliest || *d < *earliest)) earliest = d;
-  });
-  return earliest;
-}
-
-bool WorldState::add_gauge(Gauge g) {
-  if (gauges.size() >= gauges_cap) return false;
-  gauges.push_back(g);
-  return true;
-}
-
-bool WorldState::remember_mark_asked(std::uint32_t guild) {
-  if (guild_marks_asked.contains(guild)) return true;
-  if (guild_marks_asked.size() >= guild_marks_asked_cap) return false;
-  guild_marks_asked.insert(guild);
-  return true;
-}
-
-bool WorldState::put_guild_mark(std::uint32_t guild, GuildMark mark) {
-  auto it = guild_marks.find(guild);
-  if (it != guild_marks.end()) {
-    it->second = std::move(mark);
-    return true;
-  }
-  if (guild_marks.size() >= guild_marks_cap) return false;
-  guild_marks.emplace(guild, std::move(mark));
-  return true;
-}
-
-void WorldState::remember_gone(std::uint16_t id, std::string name) {
-  if (recently_gone.size() >= recently_gone_cap) recently_gone.pop_front();
-  recently_gone.emplace_back(id, std::move(name));
-}
-
-std::uint8_t WorldState::receive_letter(LetterEntry letter) {
-  if (letters && letters->size() >= letters_cap &&
-      std::none_of(letters->begin(), letters->end(), [&](const LetterEntry& l) { return l.id == letter.id; }))
-    letters->pop_back();  // the newest are in front
-  return upsert_letter(letters, letter_count, std::move(letter));
-}
-
-namespace view {
-std::optional<std::string> name_of(const WorldState& w, std::uint16_t id) {
-  if (auto it = w.monsters.find(id); it != w.monsters.end()) return it->second.name;
-  for (auto it = w.recently_gone.rbegin(); it != w.recently_gone.rend(); ++it)
-    if (it->first == id) return it->second;
-  return std::nullopt;
-}
-}  // namespace view
-
 // ---- commands -----------------------------------------------------------------
 
 bool command_phase_ok(const ClientCommand& command, const Phase& phase) {
@@ -495,246 +345,6 @@ void ClientSession::expire_replies(Instant at) {
   w->pending.for_each([&](auto& slot, auto error) { slot.expire(at, std::move(error)); });
 }
 
-// ---- pet information -------------------------------------------------------
-
-namespace {
-
-// The bytes that name the same pet item: all but the level and the last
-// four wire bytes.
-bool same_pet_item(const ItemData& a, const ItemData& b) {
-  return a.group == b.group && a.index == b.index && a.durability == b.durability && a.wire[0] == b.wire[0] &&
-         a.wire[1] == b.wire[1] && a.wire[2] == b.wire[2];
-}
-
-// Brings one map in line with the items of (13, index); returns the keys to
-// ask for and whether entries were removed.
-std::pair<std::vector<std::pair<std::uint8_t, std::uint8_t>>, bool> sync_pet_levels(PetLevels& levels,
-                                                                                   const WorldState& w,
-                                                                                   std::uint8_t index) {
-  std::map<std::pair<std::uint8_t, std::uint8_t>, ItemData> found;
-  for (const auto& [slot, item] : w.inventory)
-    if (item.group == 13 && item.index == index) found[{0, slot}] = item;
-  if (w.warehouse)
-    for (const auto& si : w.warehouse->items)
-      if (si.item.group == 13 && si.item.index == index) found[{1, si.slot}] = si.item;
-  bool removed = false;
-  for (auto it = levels.begin(); it != levels.end();) {
-    auto f = found.find(it->first);
-    if (f == found.end() || !same_pet_item(f->second, it->second.item)) {
-      it = levels.erase(it);
-      removed = true;
-    } else {
-      ++it;
-    }
-  }
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> ask;
-  for (const auto& [key, item] : found) {
-    if (levels.contains(key)) continue;
-    levels.emplace(key, PetItem{item, std::nullopt});
-    ask.push_back(key);
-  }
-  return {std::move(ask), removed};
-}
-
-}  // namespace
-
-asio::awaitable<Step> ClientSession::request_pet_info() {
-  auto* w = world();
-  if (!w) co_return std::nullopt;
-  auto [ravens, ravens_removed] = sync_pet_levels(w->raven.levels, *w, 5);
-  auto [pets, pets_removed] = sync_pet_levels(w->pet_levels, *w, 4);
-  for (const auto& [place, slot] : ravens)
-    if (auto end = co_await send_c1(wire::pet_info_body(0, place, slot))) co_return end;
-  for (const auto& [place, slot] : pets)
-    if (auto end = co_await send_c1(wire::pet_info_body(1, place, slot))) co_return end;
-  if (ravens_removed || pets_removed) publish_view();
-  co_return std::nullopt;
-}
-
-// ---- the view --------------------------------------------------------------------
-
-WorldView ClientSession::build_view() const {
-  WorldView v;
-  if (const auto* c = std::get_if<phase::ChoosingCharacter>(&phase_)) {
-    v.status = ConnectionStatus::choosing(c->characters);
-    return v;
-  }
-  if (const auto* e = std::get_if<phase::Editing>(&phase_)) {
-    v.status = ConnectionStatus::choosing(e->characters);
-    return v;
-  }
-  const auto* w = world();
-  if (!w) {
-    v.status = ConnectionStatus::connected();
-    return v;
-  }
-  v.status = ConnectionStatus::in_world();
-  v.hero = build_hero(shared_, oid_, *w, now());
-  v.players.reserve(w->players.size());
-  for (const auto& [id, p] : w->players) v.players.push_back(p);
-  v.monsters.reserve(w->monsters.size());
-  for (const auto& [id, m] : w->monsters) v.monsters.push_back(m);
-  v.ground.reserve(w->ground.size());
-  for (const auto& [id, g] : w->ground) v.ground.push_back(g);
-  v.inventory = w->inventory;
-  v.raven = w->raven;
-  v.pet_levels = w->pet_levels;
-  v.warehouse = w->warehouse;
-  v.mix_box = w->mix_box;
-  v.pet_box = w->pet_box;
-  v.party = w->party;
-  v.castle_run = w->castle_run;
-  v.square_run = w->square_run;
-  v.fortress_run = w->fortress_run;
-  v.trade = w->trade;
-  v.trade_asker = w->trade_asker;
-  v.guild_number = w->guild_number;
-  v.guild_role = w->guild_role;
-  v.guild_marks = w->guild_marks;
-  v.guild = w->guild;
-  v.guild_asker = w->guild_asker;
-  v.party_asker = w->party_asker;
-  v.friends = w->friends;
-  v.letter_count = w->letter_count;
-  v.letter_flag = w->letter_flag;
-  v.letters = w->letters;
-  v.friend_asker = w->friend_asker;
-  v.gauges = w->gauges;
-  v.gauge_percent = w->gauge_percent;
-  return v;
-}
-
-void ClientSession::publish_view() {
-  auto [old, version] = shared_.view->replace_versioned(build_view());
-  // The old view is dropped here, after the lock.
-  view_version_.reset();
-  if (world()) view_version_ = version;
-}
-
-namespace {
-// Brings one entry of a list sorted by id in line with the map it is built
-// from: changed, added where its id sorts, or taken out.
-template <class Entry>
-void edit_entry(std::vector<Entry>& shown, const std::map<std::uint16_t, Entry>& kept, std::uint16_t id) {
-  auto at = std::lower_bound(shown.begin(), shown.end(), id, [](const Entry& e, std::uint16_t k) { return e.id < k; });
-  const bool listed = at != shown.end() && at->id == id;
-  const auto it = kept.find(id);
-  if (it == kept.end()) {
-    if (listed) shown.erase(at);
-  } else if (listed) {
-    *at = it->second;
-  } else {
-    shown.insert(at, it->second);
-  }
-}
-}  // namespace
-
-template <class Edit>
-void ClientSession::edit_view(Edit edit) {
-  const WorldState* w = world();
-  if (!w || !view_version_) {
-    publish_view();
-    return;
-  }
-  if (auto version = shared_.view->edit_at(*view_version_, [&](WorldView& v) { edit(*w, v); })) {
-    view_version_ = version;
-  } else {
-    publish_view();
-  }
-}
-
-void ClientSession::publish_hero() {
-  const Instant at = now();
-  edit_view([&](const WorldState& w, WorldView& v) {
-    if (!v.hero) v.hero.emplace();
-    fill_hero(*v.hero, shared_, oid_, w, at);
-  });
-}
-
-void ClientSession::publish_objects(std::span<const std::uint16_t> ids) {
-  // Each entry added or taken out moves the entries after it, under the
-  // view's write lock: past a few, building the view afresh is the cheaper.
-  constexpr std::size_t most_edited = 16;
-  if (ids.size() > most_edited) {
-    publish_view();
-    return;
-  }
-  edit_view([&](const WorldState& w, WorldView& v) {
-    for (const auto id : ids) {
-      edit_entry(v.players, w.players, id);
-      edit_entry(v.monsters, w.monsters, id);
-    }
-  });
-}
-
-// ---- the build channel ---------------------------------------------------
-
-void ClientSession::set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply) {
-  build_query_.reset();
-  build_query_.emplace(BuildQuery{std::move(reply), now() + build_answer_wait});
-}
-
-void ClientSession::add_build_fetch(BuildFetch fetch) {
-  std::erase_if(build_fetches_, [](const BuildFetch& f) { return f.reply.is_closed(); });
-  fetch.deadline = now() + build_answer_wait;
-  build_fetches_.push_back(std::move(fetch));
-}
-
-bool ClientSession::answer_build_query(proto::msg::BuildAnswer answer) {
-  if (!build_query_) return false;
-  auto query = std::move(*build_query_);
-  build_query_.reset();
-  query.reply.send(std::move(answer));
-  return true;
-}
-
-namespace {
-// Takes entry i out; the last entry takes its place.
-BuildFetch take_fetch(std::vector<BuildFetch>& fetches, std::size_t i) {
-  auto fetch = std::move(fetches[i]);
-  if (i + 1 != fetches.size()) fetches[i] = std::move(fetches.back());
-  fetches.pop_back();
-  return fetch;
-}
-}  // namespace
-
-bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second,
-                                      command::RequestBuildPart::Reply reply) {
-  for (std::size_t i = 0; i < build_fetches_.size(); ++i) {
-    if (build_fetches_[i].first != first || build_fetches_[i].second != second) continue;
-    take_fetch(build_fetches_, i).reply.send(std::move(reply));
-    return true;
-  }
-  return false;
-}
-
-std::optional<Instant> ClientSession::next_build_deadline() const {
-  std::optional<Instant> earliest;
-  if (build_query_) earliest = build_query_->deadline;
-  for (const auto& f : build_fetches_)
-    if (!earliest || f.deadline < *earliest) earliest = f.deadline;
-  return earliest;
-}
-
-void ClientSession::expire_build_waiters(Instant at) {
-  const UpdateError no_answer(UpdateError::Kind::NoReply);
-  if (build_query_ && build_query_->deadline <= at) {
-    logger().debug("build query: no answer");
-    auto query = std::move(*build_query_);
-    build_query_.reset();
-    query.reply.send(std::unexpected(no_answer));
-  }
-  for (std::size_t i = 0; i < build_fetches_.size();) {
-    if (build_fetches_[i].deadline > at) {
-      ++i;
-      continue;
-    }
-    auto fetch = take_fetch(build_fetches_, i);
-    logger().debug("build part {}/{}: no answer", fetch.first, fetch.second);
-    fetch.reply.send(std::unexpected(no_answer));
-  }
-}
-
 // ---- quitting --------------------------------------------------------------------
 
 namespace {
@@ -751,22 +361,22 @@ asio::awaitable<SessionEnd> ClientSession::quit(FrameReceiver& frames) {
   if (!world()) co_return SessionEnd::quit();
   if (auto failed = co_await send_c3(wire::quit_body())) co_return SessionEnd::quit();
   logger().info("quitting");
-  if (co_await drain_until_closed(frames, now() + quit_wait))
+  if (!co_await closed_by_server(frames, now() + quit_wait))
     logger().debug("the server did not close the connection; leaving anyway");
   co_return SessionEnd::quit();
 }
 
-asio::awaitable<bool> ClientSession::drain_until_closed(FrameReceiver& frames, Instant deadline) {
+asio::awaitable<bool> ClientSession::closed_by_server(FrameReceiver& frames, Instant deadline) {
   using namespace asio::experimental::awaitable_operators;
   for (;;) {
     if (auto item = frames.try_receive()) {
-      if (!*item) co_return false;
+      if (!*item) co_return true;
       // Only notices still reach the application while quitting.
       forward_notice(shared_, **item);
       continue;
     }
-    if (frames.ended()) co_return false;
-    if (now() >= deadline) co_return true;
+    if (frames.ended()) co_return true;
+    if (now() >= deadline) co_return false;
     co_await (frames.ready() || shared_.clock->sleep_until(deadline));
   }
 }
@@ -841,17 +451,13 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
     frame_streak = 0;
 
     // 3 to 10. The deadlines, in their order.
-    if (fired && (*fired == WalkT || *fired == SwingT)) {
-      Step step = co_await handlers::world_timer(*this, *fired == WalkT);
-      if (step) co_return std::move(*step);
-      continue;
-    }
     if (fired) {
       switch (*fired) {
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
         case SwingT:
+          if (auto end = co_await handlers::world_timer(*this, *fired == WalkT)) co_return std::move(*end);
           break;
         case ReplyT:
           expire_replies(t);

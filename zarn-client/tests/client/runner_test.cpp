@@ -196,6 +196,55 @@ TEST(Runner, AQuitWhileWaitingStopsAtOnce) {
   EXPECT_EQ(rig.connector->attempts(), 1u);
 }
 
+// The awaitable side of the handle: a coroutine waiting for the next
+// status, view and event wakes when the runner moves on, and not before.
+TEST(ClientWaits, TheNextStatusViewAndEventWakeAWaitingCoroutine) {
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::hangs());
+  rig.start();
+  ASSERT_EQ(rig.status(), ConnectionStatus::Kind::Starting);
+  const std::uint64_t seen = rig.client->view_cell()->version();
+  std::optional<ConnectionStatus> status;
+  std::optional<VersionedView> view;
+  std::optional<sync::BroadcastRead<ClientEvent>> event;
+  asio::co_spawn(rig.io, rig.client->next_status(ConnectionStatus::starting()),
+                 [&](std::exception_ptr, ConnectionStatus s) { status = std::move(s); });
+  asio::co_spawn(rig.io, rig.client->next_view(seen), [&](std::exception_ptr, VersionedView v) { view = std::move(v); });
+  asio::co_spawn(
+      rig.io, [&]() -> asio::awaitable<void> { event = co_await rig.events->receive(); }, asio::detached);
+  rig.advance(9900ms);
+  EXPECT_FALSE(status || view || event) << "nothing changed yet";
+
+  rig.advance(100ms);
+  const EndInfo timed_out{"connect 127.0.0.1:55901: timed out", EndReason::ConnectFailed};
+  EXPECT_EQ(status, ConnectionStatus::session_ended(timed_out));
+  ASSERT_TRUE(view);
+  EXPECT_GT(view->version, seen);
+  EXPECT_EQ(view->view.status, ConnectionStatus::session_ended(timed_out));
+  EXPECT_EQ(event, (sync::BroadcastRead<ClientEvent>(ClientEvent(event::SessionEnded{timed_out.reason, timed_out.kind}))));
+
+  // Already different: at once.
+  EXPECT_EQ(support::complete(rig.io, rig.client->next_status(ConnectionStatus::starting())), status);
+  auto again = support::complete(rig.io, rig.client->next_view(0));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->version, rig.client->view_cell()->version());
+}
+
+TEST(ClientWaits, AStoppedClientAnswersAtOnceInsteadOfWaitingForever) {
+  Rig rig;
+  rig.connector->script(support::ScriptedConnector::fails("refused"));
+  rig.start();
+  ASSERT_TRUE(support::complete(rig.io, rig.client->quit()));
+  rig.settle();
+  ASSERT_EQ(rig.client->status(), ConnectionStatus::stopped());
+  EXPECT_EQ(support::complete(rig.io, rig.client->next_status(ConnectionStatus::stopped())), ConnectionStatus::stopped());
+  const auto version = rig.client->view_cell()->version();
+  auto view = support::complete(rig.io, rig.client->next_view(version));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->version, version);
+  EXPECT_EQ(view->view.status, ConnectionStatus::stopped());
+}
+
 TEST(Runner, DroppingEveryHandleBeforeTheWorldStopsWithoutSendingAnything) {
   Rig rig;
   rig.start();

@@ -1,11 +1,18 @@
 #include <zarn_client/client/session.hpp>
 
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/rules.hpp>
 
 #include <support/session_harness.hpp>
+
+#include "../../src/client/view_fields.hpp"
 
 namespace zarn_client::client {
 namespace {
@@ -130,6 +137,28 @@ TEST(BuildChannel, ANewQueryClosesTheOldOneAndGoneFetchesAreSwept) {
   EXPECT_EQ(a_rx.try_receive(), command::RequestBuildPart::Reply(Bytes{9}));
   EXPECT_FALSE(h.session->answer_build_part(3, 4, Bytes{9}));
   EXPECT_EQ(h.session->build_fetches().front().first, 5u);
+}
+
+// A field added to WorldView or HeroState must be copied by the lists in
+// view_fields.hpp or counted there as built, or it would never reach the view.
+TEST(ViewFields, EveryFieldOfTheViewIsCopiedOrBuilt) {
+  EXPECT_EQ(view_fields::field_count<WorldView>(), view_fields::view_built + view_fields::view_copied)
+      << "a field of WorldView is neither in ZARN_VIEW_COPIED_FIELDS nor counted in view_built";
+  EXPECT_EQ(view_fields::field_count<HeroState>(), view_fields::hero_built + view_fields::hero_copied)
+      << "a field of HeroState is neither in ZARN_HERO_COPIED_FIELDS nor counted in hero_built";
+}
+
+// The counting itself, on records whose fields are known.
+TEST(ViewFields, TheCountIsTheNumberOfFields) {
+  struct Three {
+    std::optional<std::string> a;
+    std::map<int, int> b;
+    std::array<std::uint8_t, 2> c{};
+  };
+  struct None {};
+  EXPECT_EQ(view_fields::field_count<Three>(), 3u);
+  EXPECT_EQ(view_fields::field_count<None>(), 0u);
+  EXPECT_EQ(view_fields::field_count<Pos>(), 3u);
 }
 
 TEST(WorldView, OutsideTheWorldOnlyTheStatus) {

@@ -14,7 +14,7 @@ using namespace zarn_client;
 using support::game_data::harmony_row;
 using support::game_data::item_attr_row;
 using support::game_data::monster_row;
-using support::game_data::TempFolder;
+using support::TempFolder;
 using support::game_data::write_file;
 
 namespace {

@@ -8,7 +8,7 @@
 #include <zarn_client/terrain.hpp>
 
 using namespace zarn_client;
-using support::game_data::TempFolder;
+using support::TempFolder;
 using support::game_data::TerrainFile;
 using support::game_data::write_file;
 

@@ -36,10 +36,10 @@ class TradeLoopback : public ::testing::Test {
   ~TradeLoopback() override { io.stop(); }
 
   void connect(support::WorldBuilder& world) {
-    asio::ip::tcp::socket socket(io);
-    socket.connect({asio::ip::make_address("127.0.0.1"), server.port()});
-    ASSERT_TRUE(support::run_until(io, [&] { return server.connections() == 1; }));
-    auto halves = zarn_client::net::split(std::move(socket));
+    auto socket = support::connect_to(io, server);
+    ASSERT_TRUE(socket);
+    ASSERT_EQ(server.connections(), 1u);
+    auto halves = zarn_client::net::split(std::move(*socket));
     auto [ftx, frx] = zarn_client::sync::channel<zarn_client::proto::frame::FrameResult>(
         io.get_executor(), zarn_client::proto::frame::frame_channel_capacity);
     frames = std::move(frx);

@@ -99,7 +99,7 @@ TEST(ClientMethods, QuitAndWaitOutsideTheWorldStopsAtOnce) {
 // configuration's (330 ms a straight step); a pace below 50 ms is raised.
 TEST(ClientMethods, AWalkAnswersWhereItEndsAndDefaultsItsStartAndPace) {
   using namespace std::chrono_literals;
-  support::game_data::TempFolder data;
+  support::TempFolder data;
   support::game_data::TerrainFile().write(data.path() / "maps", 1);  // map 0, every tile walkable
   auto config = support::test_config();
   config.data_dir = data.path();

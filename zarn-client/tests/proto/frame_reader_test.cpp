@@ -251,7 +251,7 @@ TEST_F(WriteFrame, TracesTheWholeFrameUnderTheSwitch) {
 }
 
 TEST_F(WriteFrame, NoTraceWhenTraceIsNotEnabledForTheTarget) {
-  log::Capture capture("trace,zarn_client::client=debug");
+  log::Capture capture("trace,zarn_client::proto::frame=debug");
   write(*encode_c1(keys, Bytes{0xF3, 0x00}), true);
   EXPECT_TRUE(capture.messages(trace_target).empty());
 }

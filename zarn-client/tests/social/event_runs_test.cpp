@@ -11,7 +11,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using social_kit::c1_bodies;
-using social_kit::deliver;
 using support::SessionHarness;
 using support::WorldBuilder;
 namespace msg = proto::msg;
@@ -142,9 +141,9 @@ TEST(EventRuns, EntryAnswerCodesMapToRefusals) {
     auto ca = t.h.command(command::EnterCastleRun{.run = 1, .slot = 3, .reply = {}});
     auto sq = t.h.command(command::EnterSquareRun{.run = 1, .slot = 4, .reply = {}});
     auto fo = t.h.command(command::EnterFortressRun{.slot = 5, .reply = {}});
-    deliver(t.h, msg::CastleEntryRefused{k.code});
-    deliver(t.h, msg::SquareEntry{k.code});
-    deliver(t.h, msg::FortressEntryRefused{k.code});
+    t.h.deliver(msg::CastleEntryRefused{k.code});
+    t.h.deliver(msg::SquareEntry{k.code});
+    t.h.deliver(msg::FortressEntryRefused{k.code});
     EXPECT_EQ(ca.try_receive(), k.castle);
     EXPECT_EQ(sq.try_receive(), k.square);
     EXPECT_EQ(fo.try_receive(), k.fortress);
@@ -155,11 +154,11 @@ TEST(EventRuns, ARefusalIsLoggedAndASquareEntryOnItsMapIsKept) {
   log::Capture logs;
   InWorld t(WorldBuilder().at({9, 100, 100}).item(3, cloak).item(4, ticket));
   t.h.command(command::EnterCastleRun{.run = 1, .slot = 3, .reply = {}});
-  deliver(t.h, msg::CastleEntryRefused{3});
+  t.h.deliver(msg::CastleEntryRefused{3});
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Ashen Keep entry refused: TooHigh"));
 
   auto sq = t.h.command(command::EnterSquareRun{.run = 4, .slot = 4, .reply = {}});
-  deliver(t.h, msg::SquareEntry{0});
+  t.h.deliver(msg::SquareEntry{0});
   EXPECT_EQ(sq.try_receive(), command::EnterSquareRun::Reply{});
   EXPECT_EQ(t.h.view->get().square_run, (std::array<std::uint8_t, 2>{1, 4}));
   EXPECT_EQ(t.w().square_pending[0], 0);
@@ -173,21 +172,21 @@ TEST(EventRuns, AnEventTimeAnswersOnlyItsKindPlusOne) {
   auto r = t.h.command(command::AskEventTime{.level = 5, .kind = 1, .reply = {}});
   auto fortress = t.h.command(command::AskFortressTime{.level = 5, .reply = {}});
   EXPECT_EQ(c1_bodies(t.h), (std::vector<Bytes>{{0x91, 0x02, 5}, {0x91, 0x04, 5}}));
-  deliver(t.h, msg::EventTime{3, 9});
+  t.h.deliver(msg::EventTime{3, 9});
   EXPECT_FALSE(r.try_receive());
-  deliver(t.h, msg::EventTime{2, 9});
+  t.h.deliver(msg::EventTime{2, 9});
   EXPECT_EQ(r.try_receive(), command::AskEventTime::Reply(std::optional<std::uint8_t>(9)));
 
   auto zero = t.h.command(command::AskEventTime{.level = 5, .kind = 1, .reply = {}});
-  deliver(t.h, msg::EventTime{2, 0});
+  t.h.deliver(msg::EventTime{2, 0});
   EXPECT_EQ(zero.try_receive(), command::AskEventTime::Reply(std::optional<std::uint8_t>()));
   auto unknown = t.h.command(command::AskEventTime{.level = 5, .kind = 1, .reply = {}});
-  deliver(t.h, msg::EventTime{0, 4});
+  t.h.deliver(msg::EventTime{0, 4});
   EXPECT_EQ(unknown.try_receive(), command::AskEventTime::Reply(std::unexpected(FortressTimeError::Unknown)));
 
   auto busy = t.h.command(command::AskFortressTime{.level = 5, .reply = {}});
   EXPECT_EQ(busy.try_receive(), command::AskFortressTime::Reply(std::unexpected(FortressTimeError::Busy)));
-  deliver(t.h, msg::FortressTime{0, 2});
+  t.h.deliver(msg::FortressTime{0, 2});
   EXPECT_EQ(fortress.try_receive(), command::AskFortressTime::Reply(FortressTime{0, 2}));
 }
 
@@ -196,20 +195,20 @@ TEST(EventRuns, AnEventTimeAnswersOnlyItsKindPlusOne) {
 TEST(EventRuns, CastleStatesPublishOnlyWhatChanged) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::CastleState{2, 2, {}, std::nullopt, 0, false});
+  t.h.deliver(msg::CastleState{2, 2, {}, std::nullopt, 0, false});
   EXPECT_TRUE(t.h.events().empty());  // over without a run: silent
 
-  deliver(t.h, msg::CastleState{0, 0, {1, 2, 3}, 7, 0, false});
+  t.h.deliver(msg::CastleState{0, 0, {1, 2, 3}, 7, 0, false});
   EXPECT_TRUE(t.h.view->get().castle_run);
   const msg::CastleState update{1, 1, {4, 5, 6}, std::nullopt, 9, true};
-  deliver(t.h, update);
+  t.h.deliver(update);
   const auto seen = t.h.publications();
-  deliver(t.h, update);
+  t.h.deliver(update);
   EXPECT_EQ(t.h.publications(), seen);
-  deliver(t.h, msg::CastleState{3, 3, {}, std::nullopt, 0, false});
+  t.h.deliver(msg::CastleState{3, 3, {}, std::nullopt, 0, false});
   EXPECT_EQ(t.h.publications(), seen);
   EXPECT_EQ(t.w().castle_run, update);
-  deliver(t.h, msg::CastleState{2, 2, {}, std::nullopt, 0, false});
+  t.h.deliver(msg::CastleState{2, 2, {}, std::nullopt, 0, false});
   EXPECT_FALSE(t.w().castle_run);
   auto events = t.h.events();
   ASSERT_EQ(events.size(), 3u);
@@ -240,8 +239,8 @@ TEST(EventRuns, AFallingRingMarksItsFourWallsOnce) {
   ASSERT_TRUE(load(terrain->cache, 18));
   t.h.shared->terrain = terrain;
 
-  deliver(t.h, msg::FortressState{1, {}});
-  deliver(t.h, msg::FortressState{1, {}});
+  t.h.deliver(msg::FortressState{1, {}});
+  t.h.deliver(msg::FortressState{1, {}});
   EXPECT_EQ(terrain->cache.grid_copies(), 1u);
   auto grid = load(terrain->cache, 18);
   ASSERT_TRUE(grid);
@@ -271,16 +270,16 @@ TEST(EventRuns, AFallingRingMarksItsFourWallsOnce) {
 
 TEST(EventRuns, TheFortressRunGoesFromBeginToOver) {
   InWorld t(WorldBuilder().at({20, 30, 90}));
-  deliver(t.h, msg::FortressState{3, {1, 2, 3}});
+  t.h.deliver(msg::FortressState{3, {1, 2, 3}});
   EXPECT_EQ(t.h.view->get().fortress_run, (FortressRun{{1, 2, 3}, 3}));
-  deliver(t.h, msg::FortressState{4, {1, 2, 4}});
+  t.h.deliver(msg::FortressState{4, {1, 2, 4}});
   const auto seen = t.h.publications();
-  deliver(t.h, msg::FortressState{4, {1, 2, 4}});
+  t.h.deliver(msg::FortressState{4, {1, 2, 4}});
   EXPECT_EQ(t.h.publications(), seen);
-  deliver(t.h, msg::FortressState{5, {}});
-  deliver(t.h, msg::FortressState{5, {}});
+  t.h.deliver(msg::FortressState{5, {}});
+  t.h.deliver(msg::FortressState{5, {}});
   EXPECT_EQ(t.w().fortress_run.state, 255);
-  deliver(t.h, msg::FortressResult{true, 10, 20, 30});
+  t.h.deliver(msg::FortressResult{true, 10, 20, 30});
   auto events = t.h.events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<event::FortressRunBegins>(events[0]));
@@ -293,8 +292,8 @@ TEST(EventRuns, FortressMessagesOffTheFortressMapsDoNothing) {
   auto terrain = std::make_shared<SharedTerrain>(TerrainSource::builtin(&open_ground));
   t.h.shared->terrain = terrain;
   const auto seen = t.h.publications();
-  for (std::uint8_t kind : {0, 1, 2, 3, 4, 5}) deliver(t.h, msg::FortressState{kind, {1, 1, 1}});
-  deliver(t.h, msg::FortressResult{true, 1, 2, 3});
+  for (std::uint8_t kind : {0, 1, 2, 3, 4, 5}) t.h.deliver(msg::FortressState{kind, {1, 1, 1}});
+  t.h.deliver(msg::FortressResult{true, 1, 2, 3});
   EXPECT_EQ(t.h.publications(), seen);
   EXPECT_TRUE(t.h.events().empty());
   EXPECT_EQ(t.w().fortress_rings, (std::array<std::uint8_t, 3>{}));
@@ -304,10 +303,10 @@ TEST(EventRuns, FortressMessagesOffTheFortressMapsDoNothing) {
 TEST(EventRuns, ResultsAndCountdownsAreLoggedAndBroadcast) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::CastleResult{true, "hero", 5, 6, 7});
-  deliver(t.h, msg::SquareResult{0, false, std::nullopt, {}});
-  deliver(t.h, msg::SquareResult{2, true, msg::SquareScore{"hero", 1000, 77}, {}});
-  deliver(t.h, msg::Countdown{msg::EventPhase::Starts, 4});
+  t.h.deliver(msg::CastleResult{true, "hero", 5, 6, 7});
+  t.h.deliver(msg::SquareResult{0, false, std::nullopt, {}});
+  t.h.deliver(msg::SquareResult{2, true, msg::SquareScore{"hero", 1000, 77}, {}});
+  t.h.deliver(msg::Countdown{msg::EventPhase::Starts, 4});
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Ashen Keep result: won score 5 exp 6 zen 7"));
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Gloam Court result: rank None, score 0"));
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "Gloam Court result: rank Some(2), score 77"));

@@ -10,7 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using social_kit::c1_bodies;
-using social_kit::deliver;
 using support::SessionHarness;
 using support::WorldBuilder;
 namespace msg = proto::msg;
@@ -63,9 +62,9 @@ TEST(Letters, LettersAreNumberedConsecutivelyAndABusyOneUsesNoNumber) {
   EXPECT_EQ(busy.try_receive(), command::SendLetter::Reply(std::unexpected(LetterError(LetterError::Kind::Busy))));
   ASSERT_EQ(t.h.written().size(), 1u);
 
-  deliver(t.h, msg::LetterSent{1, 2});  // another letter's answer: the first keeps waiting
+  t.h.deliver(msg::LetterSent{1, 2});  // another letter's answer: the first keeps waiting
   EXPECT_FALSE(first.try_receive());
-  deliver(t.h, msg::LetterSent{1, 1});
+  t.h.deliver(msg::LetterSent{1, 1});
   EXPECT_EQ(first.try_receive(), command::SendLetter::Reply{});
 
   auto second = t.h.command(letter_to("cat"));
@@ -111,7 +110,7 @@ TEST(Letters, TheServersResultCodesBecomeRefusals) {
     SCOPED_TRACE(static_cast<int>(c.code));
     InWorld t;
     auto r = t.h.command(letter_to("bob"));
-    deliver(t.h, msg::LetterSent{c.code, 1});
+    t.h.deliver(msg::LetterSent{c.code, 1});
     EXPECT_EQ(r.try_receive(), c.result);
   }
 }
@@ -128,9 +127,9 @@ TEST(Letters, ReadingLooksIdsUpOnlyOnceTheListWasAskedFor) {
   // A delete has a slot of its own.
   auto del = t.h.command(command::LetterRequestC8{.letter_id = 77, .reply = {}});
   EXPECT_EQ(c1_bodies(t.h), (std::vector<Bytes>{{0xC8, 0x00, 77, 0x00}}));
-  deliver(t.h, msg::LetterText{77, "dear hero"});
+  t.h.deliver(msg::LetterText{77, "dear hero"});
   EXPECT_EQ(blind.try_receive(), command::LetterRequestC7::Reply(LetterText{77, "dear hero"}));
-  deliver(t.h, msg::LetterDeleted{false, 77});
+  t.h.deliver(msg::LetterDeleted{false, 77});
   EXPECT_EQ(del.try_receive(),
             command::LetterRequestC8::Reply(std::unexpected(LetterError(LetterError::Kind::Failed))));
 
@@ -143,9 +142,9 @@ TEST(Letters, ReadingLooksIdsUpOnlyOnceTheListWasAskedFor) {
             command::LetterRequestC7::Reply(std::unexpected(LetterError(LetterError::Kind::NoLetter))));
   EXPECT_TRUE(t.h.written().empty());
 
-  deliver(t.h, msg::LetterReceived{letter(5), false});
+  t.h.deliver(msg::LetterReceived{letter(5), false});
   auto known = t.h.command(command::LetterRequestC8{.letter_id = 5, .reply = {}});
-  deliver(t.h, msg::LetterDeleted{true, 5});
+  t.h.deliver(msg::LetterDeleted{true, 5});
   EXPECT_EQ(known.try_receive(), command::LetterRequestC8::Reply(LetterDeleted{5, true}));
   EXPECT_TRUE(t.w().letters->empty());
   EXPECT_EQ(t.w().letter_count, 0);
@@ -157,7 +156,7 @@ TEST(Letters, NoticesBeforeTheListCountUpToTwoHundredFiftyFive) {
   log::Capture logs;
   InWorld t;
   t.w().letter_count = 253;
-  for (int i = 0; i < 3; ++i) deliver(t.h, msg::LetterReceived{letter(static_cast<std::uint16_t>(i)), true});
+  for (int i = 0; i < 3; ++i) t.h.deliver(msg::LetterReceived{letter(static_cast<std::uint16_t>(i)), true});
   EXPECT_EQ(t.h.view->get().letter_count, 255);
   EXPECT_FALSE(t.w().letters);  // the letters themselves wait for the list
   EXPECT_EQ(logs.count(session_log, "a letter from amy: hi"), 3u);
@@ -169,9 +168,9 @@ TEST(Letters, NoticesBeforeTheListCountUpToTwoHundredFiftyFive) {
 TEST(Letters, LettersComeNewestFirstAndASameIdReplacesInPlace) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::LetterReceived{letter(1, "amy"), false});  // no list asked for: added all the same
-  deliver(t.h, msg::LetterReceived{letter(2, "bob"), true});
-  deliver(t.h, msg::LetterReceived{letter(1, "cat"), false});
+  t.h.deliver(msg::LetterReceived{letter(1, "amy"), false});  // no list asked for: added all the same
+  t.h.deliver(msg::LetterReceived{letter(2, "bob"), true});
+  t.h.deliver(msg::LetterReceived{letter(1, "cat"), false});
   ASSERT_TRUE(t.w().letters);
   ASSERT_EQ(t.w().letters->size(), 2u);
   EXPECT_EQ((*t.w().letters)[0].sender, "bob");
@@ -180,7 +179,7 @@ TEST(Letters, LettersComeNewestFirstAndASameIdReplacesInPlace) {
   EXPECT_EQ(logs.count(session_log, "a letter from amy: hi"), 0u);  // no notice, no line
   EXPECT_EQ(t.h.events().size(), 1u);
 
-  deliver(t.h, msg::LetterText{2, "text"});
+  t.h.deliver(msg::LetterText{2, "text"});
   EXPECT_EQ((*t.h.view->get().letters)[0].read, 1);
 }
 
@@ -191,7 +190,7 @@ TEST(Friends, TheListComesWithTheLetterCount) {
   auto r = t.h.command(command::FriendList{});
   EXPECT_EQ(r.try_receive(), command::FriendList::Reply{});
   EXPECT_EQ(c1_bodies(t.h), (std::vector<Bytes>{{0xC0}}));
-  deliver(t.h, msg::FriendList{3, 9, {msg::FriendEntry{"Amy", 2}, msg::FriendEntry{"bob", std::nullopt}}});
+  t.h.deliver(msg::FriendList{3, 9, {msg::FriendEntry{"Amy", 2}, msg::FriendEntry{"bob", std::nullopt}}});
   const auto v = t.h.view->get();
   EXPECT_EQ(v.letter_count, 3);
   EXPECT_EQ(v.letter_flag, 9);
@@ -202,22 +201,22 @@ TEST(Friends, TheListComesWithTheLetterCount) {
 TEST(Friends, OnlineStateMatchesNamesWithoutLetterCase) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::FriendList{0, 0, {msg::FriendEntry{"Amy", 2}}});
+  t.h.deliver(msg::FriendList{0, 0, {msg::FriendEntry{"Amy", 2}}});
   t.h.events();
 
-  deliver(t.h, msg::FriendOnline{"amy", 2});  // only the case differs: stored as received
+  t.h.deliver(msg::FriendOnline{"amy", 2});  // only the case differs: stored as received
   EXPECT_EQ(t.w().friends->at(0), (FriendEntry{"amy", 2}));
   EXPECT_TRUE(logs.contains(log::Level::debug, session_log, "friend amy online: true"));
 
-  deliver(t.h, msg::FriendOnline{"AMY", 255});
+  t.h.deliver(msg::FriendOnline{"AMY", 255});
   EXPECT_EQ(t.w().friends->at(0), (FriendEntry{"AMY", std::nullopt}));
   auto events = t.h.events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(std::get<event::FriendOnline>(events[1]), (event::FriendOnline{"AMY", 0}));
 
   const auto seen = t.h.publications();
-  deliver(t.h, msg::FriendOnline{"AMY", 255});
-  deliver(t.h, msg::FriendOnline{"zed", 1});
+  t.h.deliver(msg::FriendOnline{"AMY", 255});
+  t.h.deliver(msg::FriendOnline{"zed", 1});
   EXPECT_EQ(t.h.publications(), seen);
   EXPECT_TRUE(t.h.events().empty());
 }
@@ -225,15 +224,15 @@ TEST(Friends, OnlineStateMatchesNamesWithoutLetterCase) {
 TEST(Friends, AddingRemovingAndAnswering) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::FriendAdded{msg::FriendAnswer::Yes, 1, msg::FriendEntry{"amy", 3}});
+  t.h.deliver(msg::FriendAdded{msg::FriendAnswer::Yes, 1, msg::FriendEntry{"amy", 3}});
   EXPECT_EQ(t.w().friends, FriendList(std::vector<FriendEntry>{{"amy", 3}}));
-  deliver(t.h, msg::FriendAdded{msg::FriendAnswer::Already, 4, msg::FriendEntry{"bob", 3}});
+  t.h.deliver(msg::FriendAdded{msg::FriendAnswer::Already, 4, msg::FriendEntry{"bob", 3}});
   EXPECT_EQ(t.w().friends->size(), 1u);
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "adding friend bob: Already"));
 
-  deliver(t.h, msg::FriendRemoved{false, "AMY"});
+  t.h.deliver(msg::FriendRemoved{false, "AMY"});
   EXPECT_EQ(t.w().friends->size(), 1u);
-  deliver(t.h, msg::FriendRemoved{true, "AMY"});
+  t.h.deliver(msg::FriendRemoved{true, "AMY"});
   EXPECT_TRUE(t.w().friends->empty());
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "friend AMY off the list: true"));
   EXPECT_EQ(t.h.events().size(), 4u);  // two adds and two removals, refused or not
@@ -241,7 +240,7 @@ TEST(Friends, AddingRemovingAndAnswering) {
   auto none = t.h.command(command::FriendAnswer{.accept = true, .reply = {}});
   EXPECT_EQ(none.try_receive(),
             command::FriendAnswer::Reply(std::unexpected(LetterError(LetterError::Kind::NotAsked))));
-  deliver(t.h, msg::FriendAsked{"cat"});
+  t.h.deliver(msg::FriendAsked{"cat"});
   t.h.written();
   auto yes = t.h.command(command::FriendAnswer{.accept = true, .reply = {}});
   EXPECT_EQ(yes.try_receive(), command::FriendAnswer::Reply{});

@@ -10,7 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using social_kit::c1_bodies;
-using social_kit::deliver;
 using support::SessionHarness;
 using support::WorldBuilder;
 namespace msg = proto::msg;
@@ -98,18 +97,18 @@ TEST(Party, AnInvitationOutOfViewIsSentUnderTheIdAndTheAnswerNamesIt) {
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "asking #4660 into our party"));
 
   t.h.events();
-  deliver(t.h, msg::PartyAnswer{msg::PartyRefusal::Other, 9});
+  t.h.deliver(msg::PartyAnswer{msg::PartyRefusal::Other, 9});
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "asking #4660 into our party: Other(9)"));
   auto events = t.h.events();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(std::get<event::PartyAnswered>(events[0]), (event::PartyAnswered{"#4660", 6, 9}));
-  deliver(t.h, msg::PartyAnswer{msg::PartyRefusal::Declined, 1});
+  t.h.deliver(msg::PartyAnswer{msg::PartyRefusal::Declined, 1});
   EXPECT_EQ(std::get<event::PartyAnswered>(t.h.events().at(0)).name, "");  // the target was taken
 }
 
 TEST(Party, AnsweringTwiceFindsNoInvitationTheSecondTime) {
   InWorld t(WorldBuilder().players(1));
-  deliver(t.h, msg::PartyAsked{1000});
+  t.h.deliver(msg::PartyAsked{1000});
   EXPECT_EQ(t.w().party_asker, "player0");
   EXPECT_EQ(t.h.view->get().party_asker, "player0");
   EXPECT_EQ(std::get<event::PartyAsked>(t.h.events().at(0)).name, "player0");
@@ -126,16 +125,16 @@ TEST(Party, AnsweringTwiceFindsNoInvitationTheSecondTime) {
 
 TEST(Party, ListAndLifeBarsComeFromTheServer) {
   InWorld t;
-  deliver(t.h, msg::PartyList{{msg::PartyMember{"hero", {1, 2, 3}, 100, 200, 5}, msg::PartyMember{"A", {}, 1, 2, 9}}});
+  t.h.deliver(msg::PartyList{{msg::PartyMember{"hero", {1, 2, 3}, 100, 200, 5}, msg::PartyMember{"A", {}, 1, 2, 9}}});
   ASSERT_EQ(t.w().party.size(), 2u);
   EXPECT_EQ(t.w().party[0], (PartyMember{"hero", 100, 200, {1, 2, 3}, 5}));
   const auto seen = t.h.publications();
-  deliver(t.h, msg::PartyLife{{msg::PartyLifeEntry{1, 4}, msg::PartyLifeEntry{7, 1}}});
+  t.h.deliver(msg::PartyLife{{msg::PartyLifeEntry{1, 4}, msg::PartyLifeEntry{7, 1}}});
   EXPECT_EQ(t.w().party[1].bar, 4);
   EXPECT_EQ(t.h.publications(), seen + 1);
-  deliver(t.h, msg::PartyLife{{msg::PartyLifeEntry{1, 4}, msg::PartyLifeEntry{2, 1}}});
+  t.h.deliver(msg::PartyLife{{msg::PartyLifeEntry{1, 4}, msg::PartyLifeEntry{2, 1}}});
   EXPECT_EQ(t.h.publications(), seen + 1);  // nothing changed
-  deliver(t.h, msg::PartyLeft{});
+  t.h.deliver(msg::PartyLeft{});
   EXPECT_TRUE(t.h.view->get().party.empty());
 }
 
@@ -156,17 +155,17 @@ msg::GuildMarkEntry mark_entry(std::uint16_t player, std::uint32_t guild, bool m
 TEST(Guild, ThreePlayersOfOneUnknownGuildAreAskedAboutOnce) {
   log::Capture logs;
   InWorld t(WorldBuilder().players(3));
-  deliver(t.h, msg::GuildMarks{{mark_entry(1000, 7), mark_entry(1001, 7, true), mark_entry(1002, 7)}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(1000, 7), mark_entry(1001, 7, true), mark_entry(1002, 7)}});
   EXPECT_EQ(c1_bodies(t.h), (std::vector<Bytes>{msg::guild_info_request(7)}));
   EXPECT_EQ(logs.count(session_log, "asking about guild 7"), 1u);
   EXPECT_EQ(t.w().players.at(1001).guild, (PlayerGuild{7, 1}));
   EXPECT_EQ(t.w().player_guilds.at(1002), (PlayerGuild{7, 0}));
 
   // Asked once, answered or not: never again.
-  deliver(t.h, msg::GuildMarks{{mark_entry(1000, 7)}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(1000, 7)}});
   EXPECT_TRUE(t.h.written().empty());
-  deliver(t.h, msg::GuildInfo{8, "Eight", {}});
-  deliver(t.h, msg::GuildMarks{{mark_entry(1000, 8)}});
+  t.h.deliver(msg::GuildInfo{8, "Eight", {}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(1000, 8)}});
   EXPECT_TRUE(t.h.written().empty());
   EXPECT_EQ(t.h.view->get().guild_marks.at(8).name, "Eight");
 }
@@ -174,21 +173,21 @@ TEST(Guild, ThreePlayersOfOneUnknownGuildAreAskedAboutOnce) {
 TEST(Guild, MovingFromGuildSevenToNineDropsTheMemberList) {
   log::Capture logs;
   InWorld t;
-  deliver(t.h, msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "in guild 7 (master: true)"));
-  deliver(t.h, msg::GuildList{1, 3, std::string("Seven"), {msg::GuildMember{"hero", false, 1, 2, false}}});
+  t.h.deliver(msg::GuildList{1, 3, std::string("Seven"), {msg::GuildMember{"hero", false, 1, 2, false}}});
   ASSERT_TRUE(t.w().guild);
 
   // The same membership again changes and logs nothing.
   logs.clear();
   t.h.written();
   const auto seen = t.h.publications();
-  deliver(t.h, msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
   EXPECT_TRUE(logs.messages(session_log).empty());
   EXPECT_EQ(t.h.publications(), seen);
   EXPECT_TRUE(t.w().guild);
 
-  deliver(t.h, msg::GuildMarks{{mark_entry(hero_id, 9)}});
+  t.h.deliver(msg::GuildMarks{{mark_entry(hero_id, 9)}});
   EXPECT_TRUE(logs.contains(log::Level::info, session_log, "in guild 9 (master: false)"));
   EXPECT_FALSE(t.w().guild);
   EXPECT_EQ(t.h.view->get().guild_number, 9u);
@@ -198,16 +197,16 @@ TEST(Guild, MovingFromGuildSevenToNineDropsTheMemberList) {
 TEST(Guild, LeavingTheGuildForgetsTheListAndTheAskerButOnlyOnce) {
   log::Capture logs;
   InWorld t(WorldBuilder().players(1));
-  deliver(t.h, msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
-  deliver(t.h, msg::GuildJoinAsked{1000});
+  t.h.deliver(msg::GuildMarks{{mark_entry(hero_id, 7, true)}});
+  t.h.deliver(msg::GuildJoinAsked{1000});
   ASSERT_EQ(t.w().guild_asker, "player0");
-  deliver(t.h, msg::GuildGone{hero_id});
+  t.h.deliver(msg::GuildGone{hero_id});
   EXPECT_EQ(t.w().guild_role, 2);
   EXPECT_FALSE(t.w().guild_asker);
   EXPECT_FALSE(t.w().guild_asker_id);
   EXPECT_EQ(t.w().guild_number, 7u);
   const auto seen = t.h.publications();
-  deliver(t.h, msg::GuildGone{hero_id});
+  t.h.deliver(msg::GuildGone{hero_id});
   EXPECT_EQ(t.h.publications(), seen);
   EXPECT_EQ(logs.count(session_log, "in no guild"), 1u);
 }
@@ -227,7 +226,7 @@ TEST(Guild, JoinRequestsNeedAMasterInView) {
   EXPECT_EQ(c1_bodies(t.h), (std::vector<Bytes>{{0x50, 0x03, 0xE9}}));
 
   t.h.events();
-  deliver(t.h, msg::GuildJoinAnswer{msg::GuildAnswer::Level, 7});
+  t.h.deliver(msg::GuildJoinAnswer{msg::GuildAnswer::Level, 7});
   EXPECT_EQ(std::get<event::GuildJoinAnswered>(t.h.events().at(0)),
             (event::GuildJoinAnswered{"player1", static_cast<std::uint8_t>(msg::GuildAnswer::Level), 7}));
 
@@ -239,7 +238,7 @@ TEST(Guild, JoinRequestsNeedAMasterInView) {
 
 TEST(Guild, AnsweringAJoinRequestSendsTheAskersIdOnce) {
   InWorld t;
-  deliver(t.h, msg::GuildJoinAsked{0x0102});
+  t.h.deliver(msg::GuildJoinAsked{0x0102});
   EXPECT_EQ(std::get<event::GuildJoinAsked>(t.h.events().at(0)).name, "#258");
   auto first = t.h.command(command::GuildRequestAnswer{.accept = true, .reply = {}});
   EXPECT_EQ(first.try_receive(), command::GuildRequestAnswer::Reply{});
@@ -271,23 +270,23 @@ TEST(Guild, TheServersTwoAnswersSettleBeginAndCreate) {
   InWorld t;
   // 0x55 with a begin waiting accepts it.
   auto begin = t.h.command(command::GuildMasterAnswer{.begin = true, .reply = {}});
-  deliver(t.h, msg::GuildCreateResult{});
+  t.h.deliver(msg::GuildCreateResult{});
   EXPECT_EQ(begin.try_receive(), command::GuildMasterAnswer::Reply{});
 
   // 0x55 with a creation waiting refuses it.
   auto create = t.h.command(command::CreateGuild{.name = "AB", .mark = {}, .reply = {}});
-  deliver(t.h, msg::GuildCreateResult{});
+  t.h.deliver(msg::GuildCreateResult{});
   EXPECT_EQ(create.try_receive(), command::CreateGuild::Reply(std::unexpected(GuildError(GuildError::Kind::Refused))));
 
   // 0x56 after the guild came: the creation succeeded.
   auto again = t.h.command(command::CreateGuild{.name = "AB", .mark = {}, .reply = {}});
   t.w().guild_role = 1;
-  deliver(t.h, msg::GuildF56{});
+  t.h.deliver(msg::GuildF56{});
   EXPECT_EQ(again.try_receive(), command::CreateGuild::Reply{});
 
   // 0x56 refuses a waiting begin.
   auto late = t.h.command(command::GuildMasterAnswer{.begin = true, .reply = {}});
-  deliver(t.h, msg::GuildF56{});
+  t.h.deliver(msg::GuildF56{});
   EXPECT_EQ(late.try_receive(), command::GuildMasterAnswer::Reply(std::unexpected(GuildError(GuildError::Kind::Refused))));
 
   // In a guild, making one is refused before the busy test.
@@ -316,7 +315,7 @@ TEST(Guild, TheGuildMasterQuestionAnswersTheWaitingSpeak) {
   InWorld t;
   auto [tx, rx] = sync::oneshot::make<command::SpeakTo::Reply>();
   t.w().pending.speak.set(5, std::move(tx), t.h.clock->now(), 3s);
-  deliver(t.h, msg::GuildMasterAsks{});
+  t.h.deliver(msg::GuildMasterAsks{});
   auto got = rx.try_receive();
   ASSERT_TRUE(got);
   ASSERT_TRUE(*got);
@@ -328,7 +327,7 @@ TEST(Guild, MessagesOutsideTheWorldAreDropped) {
   h.enter(phase::ChoosingCharacter{});
   h.start();
   h.written();
-  deliver(h, msg::GuildMarks{{mark_entry(1, 7)}});
+  h.deliver(msg::GuildMarks{{mark_entry(1, 7)}});
   EXPECT_TRUE(h.written().empty());
 }
 

@@ -1,14 +1,10 @@
 #pragma once
 
-// Feeding decoded server messages to a harnessed session, and reading what
-// it wrote, for the party, guild, letter and event-run tests.
+// Reading what a harnessed session wrote, for the party, guild, letter and
+// event-run tests (they hand it messages with SessionHarness::deliver).
 
-#include <optional>
-#include <utility>
 #include <vector>
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <gtest/gtest.h>
 
 #include <zarn_client/client/session.hpp>
@@ -22,18 +18,6 @@ namespace social_kit {
 
 namespace zc = zarn_client::client;
 using zarn_client::Bytes;
-
-// Runs the message through the session's handlers to their end.
-inline zc::Step deliver(support::SessionHarness& h, zarn_client::proto::msg::ServerMessage message) {
-  std::optional<zc::Step> step;
-  asio::co_spawn(
-      h.io,
-      [&]() -> asio::awaitable<void> { step = co_await h.session->apply_message(std::move(message)); },
-      asio::detached);
-  h.settle();
-  EXPECT_TRUE(step.has_value()) << "the handler did not finish";
-  return step ? std::move(*step) : zc::Step{};
-}
 
 // The bodies written since the last call, as the server reads them; C3 and
 // C4 bodies lose their placeholder byte and padding is left as it is.

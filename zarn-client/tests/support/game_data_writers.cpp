@@ -11,19 +11,6 @@
 
 namespace support::game_data {
 
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device rd;
-  path_ = std::filesystem::temp_directory_path() /
-          fmt::format("zarn-data-{}-{}-{:08x}", ::getpid(), counter++, rd());
-  std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

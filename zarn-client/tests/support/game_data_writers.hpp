@@ -12,21 +12,12 @@
 #include <zarn_client/bytes.hpp>
 #include <zarn_client/terrain.hpp>
 
+#include <support/temp_folder.hpp>
+
 namespace support::game_data {
 
-// A fresh folder under the system temp folder, removed with everything in it
-// when the object goes.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// The one temporary folder, under the name the game-data fixtures use.
+using TempFolder = support::TempFolder;
 
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 void write_file(const std::filesystem::path& path, zarn_client::ByteView bytes);

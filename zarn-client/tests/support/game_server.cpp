@@ -119,6 +119,16 @@ const std::vector<ClientFrame>& GameServer::received(std::size_t conn) const { r
 bool GameServer::client_closed(std::size_t conn) const { return conns_.at(conn)->closed; }
 const std::string& GameServer::error(std::size_t conn) const { return conns_.at(conn)->error; }
 
+std::optional<asio::ip::tcp::socket> connect_to(asio::io_context& io, GameServer& server) {
+  const std::size_t before = server.connections();
+  asio::ip::tcp::socket socket(io);
+  std::error_code ec;
+  socket.connect({asio::ip::make_address("127.0.0.1"), server.port()}, ec);
+  if (ec) return std::nullopt;
+  if (!run_until(io, [&] { return server.connections() > before; })) return std::nullopt;
+  return socket;
+}
+
 std::uint16_t refusing_port(asio::io_context& io) {
   asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
   const auto port = a.local_endpoint().port();

@@ -8,12 +8,14 @@
 //   support::GameServer server(io);
 //   ... Client::start(io.get_executor(), config_for(server.address())) ...
 //   support::run_until(io, [&] { return server.connections() == 1; });
+//   auto socket = support::connect_to(io, server);   // or a bare TCP client
 //   server.send(0, server.codec().c1({0xF1, 0x00, 0x01}));
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,11 @@ class GameServer {
   std::function<void(std::size_t)> on_closed_;
   std::function<void(std::size_t, const std::string&)> on_bad_frame_;
 };
+
+// A client socket connected to the server, once the server has taken the
+// connection (its number is connections() - 1 then); nullopt when the
+// connect failed or the server took nothing within run_until's limit.
+std::optional<asio::ip::tcp::socket> connect_to(asio::io_context& io, GameServer& server);
 
 // A port on loopback that refuses connections (nobody listens there).
 std::uint16_t refusing_port(asio::io_context& io);

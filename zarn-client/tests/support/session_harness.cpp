@@ -2,6 +2,7 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <gtest/gtest.h>
 
 #include <zarn_client/proto/frame.hpp>
 
@@ -118,6 +119,20 @@ void SessionHarness::pass(Duration total, Duration step) {
 void SessionHarness::close_commands() {
   commands_tx.close();
   settle();
+}
+
+zc::Step SessionHarness::deliver(zarn_client::proto::msg::ServerMessage message) {
+  // Shared, so a handler left waiting writes into no dead frame later.
+  auto step = std::make_shared<std::optional<zc::Step>>();
+  asio::co_spawn(
+      io,
+      [this, step, message = std::move(message)]() mutable -> asio::awaitable<void> {
+        *step = co_await session->apply_message(std::move(message));
+      },
+      asio::detached);
+  settle();
+  EXPECT_TRUE(step->has_value()) << "the handlers did not finish";
+  return *step ? std::move(**step) : zc::Step{};
 }
 
 std::vector<ClientFrame> SessionHarness::written() {

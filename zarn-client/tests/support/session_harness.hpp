@@ -6,6 +6,7 @@
 //   h.enter(support::WorldBuilder().named("hero").build());   // phase InWorld
 //   h.start();                                                // the loop runs
 //   auto reply = h.command(command::PickUp{.ground = 7});
+//   h.deliver(proto::msg::Died{1});                           // as if received
 //   h.advance(std::chrono::seconds(2));
 //   h.written();        // client frames as the server reads them
 //   h.events();         // every event sent so far
@@ -22,6 +23,7 @@
 
 #include <zarn_client/client/config.hpp>
 #include <zarn_client/client/session.hpp>
+#include <zarn_client/proto/msg/server_message.hpp>
 
 #include <support/manual_clock.hpp>
 #include <support/memory_connection.hpp>
@@ -78,6 +80,12 @@ class SessionHarness {
   }
   // Every handle gone: the loop quits.
   void close_commands();
+
+  // Hands a decoded server message to the session as its loop would (the
+  // hero's numbers, then the message's handlers) and runs it to its end.
+  // The step the handlers answered; a failed expectation when they did not
+  // finish.
+  zc::Step deliver(zarn_client::proto::msg::ServerMessage message);
 
   // The client's frames written since the last call.
   std::vector<ClientFrame> written();

@@ -435,13 +435,7 @@ TEST(ViewPublication, EveryMessageLeavesTheViewAWholeBuildWouldGive) {
   b.at({0, 100, 100}, 3).life(500, 500).players(6).monsters(8);
   k.start(std::move(b));
   auto& session = *k.h->session;
-  const auto apply = [&](msg::ServerMessage m) {
-    auto owned = std::make_shared<msg::ServerMessage>(std::move(m));
-    asio::co_spawn(
-        k.h->io, [&session, owned]() -> asio::awaitable<void> { (void)co_await session.apply_message(*owned); },
-        asio::detached);
-    k.h->settle();
-  };
+  const auto apply = [&](msg::ServerMessage m) { k.deliver(std::move(m)); };
 
   std::mt19937 rng(141);
   const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(rng() % n); };

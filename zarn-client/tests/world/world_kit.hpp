@@ -6,9 +6,6 @@
 
 #include <memory>
 
-#include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
-
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
@@ -26,7 +23,7 @@ using namespace std::chrono_literals;
 inline constexpr std::uint16_t hero_id = 1;
 
 struct Kit {
-  support::game_data::TempFolder data;
+  support::TempFolder data;
   support::game_data::TerrainFile terrain;
   std::unique_ptr<support::SessionHarness> h;
 
@@ -54,15 +51,7 @@ struct Kit {
 
   zc::WorldState& world() { return *h->session->world(); }
 
-  void deliver(msg::ServerMessage m) {
-    auto owned = std::make_shared<msg::ServerMessage>(std::move(m));
-    auto* session = h->session.get();
-    asio::co_spawn(
-        h->io,
-        [session, owned]() -> asio::awaitable<void> { (void)co_await zc::handlers::run_message(*session, *owned); },
-        asio::detached);
-    h->settle();
-  }
+  zc::Step deliver(msg::ServerMessage m) { return h->deliver(std::move(m)); }
 
   // Bodies of the frames written since the last call.
   std::vector<zarn_client::Bytes> bodies() {

@@ -38,6 +38,12 @@ struct ClientServices {
   std::shared_ptr<Connector> connector;
 };
 
+// A view with the version the view cell gave it.
+struct VersionedView {
+  std::uint64_t version = 0;
+  WorldView view;
+};
+
 class Client {
  public:
   // Checks the configuration and starts the runner on `executor` (a strand
@@ -49,8 +55,17 @@ class Client {
   WorldView world_view() const;
   std::optional<HeroState> hero() const;
   ConnectionStatus status() const;
-  // Sees every event sent after it was made.
+  // Sees every event sent after it was made; `co_await receiver.receive()`
+  // waits for the next one, `try_receive()` polls. Nothing comes after the
+  // Stopped event.
   EventReceiver subscribe() const;
+  // The view once its version differs from `seen` (at once when it already
+  // does, and once the client has stopped, when no other view can come), with
+  // that version; start from 0 or a version this gave.
+  asio::awaitable<VersionedView> next_view(std::uint64_t seen) const;
+  // The status once it differs from `seen`, at once when it already does;
+  // `seen` itself once the client has stopped without another.
+  asio::awaitable<ConnectionStatus> next_status(ConnectionStatus seen) const;
   PingState last_ping() const;
   std::shared_ptr<HoldLock> hold() const;
   std::shared_ptr<SharedTerrain> terrain() const { return inner_->terrain; }

@@ -259,8 +259,9 @@ class ClientSession {
   std::uint32_t ping_tick() const;
 
   asio::awaitable<SessionEnd> quit(FrameReceiver& frames);
-  // True when the deadline passed before the server closed the connection.
-  asio::awaitable<bool> drain_until_closed(FrameReceiver& frames, Instant deadline);
+  // Forwards the notices still arriving until the server closes the
+  // connection (true) or the deadline passes first (false).
+  asio::awaitable<bool> closed_by_server(FrameReceiver& frames, Instant deadline);
 
   // Asks the server for the levels of pet and raven items that came into the
   // inventory or the warehouse list; forgets those that went.

@@ -70,8 +70,9 @@ std::optional<FrameKind> kind_of_lead(std::uint8_t lead);
 // The capacity of the channel between the frame reader and the session loop.
 inline constexpr std::size_t frame_channel_capacity = 256;
 
-// The log target of the frame traces.
-inline constexpr std::string_view trace_target = "zarn_client::client::session";
+// The log target of the traces of the frames sent; the session traces the
+// frames it receives under its own.
+inline constexpr std::string_view trace_target = "zarn_client::proto::frame";
 
 // --- Sending -------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 //   auto rx = tx.subscribe();
 //   tx.send(e);                        // dropped when nobody listens
 //   auto r = rx.try_receive();         // Value, Lagged{n}, Empty or Closed
+//   auto n = co_await rx.receive();    // waits while Empty
 //
 // Both ends may live on different threads; one receiver is read by one task.
 
@@ -20,6 +21,11 @@
 #include <mutex>
 #include <utility>
 #include <variant>
+#include <vector>
+
+#include <asio/awaitable.hpp>
+
+#include <zarn_client/sync/oneshot.hpp>
 
 namespace zarn_client::sync {
 
@@ -47,8 +53,17 @@ struct BroadcastState {
   std::size_t capacity;
   std::size_t senders = 0;
   std::size_t receivers = 0;
+  // Receivers waiting in receive(), woken by a send or the last sender going.
+  std::vector<oneshot::Sender<bool>> waiters;
   std::uint64_t next() const { return head + values.size(); }
 };
+
+// Wakes the waiters taken from the state, outside its lock: true for a
+// change to read, false for a wait that was dropped.
+inline void wake(std::vector<oneshot::Sender<bool>>& waiters, bool changed = true) {
+  for (auto& w : waiters) w.send(changed);
+  waiters.clear();
+}
 }  // namespace detail
 
 template <class T>
@@ -73,25 +88,47 @@ class Broadcast {
   }
   ~Broadcast() {
     if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    --state_->senders;
+    std::vector<oneshot::Sender<bool>> woken;
+    {
+      std::lock_guard lock(state_->mutex);
+      if (--state_->senders == 0) woken.swap(state_->waiters);
+    }
+    detail::wake(woken);
   }
 
   // Never waits. Without receivers the value is dropped (nothing is kept for
   // receivers made later).
   void send(T value) const {
-    std::lock_guard lock(state_->mutex);
-    if (state_->receivers == 0) {
-      state_->head += state_->values.size();
-      state_->values.clear();
-      ++state_->head;
-      return;
+    std::vector<oneshot::Sender<bool>> woken;
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->receivers == 0) {
+        state_->head += state_->values.size();
+        state_->values.clear();
+        ++state_->head;
+        return;
+      }
+      if (state_->values.size() == state_->capacity) {
+        state_->values.pop_front();
+        ++state_->head;
+      }
+      state_->values.push_back(std::move(value));
+      woken.swap(state_->waiters);
     }
-    if (state_->values.size() == state_->capacity) {
-      state_->values.pop_front();
-      ++state_->head;
+    detail::wake(woken);
+  }
+
+  // Ends every waiting receive() at once, each with Empty when nothing new
+  // is there. For an owner that goes away while receivers still wait: a
+  // waiting task may hold a sender itself, and then neither would ever be
+  // freed.
+  void drop_waiters() const {
+    std::vector<oneshot::Sender<bool>> woken;
+    {
+      std::lock_guard lock(state_->mutex);
+      woken.swap(state_->waiters);
     }
-    state_->values.push_back(std::move(value));
+    detail::wake(woken, false);
   }
 
   BroadcastReceiver<T> subscribe() const { return BroadcastReceiver<T>(state_); }
@@ -141,6 +178,33 @@ class BroadcastReceiver {
     }
     if (state_->senders == 0) return Closed{};
     return Empty{};
+  }
+
+  // The next value, waiting while there is none: Value, Lagged or Closed as
+  // try_receive() gives them; Empty only when the waits were dropped
+  // (drop_waiters). Completes on the awaiting coroutine's executor, never
+  // inside a sender's call.
+  asio::awaitable<BroadcastRead<T>> receive() {
+    for (;;) {
+      auto [tx, rx] = oneshot::make<bool>();
+      {
+        if (!state_) co_return Closed{};
+        std::lock_guard lock(state_->mutex);
+        const bool ready = next_ < state_->next() || state_->senders == 0;  // a value, a loss or the end
+        if (!ready) {
+          // Waits whose receiving end is gone are pruned as new ones come.
+          std::erase_if(state_->waiters, [](const oneshot::Sender<bool>& w) { return w.is_closed(); });
+          state_->waiters.push_back(std::move(tx));
+        }
+      }
+      if (tx) {
+        co_return try_receive();
+      }
+      auto woken = co_await rx.async_receive();
+      auto read = try_receive();
+      // A dropped wait ends with what is there, Empty included.
+      if (!std::holds_alternative<Empty>(read) || !woken || !*woken) co_return read;
+    }
   }
 
  private:

@@ -109,11 +109,13 @@ class Latest {
 
   // Completes with the new version once it differs from `seen`; at once when
   // it already does.
-  asio::awaitable<std::uint64_t> changed(std::uint64_t seen) {
+  asio::awaitable<std::uint64_t> changed(std::uint64_t seen) const {
     auto [tx, rx] = oneshot::make<std::uint64_t>();
     {
       std::unique_lock lock(mutex_);
       if (version_ != seen) co_return version_;
+      // Waits whose receiving end is gone are pruned as new ones come.
+      std::erase_if(waiters_, [](const oneshot::Sender<std::uint64_t>& w) { return w.is_closed(); });
       waiters_.push_back(std::move(tx));
     }
     auto v = co_await rx.async_receive();
@@ -124,7 +126,8 @@ class Latest {
   mutable std::shared_mutex mutex_;
   T value_;
   std::uint64_t version_ = 0;
-  std::vector<oneshot::Sender<std::uint64_t>> waiters_;
+  // Waiting is no change of the value, so a reader's const cell may wait.
+  mutable std::vector<oneshot::Sender<std::uint64_t>> waiters_;
 };
 
 }  // namespace zarn_client::sync

@@ -1,0 +1,2 @@
+// A frame source that reaches into the engine through a private header.
+#include "../client/handlers/dispatch.hpp"
