@@ -281,6 +281,35 @@ TEST_F(PhaseFixture, TheWhisperTextsBlockAndOpenWhispers) {
       << "both lines still go out";
 }
 
+TEST_F(PhaseFixture, TheChatBarTheGuildNameAndTheMoneyFieldTakeTheKeyboardFromTheWorld) {
+  ui_if::dialog::GuildMaster naming;
+  naming.naming = 1;
+  naming.page = 1;
+  ui_if::dialog::GuildMaster introduction = naming;
+  introduction.page = 0;
+  ui_if::dialog::Trade paying;
+  paying.money_entry = "";
+  const struct {
+    const char* what;
+    bool chat_open;
+    ui_if::DialogKind dialog;
+    bool focus;
+  } cases[] = {
+      {"nothing open", false, std::monostate{}, false},
+      {"the chat bar", true, std::monostate{}, true},
+      {"the guild's name field", false, naming, true},
+      {"the guild master's first page", false, introduction, false},
+      {"the trade's money field", false, paying, true},
+      {"a trade without it", false, ui_if::dialog::Trade{}, false},
+  };
+  for (const auto& c : cases) {
+    s->interface.chat_bar.open = c.chat_open;
+    s->interface.dialog = c.dialog;
+    frame(nullptr);
+    EXPECT_EQ(s->text_field_focus, c.focus) << c.what;
+  }
+}
+
 // ---- party and guild
 
 TEST_F(PhaseFixture, APartyThatEmptiesQueuesText502Once) {
