@@ -44,6 +44,7 @@
 #include <zarn_3d/path.hpp>
 #include <zarn_3d/raven.hpp>
 #include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/scenes/world/interface_links.hpp>
 #include <zarn_3d/scenes/world/interface_phase.hpp>
 #include <zarn_3d/scenes/world/play.hpp>
 #include <zarn_3d/session/demo.hpp>
@@ -336,6 +337,9 @@ class WorldScene final : public app::Scene {
   // What the interface reads of the hero this frame.
   ui::interface::HudStatus build_hud_status(const zarn_client::client::WorldView* view) const;
   ui::interface::HeroSkills build_hero_skills(const zarn_client::client::WorldView* view) const;
+  // What a typed command is examined with: the map, the hero's level, the
+  // trade partner under the mouse, the party and guild standing.
+  ChatContext chat_context(const zarn_client::client::WorldView* view) const;
   // `clock_ms` is the game time a move command is noted at.
   void typed_command(const std::string& line, float clock_ms, const zarn_client::client::WorldView* view,
                      Requests* send,

@@ -166,10 +166,13 @@ void WorldScene::world_input(const WorldInput& in) {
   const client::HeroState* vh = in.view && in.view->hero ? &*in.view->hero : nullptr;
   const bool over = in.over_interface;
 
-  // 1. the whisper target
+  // 1. the whisper target: the open chat bar takes the clicked player's name
   if (in.text_focus && input.right_pressed && !over && (!vh || in.view->status.kind == client::ConnectionStatus::Kind::InWorld) &&
-      !in_range(map, 18, 23) && hero_in_safe_zone() && hover.target_kind == entity_kind::player) {
-    if (auto p = players.find(hover.target_id); p != players.end()) whisper_target = p->second.name;
+      may_set_whisper_target(map, hero_in_safe_zone()) && hover.target_kind == entity_kind::player) {
+    if (auto p = players.find(hover.target_id); p != players.end()) {
+      whisper_target = p->second.name;
+      interface.chat_set_input(p->second.name);
+    }
   }
 
   if (vh) {

@@ -4,7 +4,6 @@
 // between the events and the hero's own input, and draws last.
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 #include <zarn_3d/draw.hpp>
@@ -23,23 +22,14 @@ namespace ui_if = ui::interface;
 
 namespace {
 
-bool ascii_equal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::ranges::equal(a, b, [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+// The chat input, the guild master's name field and the trade's money
+// field take the keyboard; the world's own keys and clicks give way.
+bool text_field_has_focus(const ui_if::Interface& ui) {
+  if (ui.chat_bar.open) return true;
+  if (const auto* g = std::get_if<ui_if::dialog::GuildMaster>(&ui.dialog)) return g->name_focus();
+  if (const auto* t = std::get_if<ui_if::dialog::Trade>(&ui.dialog)) return t->money_entry.has_value();
+  return false;
 }
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view first_word(std::string_view line) {
-  std::size_t start = 0;
-  while (start < line.size() && is_space(line[start])) ++start;
-  std::size_t end = start;
-  while (end < line.size() && !is_space(line[end])) ++end;
-  return line.substr(start, end - start);
-}
-
-bool on_event_map(std::uint8_t map) { return in_range(map, 18, 23); }
 
 std::optional<client::WindowKind> window_kind_value(std::uint8_t kind) {
   if (kind > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return std::nullopt;
@@ -66,17 +56,6 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> mark_palette{{{0, 0, 0},
 }  // namespace
 
 // ---- rules ----
-
-bool first_word_is(std::string_view line, std::span<const std::string_view> words) {
-  const auto word = first_word(line);
-  return std::ranges::any_of(words, [&](std::string_view w) { return ascii_equal(word, w); });
-}
-
-bool is_move_command(std::string_view line) {
-  if (!line.starts_with('/')) return false;
-  static constexpr std::array<std::string_view, 3> words{"yd", "move", "移动"};
-  return first_word_is(line.substr(1), words);
-}
 
 texture::DecodedImage guild_mark_picture(const std::array<std::uint8_t, 64>& mark) {
   texture::DecodedImage image;
@@ -155,9 +134,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
   auto result = interface.input(a.input, screen, skills, summary, texts);
-  // The options the player changed go to the application, which applies
-  // and saves them.
-  add_option_requests(result, requests);
+  text_field_focus = text_field_has_focus(interface);
 
   // 3. the pause of held actions, then the window the player closed
   if (result.hold != 0) {
@@ -168,23 +145,10 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
     if (const auto kind = window_kind_value(result.report_window)) send->close_window(*kind);
   }
 
-  // 4. the chat line
-  if (result.chat) {
-    namespace cq = ui_if::chat::request;
-    if (const auto* say = std::get_if<cq::Say>(&*result.chat)) {
-      if (send) send->say(say->text);
-    } else if (const auto* w = std::get_if<cq::Whisper>(&*result.chat)) {
-      if (send) send->whisper(w->name, w->text);
-    } else if (const auto* c = std::get_if<cq::Command>(&*result.chat)) {
-      typed_command(c->text, a.clock_ms, view, send, texts);
-    }
-  }
-
-  // 5. the command line the interface sends itself
-  if (result.command_line) {
-    move_command_sent = a.clock_ms;
-    if (send) send->command(*result.command_line);
-  }
+  // 4, 5. the chat line and the command line the interface sends itself;
+  // the options the player changed go to the application, which applies
+  // and saves them.
+  apply_input_links(result, chat_context(view), interface, texts, send, a.clock_ms, move_command_sent, requests);
 
   // 6, 8. the system menu and the auto attack
   if (result.menu_action != 3 && result.menu_action != 255)
@@ -295,86 +259,34 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   party_target = interface.party_member_at(screen, a.input, hud_status.hero_class, skills);
 }
 
-void WorldScene::typed_command(const std::string& line, float clock_ms, const client::WorldView* view,
-                               Requests* send,
-                               const text_table::TextTable& texts) {
-  if (is_move_command(line)) move_command_sent = clock_ms;
-  const auto starts_with_text = [&](std::uint64_t number) {
-    const auto t = texts.get(number);
-    return !t.empty() && std::string_view{line}.starts_with(t);
-  };
-  if (!texts.get(264).empty()) {
-    if (starts_with_text(264)) {
-      interface.whispers_blocked = 1;
-      interface.push_text(267);
-    } else if (starts_with_text(265)) {
-      interface.whispers_blocked = 0;
-      interface.push_text(268);
-    }
+ChatContext WorldScene::chat_context(const client::WorldView* view) const {
+  ChatContext c;
+  c.map = map;
+  c.hero_level = view && view->hero ? view->hero->level : hero_level;
+  if (hover.target_kind == entity_kind::player && hero) {
+    const auto p = players.find(hover.target_id);
+    if (p != players.end() && std::abs(int{p->second.tile.x} - int{hero->tile.x}) <= 1 &&
+        std::abs(int{p->second.tile.y} - int{hero->tile.y}) <= 1)
+      c.trade_partner = hover.target_id;
   }
-  const std::uint16_t level = view && view->hero ? view->hero->level : hero_level;
-  const auto word = first_word(line);
-  const auto text_is = [&](std::uint64_t number) {
-    const auto t = texts.get(number);
-    return !t.empty() && word == t;
-  };
-  const auto whole_text_is = [&](std::uint64_t number) {
-    const auto t = texts.get(number);
-    return !t.empty() && line == t;
-  };
-
-  static constexpr std::array<std::string_view, 1> trade_words{"/trade"};
-  if (first_word_is(line, trade_words) || text_is(258) || text_is(259)) {
-    if (on_event_map(map)) {
-      interface.push_text(1150);
-    } else if (level < 6) {
-      interface.push_text(478);
-    } else if (hover.target_kind == entity_kind::player && hero) {
-      const auto p = players.find(hover.target_id);
-      if (p != players.end() && std::abs(int{p->second.tile.x} - int{hero->tile.x}) <= 1 &&
-          std::abs(int{p->second.tile.y} - int{hero->tile.y}) <= 1 && send)
-        send->ask_to_trade(hover.target_id);
-    }
-    return;
-  }
-
-  static constexpr std::array<std::string_view, 2> party_words{"/pt", "/party"};
-  if (first_word_is(line, party_words) || whole_text_is(256)) {
-    if (on_event_map(map)) {
-      interface.push_text(1150);
-      return;
-    }
-    if (view && !view->party.empty() && (!view->hero || view->party.front().name != view->hero->name)) {
-      interface.push_text(257);
-      return;
-    }
-    if (const auto [found, partner] = find_partner(); found && send) send->ask_into_party(partner);
-    return;
-  }
-
-  static constexpr std::array<std::string_view, 1> guild_words{"/guild"};
-  if (first_word_is(line, guild_words) || whole_text_is(254)) {
-    if (on_event_map(map)) {
-      interface.push_text(1150);
-      return;
-    }
-    const std::uint8_t status = view ? view->guild_role : offline_guild_status;
-    if (status != 2) {
-      interface.push_text(255);
-      return;
-    }
+  c.in_others_party =
+      view && !view->party.empty() && (!view->hero || view->party.front().name != view->hero->name);
+  c.guild_status = view ? view->guild_role : offline_guild_status;
+  c.find_partner = [this]() -> std::optional<std::uint16_t> {
     const auto [found, partner] = find_partner();
-    if (!found) return;
-    if (send) send->ask_to_join_guild(partner);
-    if (const auto p = players.find(partner); p != players.end()) {
-      const auto asked = texts.get(477);
-      std::string out{asked};
-      if (const auto at = out.find("%s"); at != std::string::npos) out.replace(at, 2, p->second.name);
-      interface.push_message(std::move(out));
-    }
-    return;
-  }
-  if (send) send->command(line);
+    return found ? std::optional<std::uint16_t>{partner} : std::nullopt;
+  };
+  c.player_name = [this](std::uint16_t id) -> std::optional<std::string> {
+    const auto p = players.find(id);
+    return p == players.end() ? std::nullopt : std::optional<std::string>{p->second.name};
+  };
+  return c;
+}
+
+void WorldScene::typed_command(const std::string& line, float clock_ms, const client::WorldView* view,
+                               Requests* send, const text_table::TextTable& texts) {
+  apply_chat_outcome(chat_outcome(ui_if::chat::request::Command{line}, chat_context(view), texts), interface, texts,
+                     send, clock_ms, move_command_sent);
 }
 
 void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, Requests* send,

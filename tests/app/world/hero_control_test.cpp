@@ -261,6 +261,39 @@ TEST_F(HeroControl, ThePartnerIsTheHoveredPlayerOrTheOneFacingTheHero) {
   EXPECT_EQ(s->find_partner(), (std::pair<bool, std::uint16_t>{false, 0}));
 }
 
+TEST_F(HeroControl, ARightClickOnAPlayerNamesTheWhisperOnlyInTownWithTheBarOpenOffTheChaosRun) {
+  const struct {
+    const char* what;
+    std::uint8_t x;
+    std::uint8_t map;
+    bool bar_open;
+    bool named;
+  } cases[] = {
+      {"in town with the bar open", 130, 0, true, true},
+      {"in the field", 100, 0, true, false},
+      {"with the bar shut", 130, 0, false, false},
+      {"in a chaos run", 130, 20, true, false},
+  };
+  for (const auto& c : cases) {
+    auto s = with_hero(c.x, 130);
+    s->map = c.map;
+    s->add_character(*ctx, 0x4001, 0x20, static_cast<std::uint8_t>(c.x + 2), 130, 1, {});
+    s->players.at(0x4001).name = "甲";
+    s->hover.target_kind = 1;
+    s->hover.target_id = 0x4001;
+    s->interface.chat_bar.open = c.bar_open;
+    s->interface.chat_bar.whisper_name = "乙";
+    s->interface.sounds.clear();
+    FrameInput in;
+    in.mouse = {320, 200};
+    in.right_down = in.right_pressed = true;
+    input(*s, in, false, c.bar_open);
+    EXPECT_EQ(s->interface.chat_bar.whisper_name, c.named ? "甲" : "乙") << c.what;
+    EXPECT_EQ(s->interface.chat_bar.slots[s->interface.chat_bar.slot], c.named ? "甲" : "") << c.what;
+    EXPECT_EQ(std::ranges::count(s->interface.sounds, 25u), c.named ? 1 : 0) << c.what;
+  }
+}
+
 TEST_F(HeroControl, TheLevelUpFlourishIsFifteenJointsAModelEffectAndTheFanfare) {
   auto s = with_hero(100, 100);
   s->level_up_flourish({entity_kind::hero, 0});

@@ -12,20 +12,45 @@ namespace request = ui::interface::chat::request;
 
 text_table::TextTable texts() {
   std::vector<std::string> t(600);
+  t[254] = "/战盟";
+  t[256] = "/组队";
   t[258] = "交易";
   t[264] = "/拒绝密语";
   t[265] = "/接受密语";
   t[267] = "已拒绝密语";
   t[268] = "已接受密语";
+  t[477] = "已向%s发出邀请";
   t[478] = "6级以下不能交易";
   return text_table::TextTable(std::move(t));
 }
 
-ChatOutcome sends(ChatSend s, bool move = false) { return {std::move(s), move, std::nullopt, {}}; }
-ChatOutcome shows(std::uint64_t text, std::optional<bool> block = std::nullopt) {
-  return {std::nullopt, false, block, {text}};
+ChatOutcome sends(ChatSend s, bool move = false) {
+  ChatOutcome o;
+  o.send = std::move(s);
+  o.move_command = move;
+  return o;
 }
-const ChatOutcome nothing{std::nullopt, false, std::nullopt, {}};
+ChatOutcome shows(std::uint64_t text, std::optional<bool> block = std::nullopt) {
+  ChatOutcome o;
+  o.block_whispers = block;
+  o.system_texts = {text};
+  return o;
+}
+// A whisper switch shows its line and still goes out.
+ChatOutcome switches(std::string line, bool block, std::uint64_t text) {
+  auto o = shows(text, block);
+  o.send = chat_send::Command{std::move(line)};
+  return o;
+}
+const ChatOutcome nothing{};
+
+ChatContext at(std::uint8_t map, std::uint16_t level, std::optional<std::uint16_t> trade_partner = std::nullopt) {
+  ChatContext c;
+  c.map = map;
+  c.hero_level = level;
+  c.trade_partner = trade_partner;
+  return c;
+}
 
 TEST(ChatOutcome, EachRequestByItsForm) {
   const auto t = texts();
@@ -35,21 +60,21 @@ TEST(ChatOutcome, EachRequestByItsForm) {
     ChatContext context;
     ChatOutcome outcome;
   };
-  const ChatContext level_50{0, 50, std::nullopt};
-  const ChatContext near_partner{0, 50, 7};
+  const ChatContext level_50 = at(0, 50);
+  const ChatContext near_partner = at(0, 50, 7);
   const std::vector<Case> cases{
       {"say", request::Say{"你好"}, level_50, sends(chat_send::Say{"你好"})},
       {"whisper", request::Whisper{"甲", "在吗"}, level_50, sends(chat_send::Whisper{"甲", "在吗"})},
       {"command", request::Command{"/pk"}, level_50, sends(chat_send::Command{"/pk"})},
       {"move", request::Command{"/move 地下城"}, level_50, sends(chat_send::Command{"/move 地下城"}, true)},
       {"move in Chinese", request::Command{"/移动 翡翠湖"}, level_50, sends(chat_send::Command{"/移动 翡翠湖"}, true)},
-      {"block", request::Command{"/拒绝密语"}, level_50, shows(267, true)},
-      {"unblock", request::Command{"/接受密语 all"}, level_50, shows(268, false)},
-      {"trade too low", request::Command{"/trade"}, {0, 5, 7}, shows(478)},
+      {"block", request::Command{"/拒绝密语"}, level_50, switches("/拒绝密语", true, 267)},
+      {"unblock", request::Command{"/接受密语 all"}, level_50, switches("/接受密语 all", false, 268)},
+      {"trade too low", request::Command{"/trade"}, at(0, 5, 7), shows(478)},
       {"trade nobody near", request::Command{"/trade"}, level_50, nothing},
       {"trade", request::Command{"/trade"}, near_partner, sends(chat_send::AskTrade{7})},
       {"trade word", request::Command{"交易"}, near_partner, sends(chat_send::AskTrade{7})},
-      {"trade in a chaos run", request::Command{"/trade"}, {20, 5, 7}, nothing},
+      {"trade in a chaos run", request::Command{"/trade"}, at(20, 5, 7), shows(1150)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,6 +85,47 @@ TEST(ChatOutcome, EachRequestByItsForm) {
             sends(chat_send::Command{"/pk"}));
 }
 
+TEST(ChatOutcome, PartyAndGuildRequestsGoToThePartnerTheSceneFinds) {
+  const auto t = texts();
+  struct Case {
+    std::string name, line;
+    std::uint8_t map = 0;
+    bool in_others_party = false;
+    std::uint8_t guild_status = 2;
+    std::optional<std::uint16_t> partner;
+    ChatOutcome outcome;
+  };
+  auto joins = [](std::uint16_t player, std::vector<std::string> lines) {
+    auto o = sends(chat_send::AskToJoinGuild{player});
+    o.lines = std::move(lines);
+    return o;
+  };
+  const std::vector<Case> cases{
+      {"party", "/PT", 0, false, 2, 7, sends(chat_send::AskIntoParty{7})},
+      {"party by the table's whole line", "/组队", 0, false, 2, 7, sends(chat_send::AskIntoParty{7})},
+      {"the table's party word with more is a command", "/组队 甲", 0, false, 2, 7,
+       sends(chat_send::Command{"/组队 甲"})},
+      {"party led by another", "/party", 0, true, 2, 7, shows(257)},
+      {"party with nobody near", "/pt", 0, false, 2, std::nullopt, nothing},
+      {"party in a chaos run", "/pt", 18, false, 2, 7, shows(1150)},
+      {"guild names the player in view", "/Guild", 0, false, 2, 7, joins(7, {"已向甲发出邀请"})},
+      {"guild with a player out of view", "/战盟", 0, false, 2, 9, joins(9, {})},
+      {"guild while in one", "/guild", 0, false, 0, 7, shows(255)},
+      {"guild in a chaos run", "/guild", 23, false, 2, 7, shows(1150)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto context = at(c.map, 50);
+    context.in_others_party = c.in_others_party;
+    context.guild_status = c.guild_status;
+    context.find_partner = [&] { return c.partner; };
+    context.player_name = [](std::uint16_t id) -> std::optional<std::string> {
+      return id == 7 ? std::optional<std::string>{"甲"} : std::nullopt;
+    };
+    EXPECT_EQ(chat_outcome(request::Command{c.line}, context, t), c.outcome);
+  }
+}
+
 TEST(ChatOutcome, AppliedToTheInterfaceOffline) {
   const auto t = texts();
   ui::interface::Interface ui;
@@ -67,6 +133,11 @@ TEST(ChatOutcome, AppliedToTheInterfaceOffline) {
   apply_chat_outcome(chat_outcome(request::Command{"/拒绝密语"}, {}, t), ui, t, nullptr, 100, last_move);
   EXPECT_EQ(ui.whispers_blocked, 1);
   EXPECT_EQ(ui.message_queue, (std::vector<ui::interface::QueuedMessage>{{"已拒绝密语", 1}}));
+  ui.message_queue.clear();
+  auto joined = sends(chat_send::AskToJoinGuild{7});
+  joined.lines = {"已向甲发出邀请"};
+  apply_chat_outcome(joined, ui, t, nullptr, 100, last_move);
+  EXPECT_EQ(ui.message_queue, (std::vector<ui::interface::QueuedMessage>{{"已向甲发出邀请", 1}}));
   EXPECT_FALSE(last_move);
   apply_chat_outcome(chat_outcome(request::Command{"/yd 1"}, {}, t), ui, t, nullptr, 250, last_move);
   EXPECT_EQ(last_move, 250);

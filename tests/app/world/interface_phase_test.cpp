@@ -83,10 +83,16 @@ class Recorder final : public Requests {
 text_table::TextTable texts() {
   std::vector<std::string> t(1300);
   t[254] = "/战盟";
+  t[255] = "已在战盟中";
   t[256] = "/组队";
+  t[257] = "不是队长";
   t[264] = "/关闭密语";
   t[265] = "/打开密语";
+  t[267] = "已关闭密语";
+  t[268] = "已打开密语";
   t[477] = "已向%s发出邀请";
+  t[478] = "6级以下不能交易";
+  t[1150] = "此地不能";
   data::MemorySource files;
   files.add(text_table::text_file, text_table::write_text_table(t));
   return text_table::load_text_table(files);
@@ -216,9 +222,9 @@ TEST_F(PhaseFixture, AMoveCommandInAnyCaseIsNotedAndStillSent) {
   s->move_command_sent.reset();
   s->typed_command("/moved", 5000, &v, &net, t);
   EXPECT_FALSE(s->move_command_sent) << "only the whole word counts";
-  EXPECT_TRUE(is_move_command("/yd 1"));
-  EXPECT_TRUE(is_move_command("/移动 x"));
-  EXPECT_FALSE(is_move_command("move"));
+  EXPECT_TRUE(ui_if::chat::is_move_command("/yd 1"));
+  EXPECT_TRUE(ui_if::chat::is_move_command("/移动 x"));
+  EXPECT_FALSE(ui_if::chat::is_move_command("move"));
 }
 
 TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest) {
@@ -248,15 +254,18 @@ TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest)
     v.guild_role = c.guild_role;
     if (c.led_by_other) v.party = {{"Leader"}, {"Hero"}};
     s->map = c.map;
-    s->interface.text_queue.clear();
+    s->interface.message_queue.clear();
     net.sent.clear();
     s->typed_command(c.line, 5000, &v, &net, t);
     EXPECT_EQ(net.sent, c.sent) << c.what;
+    // The answers are system lines.
     if (c.text) {
-      EXPECT_EQ(s->interface.text_queue, std::vector<std::uint64_t>{*c.text}) << c.what;
+      EXPECT_EQ(s->interface.message_queue, (std::vector<ui_if::QueuedMessage>{{std::string{t.get(*c.text)}, 1}}))
+          << c.what;
     } else {
-      EXPECT_TRUE(s->interface.text_queue.empty()) << c.what;
+      EXPECT_TRUE(s->interface.message_queue.empty()) << c.what;
     }
+    EXPECT_TRUE(s->interface.text_queue.empty()) << c.what;
   }
 }
 
@@ -266,8 +275,39 @@ TEST_F(PhaseFixture, TheWhisperTextsBlockAndOpenWhispers) {
   EXPECT_TRUE(s->interface.whispers_blocked);
   s->typed_command("/打开密语", 5000, &v, &net, t);
   EXPECT_FALSE(s->interface.whispers_blocked);
-  EXPECT_EQ(s->interface.text_queue, (std::vector<std::uint64_t>{267, 268}));
-  EXPECT_EQ(net.sent.size(), 2u) << "both lines still go out";
+  EXPECT_EQ(s->interface.message_queue,
+            (std::vector<ui_if::QueuedMessage>{{"已关闭密语", 1}, {"已打开密语", 1}}));
+  EXPECT_EQ(net.sent, (std::vector<std::string>{"command /关闭密语", "command /打开密语"}))
+      << "both lines still go out";
+}
+
+TEST_F(PhaseFixture, TheChatBarTheGuildNameAndTheMoneyFieldTakeTheKeyboardFromTheWorld) {
+  ui_if::dialog::GuildMaster naming;
+  naming.naming = 1;
+  naming.page = 1;
+  ui_if::dialog::GuildMaster introduction = naming;
+  introduction.page = 0;
+  ui_if::dialog::Trade paying;
+  paying.money_entry = "";
+  const struct {
+    const char* what;
+    bool chat_open;
+    ui_if::DialogKind dialog;
+    bool focus;
+  } cases[] = {
+      {"nothing open", false, std::monostate{}, false},
+      {"the chat bar", true, std::monostate{}, true},
+      {"the guild's name field", false, naming, true},
+      {"the guild master's first page", false, introduction, false},
+      {"the trade's money field", false, paying, true},
+      {"a trade without it", false, ui_if::dialog::Trade{}, false},
+  };
+  for (const auto& c : cases) {
+    s->interface.chat_bar.open = c.chat_open;
+    s->interface.dialog = c.dialog;
+    frame(nullptr);
+    EXPECT_EQ(s->text_field_focus, c.focus) << c.what;
+  }
 }
 
 // ---- party and guild

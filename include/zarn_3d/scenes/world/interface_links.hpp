@@ -5,6 +5,7 @@
 // without a session or a scene.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <zarn_3d/app/scene.hpp>
+#include <zarn_3d/scenes/world/interface_phase.hpp>
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
@@ -35,14 +37,33 @@ struct AskTrade {
   std::uint16_t player = 0;
   friend bool operator==(const AskTrade&, const AskTrade&) = default;
 };
+struct AskIntoParty {
+  std::uint16_t player = 0;
+  friend bool operator==(const AskIntoParty&, const AskIntoParty&) = default;
+};
+struct AskToJoinGuild {
+  std::uint16_t player = 0;
+  friend bool operator==(const AskToJoinGuild&, const AskToJoinGuild&) = default;
+};
 }  // namespace chat_send
-using ChatSend = std::variant<chat_send::Say, chat_send::Whisper, chat_send::Command, chat_send::AskTrade>;
+using ChatSend = std::variant<chat_send::Say, chat_send::Whisper, chat_send::Command, chat_send::AskTrade,
+                              chat_send::AskIntoParty, chat_send::AskToJoinGuild>;
 
+// What the scene knows when a typed command is examined. The searches are
+// asked only by the commands that need them.
 struct ChatContext {
   std::uint8_t map = 0;
   std::uint16_t hero_level = 1;
   // The player under the mouse when it stands within one tile of the hero.
   std::optional<std::uint16_t> trade_partner;
+  // The hero is in a party someone else leads.
+  bool in_others_party = false;
+  // 2: the hero is in no guild.
+  std::uint8_t guild_status = 2;
+  // The player a party or guild request goes to.
+  std::function<std::optional<std::uint16_t>()> find_partner;
+  // The name of a player in view.
+  std::function<std::optional<std::string>(std::uint16_t)> player_name;
 };
 
 struct ChatOutcome {
@@ -50,10 +71,13 @@ struct ChatOutcome {
   bool move_command = false;  // the time of the last move command is taken
   std::optional<bool> block_whispers;
   std::vector<std::uint64_t> system_texts;  // shown as system lines
+  std::vector<std::string> lines;           // ready-made system lines
   friend bool operator==(const ChatOutcome&, const ChatOutcome&) = default;
 };
 
-// A typed line's request, or a move list command (`Command`).
+// A typed line's request: a say or a whisper goes out as it stands; a
+// command notes a move, switches whispers, or is a trade, party or guild
+// request, and anything else goes to the server as it stands.
 ChatOutcome chat_outcome(const ui::interface::chat::ChatRequest& request, const ChatContext& context,
                          const text_table::TextTable& texts);
 // The move list's command: whatever its word, it is a move and goes to
@@ -62,7 +86,7 @@ ChatOutcome move_command_outcome(std::string text);
 // Carries the outcome out: the interface's flag and lines, the session's
 // request (none offline), the time of the last move command.
 void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui, const text_table::TextTable& texts,
-                        session::Session* session, float now_ms, std::optional<float>& last_move_command);
+                        Requests* requests, float now_ms, std::optional<float>& last_move_command);
 
 // The world's own numbered messages as system-message events, for the
 // chat's second pass of the frame.
@@ -82,7 +106,7 @@ void add_option_requests(const ui::interface::InputResult& result, app::SceneReq
 // step: the typed line and the move command carried out, the option
 // changes added to the requests.
 void apply_input_links(const ui::interface::InputResult& result, const ChatContext& context,
-                       ui::interface::Interface& ui, const text_table::TextTable& texts, session::Session* session,
+                       ui::interface::Interface& ui, const text_table::TextTable& texts, Requests* net,
                        float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests);
 
 }  // namespace zarn_3d::scenes::world

@@ -139,12 +139,6 @@ class SessionRequests final : public Requests {
   session::Session& s_;
 };
 
-// The first word after a leading "/" names the move list's command ("yd",
-// "move" or "移动", ASCII letters in any case).
-bool is_move_command(std::string_view line);
-// The first word of the line, without regard to ASCII case, is one of
-// `words`; `exact` texts must be the whole line.
-bool first_word_is(std::string_view line, std::span<const std::string_view> words);
 
 
 // The 8 x 8 picture of a guild mark: the low four bits of each byte pick a
