@@ -1,7 +1,8 @@
 // The event runs in the running application against the loopback game
 // server: the castle run's state message, a countdown and the run's end
 // reach the scene's run windows and turn the hero to the gate; a change of
-// tile attributes reaches the scene's ground.
+// tile attributes reaches the scene's ground; a click on the square entry
+// dialog sends the entry and the server's refusal fills the run box.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <kit/app.hpp>
 #include <kit/server_bodies.hpp>
+#include <kit/tables.hpp>
 #include <kit/world.hpp>
 
 namespace zarn_3d::test {
@@ -38,6 +40,8 @@ class EventRunApp : public AppFixture {
   world::WorldScene& scene() { return dynamic_cast<world::WorldScene&>(app->scene()); }
 };
 
+std::array<float, 2> unit_point(float x, float y) { return {(x + 0.5f) * 1024 / 640, (y + 0.5f) * 768 / 480}; }
+
 // C1 9B: the castle run's state with its three numbers, no carrier.
 Bytes castle_state(std::uint8_t code, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
   return {0x9B, code, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(b),
@@ -49,10 +53,12 @@ TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
   enter(14);
   if (HasFatalFailure()) return;
   server->send(0, server->codec().c1(castle_state(0, 1200, 7, 40)));
+  // The state reaches the view before the run's start event may: the frame
+  // that applies the event turns the hero.
   ASSERT_TRUE(run_until([&] { return scene().runs.castle.has_value(); }));
   EXPECT_EQ(*scene().runs.castle, (run::CastleStatus{1200, 40, 7, 1}));
+  ASSERT_TRUE(run_until([&] { return scene().hero->action.action == 194; }));
   EXPECT_EQ(scene().hero->heading, 180);
-  EXPECT_EQ(scene().hero->action.action, 194u);
 
   // Code 4: the run starts; the box opens at the frame's game time.
   server->send(0, server->codec().c1(Bytes{0x92, 4}));
@@ -80,6 +86,45 @@ TEST_F(EventRunApp, AChangeOfTileAttributesReachesTheScenesGround) {
   server->send(0, server->codec().c1(Bytes{0x46, 0, 0x40, 1, 1, 10, 10, 12, 11}));
   ASSERT_TRUE(run_until([&] { return (at(12, 11) & 0x40) == 0; }));
   EXPECT_EQ(at(10, 10) & 0x40, 0);
+}
+
+TEST_F(EventRunApp, ASquareEntryClickSendsTheEntryAndTheRefusalFillsTheRunBox) {
+  data->add(items::item_file,
+            write_item_file({{items::item_number(14, 19), ItemRow{}.u8(items::row::width, 1).u8(items::row::height, 1)}}));
+  start(login_options());
+  app->login_action(la::Login{"acc", "pw"});
+  ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF1); }));
+  server->send(0, server->codec().c1(body::login_result(1)));
+  ASSERT_TRUE(run_until([&] { return has_frame(0, 0xF3); }));
+  // Level 20: the first square's range.
+  server->send(0, server->codec().c1(body::character_list("alice", 20, 0x20)));
+  ASSERT_TRUE(run_until([&] { return scene_kind() == app::Scene::Kind::Character; }));
+  scenes->next_requests = app::SceneRequests{.character = app::character_action::Enter{"alice"}};
+  ASSERT_TRUE(serve_world(0, 0));
+  // A level-0 ticket in slot 12.
+  server->send(0, server->codec().c4(body::inventory(12, {19, 0, 1, 0, 0, 14 << 4, 0})));
+  ASSERT_TRUE(run_until([&] {
+    const auto v = app->session().world_view();
+    return v && v->inventory.contains(12) && scene().hero;
+  }));
+
+  scene().interface.open_square_entry();
+  for (const bool down : {true, false}) {
+    FrameInput in;
+    in.mouse = unit_point(350, 200);
+    in.left_pressed = in.left_down = down;
+    in.left_released = !down;
+    frame(20, in);
+  }
+  ASSERT_TRUE(run_until([&] { return has_frame(0, 0x90); }));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(scene().interface.run_box)) << "the click itself says nothing";
+  const auto& frames = server->received(0);
+  const auto sent = std::ranges::find_if(frames, [](const auto& f) { return f.opcode() == 0x90; });
+  EXPECT_EQ(sent->body, (Bytes{0x90, 0, 12 + 12})) << "square 1 travels as 0, the ticket's slot";
+
+  // The server refuses (level too high): its text fills the run box.
+  server->send(0, server->codec().c1(Bytes{0x90, 2}));
+  ASSERT_TRUE(run_until([&] { return std::holds_alternative<std::string>(scene().interface.run_box); }));
 }
 
 }  // namespace
