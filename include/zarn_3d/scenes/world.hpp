@@ -6,9 +6,9 @@
 // events; offline (`--offline`) a scripted driver moves its players and
 // monsters instead.
 //
-// The hero's control, the interface's actions, skill visuals, the hover
-// refresh and the event runs come later: their entry points exist here with
-// empty bodies so that the frame and the tick keep their order.
+// The hero's control, the interface's actions, skill visuals and the hover
+// refresh come later: their entry points exist here with empty bodies so
+// that the frame and the tick keep their order.
 
 #include <array>
 #include <chrono>
@@ -53,6 +53,7 @@
 #include <zarn_3d/terrain.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/ui/interface/world_feed.hpp>
 #include <zarn_3d/world_objects.hpp>
 
 namespace zarn_3d::scenes::world {
@@ -113,12 +114,6 @@ struct OfflineScript {
   std::vector<Due<std::array<std::uint8_t, 2>>> castle_steps;  // step code, argument
 };
 
-struct ChaosStatus {
-  std::uint32_t a = 0, b = 0, c = 0;
-  std::uint8_t kind = 0;
-  friend bool operator==(const ChaosStatus&, const ChaosStatus&) = default;
-};
-
 struct FrameArgs {
   Ctx& ctx;
   const FrameInput& input;
@@ -130,6 +125,12 @@ struct FrameArgs {
   float clock_ms = 0;
   const text_table::TextTable* texts = nullptr;
 };
+
+// The castle run's state of the view as the scene reads it.
+session::CastleRunState castle_run_state(const zarn_client::proto::msg::CastleState& state);
+// Sets (clear 0) or clears the change's attribute bits on every tile of its
+// rectangles; a rectangle whose ends are the wrong way round changes nothing.
+void apply_tile_change(terrain::Terrain& ground, const zarn_client::client::event::TerrainChanged& change);
 
 // The pick box of a monster by its model type, as offsets from its position
 // (min x, min y, max x, max y, height).
@@ -214,6 +215,19 @@ class WorldScene final : public app::Scene {
   void draw_world(Ctx& ctx, gfx::DrawList& list, float clock);
   void draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts, float clock);
   void sound_step(sound::Sound& sound);
+
+  // ---- event runs ----
+  // The view's run states, then the frame's run events and terrain changes.
+  void sync_runs(Ctx& ctx, const zarn_client::client::WorldView& view,
+                 std::span<const zarn_client::client::ClientEvent> events, float clock);
+  // The castle run's state: the status record and the carrier's item.
+  void event_map_state(Ctx& ctx, const session::CastleRunState& state);
+  // The run events and terrain changes in list order, with the windows' records.
+  void set_attribute_rects(std::span<const zarn_client::client::ClientEvent> events, float clock);
+  // One offline --castle step, as if the server had sent it.
+  void demo_run_step(Ctx& ctx, const session::DemoStep& step, float clock);
+  // The run windows over the world, under the interface.
+  void draw_runs(const FrameArgs& a);
 
   // ---- camera ----
   camera::Camera update_camera() const;
@@ -447,8 +461,10 @@ class WorldScene final : public app::Scene {
   bool ticked = false;
   std::optional<float> map30_timer;
   bool map30_due = false;
-  std::optional<ChaosStatus> chaos_status;
-  std::optional<session::CastleRunState> event_state;
+  // What the run windows draw: the event box, castle and chaos status.
+  ui::interface::world_feed::RunRecords runs;
+  // Looping sounds to start at the next sound step.
+  std::vector<std::uint16_t> sound_loops;
   app::SceneRequests requests;
 
   // ---- what the interface phase keeps between frames
@@ -474,6 +490,11 @@ class WorldScene final : public app::Scene {
   WorldScene() = default;
   void handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key, float now);
   std::vector<companions::CompanionOwner> companion_owners() const;
+  void run_effects(std::span<const zarn_client::client::ClientEvent> events);
+  void carry_run_item(Ctx& ctx, const session::CastleRunState& state);
+  void face_the_gate();
+  void loop_sound(std::uint16_t id);
+  void stop_sound(std::uint16_t id);
 };
 
 // The makers with the world scene and the offline world filled in.

@@ -128,6 +128,7 @@ void WorldScene::run_frame(const FrameArgs& args) {
   hover_refresh(with_input);
   // 11. the 2D pass
   draw_overlays(args.ctx, args.list, args.fonts, args.clock_ms);
+  draw_runs(with_input);
   draw_interface(with_input);
   alt_held = input.alt;
 }

@@ -239,13 +239,7 @@ void WorldScene::offline_step(Ctx& ctx, float clock) {
 
   // 10. castle steps
   for (const auto& [step, arg] : take_due(offline.castle_steps, clock)) {
-    auto result = session::make_demo_events(step, arg);
-    if (result.state) event_state = result.state;
-    if (result.counter && result.counter->kind == 4 && in_range(map, 18, 23)) {
-      chaos_status = ChaosStatus{result.counter->a, result.counter->b, result.counter->c, 7};
-    }
-    // The run's boxes and the terrain's changed rectangles come with the
-    // event runs.
+    demo_run_step(ctx, session::make_demo_events(step, arg), clock);
   }
 }
 

@@ -41,6 +41,7 @@ constexpr std::array<TrackRule, 2> track_rules_after{{
 void WorldScene::sound_step(sound::Sound& sound) {
   // 1, 2. stops first, then the queued effects
   for (const auto id : std::exchange(sound_stops, {})) sound.stop(id);
+  for (const auto id : std::exchange(sound_loops, {})) sound.play_effect(id, true);
   for (const auto id : std::exchange(sounds, {})) sound.play_effect(id, false);
   // 3. the objects' loop
   if (objects.map9_active) {

@@ -283,6 +283,9 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
 
   // 19.
   apply_events(events, clock);
+
+  // 20. the event runs and the terrain's changes
+  sync_runs(ctx, view, events, clock);
 }
 
 }  // namespace zarn_3d::scenes::world

@@ -491,10 +491,10 @@ TEST_F(WorldFixture, ChaosArmSetsTheStatusOnFortressMapsOnly) {
     const auto s = WorldScene::create_offline(*ctx, o);
     s->offline_step(*ctx, 1000);
     if (map == 18) {
-      ASSERT_TRUE(s->chaos_status);
-      EXPECT_EQ(*s->chaos_status, (ChaosStatus{250, 99, 46, 7}));
+      ASSERT_TRUE(s->runs.chaos);
+      EXPECT_EQ(*s->runs.chaos, (ui::interface::castle_run::ChaosStatus{250, 99, 46, 7}));
     } else {
-      EXPECT_FALSE(s->chaos_status);
+      EXPECT_FALSE(s->runs.chaos);
     }
   }
 }
