@@ -31,6 +31,12 @@
 namespace zarn_3d::effects {
 class Effects;
 }
+namespace zarn_3d::objects {
+struct Debris;
+}
+namespace zarn_3d::water {
+struct RippleWater;
+}
 
 namespace zarn_3d::monster {
 
@@ -40,6 +46,18 @@ using character::Vec3;
 using model::ActionState;
 using model::BoneMatrix;
 using terrain::Tile;
+
+struct MonsterTickContext;
+struct MonsterFrameContext;
+// What the frame hook of types 466 to 472 reads of the world besides its
+// context: the shake value it sets, the ripple water and falling stones of
+// the maps that have them, and whether this is such a map (24 to 29, 36).
+struct FrameWorld {
+  float& shake;
+  water::RippleWater* ripple = nullptr;
+  std::vector<objects::Debris>* debris = nullptr;
+  bool ripple_map = false;
+};
 
 // The sound type of kinds 1 and 2, which use the player model.
 inline constexpr std::uint16_t player_sound_type = 626;
@@ -202,6 +220,17 @@ class Monster : public character::PathWalker {
                             const model::ModelDraw& base, float time) const;
   bool draw_special_466_472(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
                             const model::ModelDraw& base, float time) const;
+
+  // ---- per-type visuals (zarn_3d_gfx, <zarn_3d/monster/visuals.hpp>) ----
+  // Once a tick after the monster's update: the smoke of 467 and 472.
+  void tick_visuals_467_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                            const MonsterTickContext& ctx);
+  // Before the draw: type 467's death burst, its stages and the flag the
+  // next draw reads.
+  void frame_visuals_467(const MonsterFrameContext& ctx, float& shake);
+  // After the draw: the glows, per-tick particles and trails of 466 to 472.
+  void frame_visuals_466_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                             const MonsterFrameContext& ctx, const FrameWorld& world);
 
  private:
   void queue_pair(std::size_t first_slot, SceneRandom& random);
