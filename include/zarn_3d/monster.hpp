@@ -151,7 +151,10 @@ class Monster : public character::PathWalker {
   std::uint8_t map = 0;
   std::uint8_t skill = 0;
   std::uint8_t skill_counter = 0;
-  bool visual_flag = false;
+  bool visual_flag = false;  // type 467's death ended: its next draw breaks it apart
+  // One-shot latch of per-attack effects and sounds: set when they fired,
+  // cleared by the hook that re-arms them.
+  bool effect_latch = false;
   std::uint8_t status_end = 0;
 
   // Standing on the tile's centre, on the ground plus the class's height.
@@ -231,6 +234,24 @@ class Monster : public character::PathWalker {
   // After the draw: the glows, per-tick particles and trails of 466 to 472.
   void frame_visuals_466_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
                              const MonsterFrameContext& ctx, const FrameWorld& world);
+
+  // Kind 0 and model type 509 to 519.
+  bool is_type_509_519() const;
+  // The action sounds of a type from `base`: idle now and then, each attack
+  // once (the second on every call in frames 0 to 2 when it repeats), the
+  // death on every call.
+  void action_sounds(effects::Effects& effects, SceneRandom& random, std::uint16_t base, bool repeat_second_attack);
+  // Where and how the player a monster targets stands.
+  struct TargetPose {
+    Vec3 position{};
+    float heading = 0;
+  };
+  // Once a tick: type 518's second attack strikes its target.
+  void tick_visuals_518(const MonsterTickContext& ctx, const std::optional<TargetPose>& target) const;
+  // After the draw: the particles, glows, trails and sounds of 509 to 519;
+  // type 515 returns its new light.
+  std::optional<Vec3> frame_visuals_509_519(const MonsterModelMap& models, model::ModelPose& scratch,
+                                            const MonsterFrameContext& ctx);
 
  private:
   void queue_pair(std::size_t first_slot, SceneRandom& random);

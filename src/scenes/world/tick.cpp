@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <zarn_3d/leaves_draw.hpp>
+#include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
 
 #include "internal.hpp"
@@ -188,6 +189,20 @@ void WorldScene::tick(float now) {
     Vec3 at, colour;
   };
   std::vector<Light> lights;
+  // Where the figures that type-518 monsters strike stand, before anyone
+  // moves this tick.
+  std::vector<std::pair<std::uint16_t, monster::Monster::TargetPose>> strike_targets;
+  for (const auto& [id, m] : monsters) {
+    if (m.kind() != 0 || m.model_type() != 518 || !m.target) continue;
+    const std::uint16_t t = *m.target;
+    if (hero && hero_id && *hero_id == t) {
+      strike_targets.push_back({id, {{hero->x, hero->y, hero->z}, hero->heading}});
+    } else if (auto p = players.find(t); p != players.end()) {
+      strike_targets.push_back({id, {{p->second.x, p->second.y, p->second.z}, p->second.heading}});
+    } else if (auto o = monsters.find(t); o != monsters.end()) {
+      strike_targets.push_back({id, {{o->second.x, o->second.y, o->second.z}, o->second.heading}});
+    }
+  }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
       if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
@@ -195,6 +210,13 @@ void WorldScene::tick(float now) {
       }
     }
     const monster::MonsterTick t = m.update(monster_models, player_models, ground, random);
+    const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
+    m.tick_visuals_467_472(monster_models, player_models, scratch.pose, visuals);
+    std::optional<monster::Monster::TargetPose> strike;
+    for (const auto& [striker, pose] : strike_targets) {
+      if (striker == id) strike = pose;
+    }
+    m.tick_visuals_518(visuals, strike);
     if (t.light) lights.push_back({{m.x, m.y, m.z}, *t.light});
     if (const auto* burst = std::get_if<monster::death::Burst>(&t.death)) {
       for (const std::uint16_t kind : burst->kinds) {
@@ -223,6 +245,7 @@ void WorldScene::tick(float now) {
     return std::nullopt;
   };
   effects.update(random, terrain ? &*terrain : nullptr, action_of, now, objects.objects);
+  effects::update_pointers(ground_marks, ground);
 
   // 16. sounds of the tick
   collect_sounds();
