@@ -246,6 +246,10 @@ class Monster : public character::PathWalker {
     Vec3 position{};
     float heading = 0;
   };
+  // After the 466-472 frame hook: the glows, particles, trails and attack
+  // sounds of 503 to 508; `target` is where the attack target stands.
+  void frame_visuals_503_508(const MonsterModelMap& models, model::ModelPose& scratch,
+                             const std::optional<TargetPose>& target, const MonsterFrameContext& ctx);
   // Once a tick: type 518's second attack strikes its target.
   void tick_visuals_518(const MonsterTickContext& ctx, const std::optional<TargetPose>& target) const;
   // After the draw: the particles, glows, trails and sounds of 509 to 519;
