@@ -31,6 +31,9 @@
 namespace zarn_3d::effects {
 class Effects;
 }
+namespace zarn_3d::model_effects {
+class ModelEffects;
+}
 namespace zarn_3d::objects {
 struct Debris;
 }
@@ -234,6 +237,20 @@ class Monster : public character::PathWalker {
   // After the draw: the glows, per-tick particles and trails of 466 to 472.
   void frame_visuals_466_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
                              const MonsterFrameContext& ctx, const FrameWorld& world);
+
+  // Types 494 and 497 to 501 (626 for the player-model kinds is none).
+  bool is_type_494_501() const;
+  // First of the tick hooks: the attack effects at their frames and the
+  // dust of the walks. `id` is the monster's object id.
+  void tick_visuals_494_501(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                            const MonsterTickContext& ctx, std::uint16_t id) const;
+  // On map 34 only: the sounds, the glows of 498 and 499, a second dust of
+  // 498 and a second piercing wave of 500.
+  void frame_visuals_494_501(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                             const MonsterFrameContext& ctx);
+  // Type 500's piercing wave at the monster.
+  void piercing_500(model_effects::ModelEffects& model_effects, SceneRandom& random,
+                    const terrain::Terrain* terrain) const;
 
   // Kind 0 and model type 509 to 519.
   bool is_type_509_519() const;

@@ -121,6 +121,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
       }
     }
     m.frame_visuals_503_508(monster_models, scratch.pose, target, visuals);
+    if (map == 34) m.frame_visuals_494_501(monster_models, player_models, scratch.pose, visuals);
     if (auto lit = m.frame_visuals_509_519(monster_models, scratch.pose, visuals)) new_lights.push_back({id, *lit});
     const std::uint16_t type = m.kind() == 0 ? m.model_type() : 626;
     const auto box = monster_pick_box(type);

@@ -210,13 +210,6 @@ void WorldScene::tick(float now) {
       }
     }
     const monster::MonsterTick t = m.update(monster_models, player_models, ground, random);
-    const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
-    m.tick_visuals_467_472(monster_models, player_models, scratch.pose, visuals);
-    std::optional<monster::Monster::TargetPose> strike;
-    for (const auto& [striker, pose] : strike_targets) {
-      if (striker == id) strike = pose;
-    }
-    m.tick_visuals_518(visuals, strike);
     if (t.light) lights.push_back({{m.x, m.y, m.z}, *t.light});
     if (const auto* burst = std::get_if<monster::death::Burst>(&t.death)) {
       for (const std::uint16_t kind : burst->kinds) {
@@ -228,8 +221,30 @@ void WorldScene::tick(float now) {
         model_effects.create(random, ground, &effects, req);
       }
     }
-    // Explosions and the blood marks of a completed death come with the
-    // effect pools' updates; nothing shatters until then.
+    if (std::holds_alternative<monster::death::Completed>(t.death)) {
+      // Blood under the body, or the ice type breaks apart and leaves.
+      effects::HitMark hit;
+      if (const auto frame = m.bone_matrix(monster_models, player_models, scratch.pose)) {
+        hit.present = 1;
+        hit.bone = frame->matrix.m;
+        hit.scale = frame->scale;
+        hit.origin = frame->position;
+      }
+      hit.position = {m.x, m.y, m.z};
+      hit.angle = {0, 0, m.heading};
+      hit.light = m.light;
+      hit.model_type = m.sound_type();
+      if (effects::add_hit_marks(hit, random, ground_marks, model_effects, ground)) m.gone = true;
+    }
+    // Explosions come with the effect pools' updates.
+    const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
+    m.tick_visuals_494_501(monster_models, player_models, scratch.pose, visuals, id);
+    m.tick_visuals_467_472(monster_models, player_models, scratch.pose, visuals);
+    std::optional<monster::Monster::TargetPose> strike;
+    for (const auto& [striker, pose] : strike_targets) {
+      if (striker == id) strike = pose;
+    }
+    m.tick_visuals_518(visuals, strike);
   }
 
   // 14. monster lights on the ground
