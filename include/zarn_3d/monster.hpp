@@ -31,6 +31,15 @@
 namespace zarn_3d::effects {
 class Effects;
 }
+namespace zarn_3d::model_effects {
+class ModelEffects;
+}
+namespace zarn_3d::objects {
+struct Debris;
+}
+namespace zarn_3d::water {
+struct RippleWater;
+}
 
 namespace zarn_3d::monster {
 
@@ -40,6 +49,18 @@ using character::Vec3;
 using model::ActionState;
 using model::BoneMatrix;
 using terrain::Tile;
+
+struct MonsterTickContext;
+struct MonsterFrameContext;
+// What the frame hook of types 466 to 472 reads of the world besides its
+// context: the shake value it sets, the ripple water and falling stones of
+// the maps that have them, and whether this is such a map (24 to 29, 36).
+struct FrameWorld {
+  float& shake;
+  water::RippleWater* ripple = nullptr;
+  std::vector<objects::Debris>* debris = nullptr;
+  bool ripple_map = false;
+};
 
 // The sound type of kinds 1 and 2, which use the player model.
 inline constexpr std::uint16_t player_sound_type = 626;
@@ -133,7 +154,10 @@ class Monster : public character::PathWalker {
   std::uint8_t map = 0;
   std::uint8_t skill = 0;
   std::uint8_t skill_counter = 0;
-  bool visual_flag = false;
+  bool visual_flag = false;  // type 467's death ended: its next draw breaks it apart
+  // One-shot latch of per-attack effects and sounds: set when they fired,
+  // cleared by the hook that re-arms them.
+  bool effect_latch = false;
   std::uint8_t status_end = 0;
 
   // Standing on the tile's centre, on the ground plus the class's height.
@@ -202,6 +226,53 @@ class Monster : public character::PathWalker {
                             const model::ModelDraw& base, float time) const;
   bool draw_special_466_472(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
                             const model::ModelDraw& base, float time) const;
+
+  // ---- per-type visuals (zarn_3d_gfx, <zarn_3d/monster/visuals.hpp>) ----
+  // Once a tick after the monster's update: the smoke of 467 and 472.
+  void tick_visuals_467_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                            const MonsterTickContext& ctx);
+  // Before the draw: type 467's death burst, its stages and the flag the
+  // next draw reads.
+  void frame_visuals_467(const MonsterFrameContext& ctx, float& shake);
+  // After the draw: the glows, per-tick particles and trails of 466 to 472.
+  void frame_visuals_466_472(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                             const MonsterFrameContext& ctx, const FrameWorld& world);
+
+  // Types 494 and 497 to 501 (626 for the player-model kinds is none).
+  bool is_type_494_501() const;
+  // First of the tick hooks: the attack effects at their frames and the
+  // dust of the walks. `id` is the monster's object id.
+  void tick_visuals_494_501(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                            const MonsterTickContext& ctx, std::uint16_t id) const;
+  // On map 34 only: the sounds, the glows of 498 and 499, a second dust of
+  // 498 and a second piercing wave of 500.
+  void frame_visuals_494_501(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                             const MonsterFrameContext& ctx);
+  // Type 500's piercing wave at the monster.
+  void piercing_500(model_effects::ModelEffects& model_effects, SceneRandom& random,
+                    const terrain::Terrain* terrain) const;
+
+  // Kind 0 and model type 509 to 519.
+  bool is_type_509_519() const;
+  // The action sounds of a type from `base`: idle now and then, each attack
+  // once (the second on every call in frames 0 to 2 when it repeats), the
+  // death on every call.
+  void action_sounds(effects::Effects& effects, SceneRandom& random, std::uint16_t base, bool repeat_second_attack);
+  // Where and how the player a monster targets stands.
+  struct TargetPose {
+    Vec3 position{};
+    float heading = 0;
+  };
+  // After the 466-472 frame hook: the glows, particles, trails and attack
+  // sounds of 503 to 508; `target` is where the attack target stands.
+  void frame_visuals_503_508(const MonsterModelMap& models, model::ModelPose& scratch,
+                             const std::optional<TargetPose>& target, const MonsterFrameContext& ctx);
+  // Once a tick: type 518's second attack strikes its target.
+  void tick_visuals_518(const MonsterTickContext& ctx, const std::optional<TargetPose>& target) const;
+  // After the draw: the particles, glows, trails and sounds of 509 to 519;
+  // type 515 returns its new light.
+  std::optional<Vec3> frame_visuals_509_519(const MonsterModelMap& models, model::ModelPose& scratch,
+                                            const MonsterFrameContext& ctx);
 
  private:
   void queue_pair(std::size_t first_slot, SceneRandom& random);

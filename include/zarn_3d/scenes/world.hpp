@@ -40,6 +40,7 @@
 #include <zarn_3d/model_effects.hpp>
 #include <zarn_3d/monster.hpp>
 #include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/monster/marks.hpp>
 #include <zarn_3d/name_plates.hpp>
 #include <zarn_3d/path.hpp>
 #include <zarn_3d/raven.hpp>
@@ -375,6 +376,7 @@ class WorldScene final : public app::Scene {
   character::PlayerModels player_models;
   effects::Effects effects;
   model_effects::ModelEffects model_effects;
+  effects::GroundMarks ground_marks;  // blood under hit bodies, drawn after the ground
   damage_numbers::DamageNumbers damage_numbers;
   name_plates::NamePlates name_plates;
   ground::GroundItems ground_items;

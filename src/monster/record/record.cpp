@@ -74,7 +74,7 @@ Monster Monster::create(const MonsterClass& row, std::uint8_t tile_x, std::uint8
   m.hand_levels = row.hand_levels;
   m.death_seen = row.death_seen != 0;
   const std::uint16_t st = m.sound_type();
-  m.visual_flag = row.variant != 0 && (st == 494 || (st >= 497 && st <= 501));
+  m.effect_latch = row.variant != 0 && (st == 494 || (st >= 497 && st <= 501));
   return m;
 }
 

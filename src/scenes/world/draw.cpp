@@ -6,6 +6,7 @@
 #include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/minimap_draw.hpp>
+#include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/pick.hpp>
 #include <zarn_3d/terrain_draw.hpp>
 #include <zarn_3d/water_draw.hpp>
@@ -74,6 +75,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
   // Ground, except over ripple water and on map 10.
   if (terrain && !objects.water && map != 10) {
     terrain::draw(*terrain, list, volume, clock);
+    effects::draw_pointers(ground_marks, effects, list, *terrain);
   }
   objects.hero.position = focus;
   objects.hero.action = hero ? hero->action.action : 0;
@@ -92,17 +94,43 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     drawn.push_back(drawn_player(entity_kind::player, id, p));
   }
 
-  for (const auto& [id, m] : monsters) {
+  const bool ripple_map = (map >= 24 && map <= 29) || map == 36;
+  std::vector<std::pair<std::uint16_t, Vec3>> new_lights;  // taken on after the monster pass
+  for (auto& [id, m] : monsters) {
     if (m.gone || !in_view(volume, m.x, m.y)) continue;
     // A monster's effects follow the monster: its own key, not a player's.
     character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks, {entity_kind::monster, id}};
     const bool highlight = (hover.target_kind == entity_kind::monster && hover.target_id == id) ||
                            (hover.npc && *hover.npc == id);
+    const monster::MonsterFrameContext visuals{effects, model_effects, random, clock,
+                                               static_cast<std::int32_t>(this_frame), ticks, id};
+    m.frame_visuals_467(visuals, shake);
     m.draw(monster_models, player_models, scratch, list, ground, map, highlight, clock, &fx);
+    m.frame_visuals_466_472(monster_models, player_models, scratch.pose, visuals,
+                            monster::FrameWorld{shake, objects.water ? &*objects.water : nullptr, &objects.debris,
+                                                ripple_map});
+    std::optional<monster::Monster::TargetPose> target;
+    if (m.kind() == 0 && m.model_type() >= 503 && m.model_type() <= 508 && m.target) {
+      const std::uint16_t t = *m.target;
+      if (hero && hero_id && *hero_id == t) {
+        target = monster::Monster::TargetPose{{hero->x, hero->y, hero->z}, hero->heading};
+      } else if (auto p = players.find(t); p != players.end()) {
+        target = monster::Monster::TargetPose{{p->second.x, p->second.y, p->second.z}, p->second.heading};
+      } else if (auto o = monsters.find(t); o != monsters.end()) {
+        target = monster::Monster::TargetPose{{o->second.x, o->second.y, o->second.z}, o->second.heading};
+      }
+    }
+    m.frame_visuals_503_508(monster_models, scratch.pose, target, visuals);
+    if (map == 34) m.frame_visuals_494_501(monster_models, player_models, scratch.pose, visuals);
+    if (auto lit = m.frame_visuals_509_519(monster_models, scratch.pose, visuals)) new_lights.push_back({id, *lit});
     const std::uint16_t type = m.kind() == 0 ? m.model_type() : 626;
     const auto box = monster_pick_box(type);
     drawn.push_back({entity_kind::monster, id, {m.x, m.y, m.z}, {m.x + box[0], m.y + box[1], m.z},
                      {m.x + box[2], m.y + box[3], m.z + box[4]}, m.scale, m.dying != 0, monster_group(m)});
+  }
+
+  for (const auto& [id, lit] : new_lights) {
+    if (auto m = monsters.find(id); m != monsters.end()) m->second.light = lit;
   }
 
   if (hero) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <zarn_3d/leaves_draw.hpp>
+#include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
 
 #include "internal.hpp"
@@ -188,6 +189,20 @@ void WorldScene::tick(float now) {
     Vec3 at, colour;
   };
   std::vector<Light> lights;
+  // Where the figures that type-518 monsters strike stand, before anyone
+  // moves this tick.
+  std::vector<std::pair<std::uint16_t, monster::Monster::TargetPose>> strike_targets;
+  for (const auto& [id, m] : monsters) {
+    if (m.kind() != 0 || m.model_type() != 518 || !m.target) continue;
+    const std::uint16_t t = *m.target;
+    if (hero && hero_id && *hero_id == t) {
+      strike_targets.push_back({id, {{hero->x, hero->y, hero->z}, hero->heading}});
+    } else if (auto p = players.find(t); p != players.end()) {
+      strike_targets.push_back({id, {{p->second.x, p->second.y, p->second.z}, p->second.heading}});
+    } else if (auto o = monsters.find(t); o != monsters.end()) {
+      strike_targets.push_back({id, {{o->second.x, o->second.y, o->second.z}, o->second.heading}});
+    }
+  }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
       if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
@@ -206,8 +221,30 @@ void WorldScene::tick(float now) {
         model_effects.create(random, ground, &effects, req);
       }
     }
-    // Explosions and the blood marks of a completed death come with the
-    // effect pools' updates; nothing shatters until then.
+    if (std::holds_alternative<monster::death::Completed>(t.death)) {
+      // Blood under the body, or the ice type breaks apart and leaves.
+      effects::HitMark hit;
+      if (const auto frame = m.bone_matrix(monster_models, player_models, scratch.pose)) {
+        hit.present = 1;
+        hit.bone = frame->matrix.m;
+        hit.scale = frame->scale;
+        hit.origin = frame->position;
+      }
+      hit.position = {m.x, m.y, m.z};
+      hit.angle = {0, 0, m.heading};
+      hit.light = m.light;
+      hit.model_type = m.sound_type();
+      if (effects::add_hit_marks(hit, random, ground_marks, model_effects, ground)) m.gone = true;
+    }
+    // Explosions come with the effect pools' updates.
+    const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
+    m.tick_visuals_494_501(monster_models, player_models, scratch.pose, visuals, id);
+    m.tick_visuals_467_472(monster_models, player_models, scratch.pose, visuals);
+    std::optional<monster::Monster::TargetPose> strike;
+    for (const auto& [striker, pose] : strike_targets) {
+      if (striker == id) strike = pose;
+    }
+    m.tick_visuals_518(visuals, strike);
   }
 
   // 14. monster lights on the ground
@@ -223,6 +260,7 @@ void WorldScene::tick(float now) {
     return std::nullopt;
   };
   effects.update(random, terrain ? &*terrain : nullptr, action_of, now, objects.objects);
+  effects::update_pointers(ground_marks, ground);
 
   // 16. sounds of the tick
   collect_sounds();
