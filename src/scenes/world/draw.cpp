@@ -9,6 +9,7 @@
 #include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/pick.hpp>
 #include <zarn_3d/terrain_draw.hpp>
+#include <zarn_3d/ui/interface/world_hookups.hpp>
 #include <zarn_3d/water_draw.hpp>
 
 #include "internal.hpp"
@@ -193,6 +194,18 @@ void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts
     for (const auto& d : drawn) named.push_back({{d.kind, d.id}, {d.position[0], d.position[1], d.box_max[2]}});
     name_plates.draw(*fonts, list, {cam, {0, 0, w, 432}}, named);
   }
+  // The party's gauges over the heads of the members drawn this frame.
+  const auto head = [&](std::string_view name) -> std::optional<std::array<float, 2>> {
+    // The hero's row carries the name the party was given for the hero.
+    const Character* c = hero && name == interface.own_name ? &*hero : nullptr;
+    for (auto it = players.begin(); !c && it != players.end(); ++it)
+      if (it->second.name == name) c = &it->second;
+    if (!c) return std::nullopt;
+    const auto at = pick::world_to_screen(cam, {0, 0, w, 432}, screen, {c->x, c->y, c->z + 100});
+    if (!at) return std::nullopt;
+    return std::array<float, 2>{static_cast<float>(at->x), static_cast<float>(at->y)};
+  };
+  interface.set_overhead_markers(ui::interface::hookups::overhead_markers(interface.party, head));
   // The minimap comes with its window; the interface draws after this pass.
 }
 

@@ -145,7 +145,9 @@ void WorldScene::frame(app::SceneFrame& f, app::SceneRequests& out) {
     if (!auto_attack) auto_attack_mode = 2;
   }
   show_names = link.show_names;
+  take_remembered_skill(link, interface);
   run_frame(FrameArgs{f.ctx, f.input, f.list, &f.fonts, &f.session, f.view, f.events, f.clock_ms, &f.texts});
+  give_skill_in_hand(link, interface, build_hero_skills(f.view).skills);
   // What the frame asked of the application; the menu value 3 is no request.
   if (requests.menu && static_cast<std::uint8_t>(*requests.menu) != 3) out.menu = requests.menu;
   if (requests.view) out.view = requests.view;

@@ -1,4 +1,7 @@
+#include <utility>
+
 #include <zarn_3d/scenes/world/interface_links.hpp>
+#include <zarn_3d/ui/interface/world_hookups.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -172,6 +175,18 @@ void apply_input_links(const ui::interface::InputResult& result, const ChatConte
   if (result.command_line)
     apply_chat_outcome(move_command_outcome(*result.command_line), ui, texts, net, now_ms, last_move_command);
   add_option_requests(result, requests);
+}
+
+void take_remembered_skill(app::WorldLink& link, ui::interface::Interface& ui) {
+  if (!link.restore_skill) return;
+  ui::interface::hookups::restore_skill_in_hand(ui, std::exchange(link.restore_skill, std::nullopt));
+}
+
+void give_skill_in_hand(app::WorldLink& link, const ui::interface::Interface& ui,
+                        std::span<const std::uint16_t> skills) {
+  link.skill_in_hand.reset();
+  if (ui::interface::hookups::skill_to_remember(ui, skills))
+    link.skill_in_hand = static_cast<std::size_t>(ui.skill_bar.selected);
 }
 
 }  // namespace zarn_3d::scenes::world

@@ -5,6 +5,7 @@
 
 #include <zarn_3d/items/tooltip.hpp>
 #include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/ui/interface/dialog_tooltip.hpp>
 #include <zarn_3d/ui/interface/tooltip.hpp>
 #include <zarn_client/forms.hpp>
 
@@ -1370,22 +1371,54 @@ void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::Draw
   draw_quick_items(models, list, quick, inventory);
 }
 
+std::optional<TooltipTarget> tooltip_target(const Interface& ui, std::array<float, 2> m, std::span<const SlotItem> bag,
+                                            const items::ItemTable& table) {
+  // The open dialog's grid first: its window and the inventory's column do
+  // not overlap, so the order only saves a look.
+  std::optional<TooltipTarget> out;
+  const auto look = [&](const grid::ItemGrid& g, std::span<const SlotItem> items, items::tooltip::TooltipPrice p) {
+    if (out) return;
+    if (const auto h = g.item_at(m[0], m[1], items, table)) {
+      if (const auto* found = find_slot(items, h->slot)) out = TooltipTarget{*h, found, p, true};
+    }
+  };
+  if (const auto* shop = std::get_if<dialog::Shop>(&ui.dialog)) {
+    look(grid::warehouse_grid, shop->items, items::tooltip::TooltipPrice::Buy);
+  } else if (const auto* w = std::get_if<dialog::Warehouse>(&ui.dialog)) {
+    look(grid::warehouse_grid, w->items, items::tooltip::TooltipPrice::None);
+  } else if (const auto* t = std::get_if<dialog::Trade>(&ui.dialog)) {
+    look(grid::partner_trade_box, t->partner, items::tooltip::TooltipPrice::None);
+    look(grid::own_trade_box, t->own, items::tooltip::TooltipPrice::None);
+  }
+  if (out) return out;
+  const float inv_x = inventory_x(ui.flags);
+  if (!ui.flags.inventory || m[0] < inv_x || m[0] >= inv_x + 190 || m[1] >= 433) return std::nullopt;
+  const auto hit = inventory::InventoryWindow::item_at(inv_x, m[0], m[1], bag, table);
+  if (!hit) return std::nullopt;
+  const auto* found = find_slot(bag, hit->slot);
+  if (!found) return std::nullopt;
+  return TooltipTarget{*hit, found, items::tooltip::TooltipPrice::None, false};
+}
+
 void Interface::draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                              std::array<float, 2> m, std::array<float, 2> screen, const HudStatus& hud,
                              std::span<const SlotItem> shown, const items::ItemTable& table) {
-  // The dialogs' grids are looked in first once their windows land.
-  const float inv_x = inventory_x(flags);
-  if (!flags.inventory || m[0] < inv_x || m[0] >= inv_x + 190 || m[1] >= 433) return;
-  const auto hit = inventory::InventoryWindow::item_at(inv_x, m[0], m[1], shown, table);
-  if (!hit) return;
-  const auto* s = find_slot(shown, hit->slot);
-  if (!s) return;
+  const auto target = tooltip_target(*this, m, shown, table);
+  if (!target) return;
+  const auto* s = target->item;
+  const auto& hit = target->hit;
+  const auto price = target->price;
+  const bool from_dialog = target->from_dialog;
+  // Repair costs are for the hero's own items only.
+  const std::uint8_t repairing = from_dialog ? 0 : repair_mode;
   auto& lines = scratch_.tooltip_lines;
-  const DrawScratch::TooltipKey key{s->item, repair_mode, repair_possible, hud};
+  // A dialog's item is never repaired: its repair byte 255 keeps its lines
+  // (a shop's with the price) apart from the same item's in the bag.
+  const DrawScratch::TooltipKey key{s->item, from_dialog ? std::uint8_t{255} : repairing, repair_possible, hud};
   if (scratch_.tooltip_of == key) {
     // Built for this very item in an earlier frame.
-    if (repair_mode) repair_mode = 2;
-  } else if (repair_mode) {
+    if (repairing) repair_mode = 2;
+  } else if (repairing) {
     auto cost = items::tooltip::repair_cost_lines(s->item, table, texts, repair_possible);
     scratch_.tooltip_of.reset();
     if (!cost) return;
@@ -1396,11 +1429,11 @@ void Interface::draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text
     const items::tooltip::TooltipSources from{table, sets, texts, skills};
     const items::HeroNeeds needs{hud.level,  hud.strength, hud.agility,    hud.vitality,
                                  hud.energy, hud.command,  hud.hero_class, hud.tier};
-    lines = items::tooltip::item_tooltip_lines(s->item, from, needs, items::tooltip::TooltipPrice::None, 0);
+    lines = items::tooltip::item_tooltip_lines(s->item, from, needs, price, 0);
     scratch_.tooltip_of = key;
   }
-  const auto at = items::tooltip::tooltip_position(screen[0], screen[1], lines, hit->anchor_x, hit->anchor_y,
-                                                   hit->height);
+  const auto at = items::tooltip::tooltip_position(screen[0], screen[1], lines, hit.anchor_x, hit.anchor_y,
+                                                   hit.height);
   tooltip::draw_tooltip_lines(fonts, list, lines, at[0], at[1]);
 }
 

@@ -1,6 +1,7 @@
-// The party, guild and guild master windows end to end: the interface's
-// clicks and keys become requests, the session sends them to the scripted
-// game server on loopback, and the frames are checked there. Time runs on
+// The party, guild, guild master, shop, warehouse and trade windows end to
+// end: the interface's clicks and keys become requests, the session sends
+// them to the scripted game server on loopback, and the frames are checked
+// there. Time runs on
 // the manual clock; waits are bounded polls for a condition.
 
 #include <gtest/gtest.h>
@@ -315,6 +316,159 @@ TEST_F(SocialLoopback, ABuyASaleAfterTheQuestionAndARepairOfEverything) {
   const auto repaired = frame(0x34);
   ASSERT_TRUE(repaired);
   EXPECT_TRUE(begins_with(repaired->body, msg::repair_item(0xFF, 0)));
+}
+
+TEST_F(SocialLoopback, AWarehouseStoreAndTake) {
+  log_in();
+  server.send(0, server.codec().c4(body::inventory(12, wire(0, 0, 3))));
+  server.send(0, server.codec().c2(body::monsters({{601, 240, 131, 125}})));
+  ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().monsters.size() == 1; }));
+  session->open_warehouse(601);
+  ASSERT_TRUE(frame(0x30));
+  server.send(0, server.codec().c2(body::npc_items(5, wire(14, 1))));
+  std::vector<session::NpcWindowResult> answers;
+  ASSERT_TRUE(until([&] {
+    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
+    return !answers.empty();
+  }));
+  ASSERT_TRUE(std::holds_alternative<session::npc_window::WarehouseOpened>(answers[0]));
+  auto v = view();
+  hookups::apply_window_answer(ui, answers[0], &v);
+  ASSERT_TRUE(std::holds_alternative<dialog::Warehouse>(ui.dialog));
+  ui.flags.inventory = 1;
+
+  const auto table = items::ItemTable{};
+  std::vector<SlotItem> inventory;
+  // The scene's step: the view's bag and warehouse into the interface.
+  const auto follow = [&] {
+    v = view();
+    inventory.clear();
+    for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
+    ASSERT_TRUE(v.warehouse);
+    ui.set_warehouse_items(v.warehouse->items, v.warehouse->zen);
+  };
+  follow();
+  const auto click = [&](float x, float y) {
+    auto a = ui.click(press(x, y), screen, inventory, table, {}, t);
+    if (a != no_action) {
+      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
+    }
+    return a;
+  };
+
+  // The bag's sword into the warehouse's first cell.
+  click(470, 205);
+  ASSERT_EQ(ui.carry.source, carry::source::inventory);
+  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::store, 12, 0));
+  const auto stored = frame(0x24);
+  ASSERT_TRUE(stored);
+  EXPECT_TRUE(begins_with(stored->body, msg::move_inventory_to_warehouse(12, wire(0, 0, 3), 0)));
+  server.send(0, server.codec().c3(body::item_move_result(2, 0)));
+  ASSERT_TRUE(until([&] { return view().inventory.empty() && view().warehouse && view().warehouse->items.size() == 2; }));
+  follow();
+
+  // The warehouse's other item into the bag.
+  EXPECT_EQ(click(380, 55), no_action);
+  ASSERT_EQ(ui.carry.source, carry::source::warehouse);
+  EXPECT_EQ(click(470, 205), InterfaceAction::make(action::take_warehouse, 5, 12));
+  const auto taken = frame(0x24);
+  ASSERT_TRUE(taken);
+  EXPECT_TRUE(begins_with(taken->body, msg::move_from_warehouse(5, wire(14, 1), 0, 12)));
+  server.send(0, server.codec().c3(body::item_move_result(0, 12)));
+  ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().warehouse->items.size() == 1; }));
+  EXPECT_EQ(view().inventory.begin()->second.group, 14);
+}
+
+// The partner's moves come from the server: the request, the opened trade,
+// an item, the accept and the end.
+TEST_F(SocialLoopback, AWholeTradeWithTheItemsMoneyAndBothAccepts) {
+  log_in();
+  server.send(0, server.codec().c4(body::inventory(12, wire(0, 0, 3))));
+  ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().hero; }));
+  server.send(0, server.codec().c3(body::trade_requested("bob")));
+  ASSERT_TRUE(until([&] { return view().trade_asker.has_value(); }));
+
+  const auto table = items::ItemTable{};
+  std::vector<SlotItem> inventory;
+  // The scene's step: the view's bag, money and trade into the interface.
+  const auto follow = [&] {
+    const auto v = view();
+    inventory.clear();
+    for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
+    ui.hero_money = v.hero ? v.hero->zen : 0;
+    return ui.sync_trade(v.trade ? &*v.trade : nullptr, v.trade_asker);
+  };
+  const auto click = [&](const FrameInput& in) {
+    auto a = ui.click(in, screen, inventory, table, {}, t);
+    if (a != no_action) {
+      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
+    }
+    return a;
+  };
+  EXPECT_EQ(follow(), no_action);
+  ASSERT_TRUE(ui.trade_request);
+  EXPECT_EQ(click(press(240, 100)), InterfaceAction::make(action::answer_trade, 1));
+  const auto answered = frame(0x37);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(answered->body, msg::trade_answer(true));
+  c1(body::trade_opened("bob", 50));
+  ASSERT_TRUE(until([&] { return view().trade.has_value(); }));
+  follow();
+  ASSERT_TRUE(ui.trade_open());
+  ASSERT_EQ(ui.flags.inventory, 1) << "the bag opens beside the trade";
+
+  // Our sword into the offer.
+  click(press(470, 205));
+  EXPECT_EQ(click(press(280, 275)), InterfaceAction::make(action::trade_put, 12, 0));
+  const auto put = frame(0x24);
+  ASSERT_TRUE(put);
+  EXPECT_TRUE(begins_with(put->body, msg::move_inventory_to_trade(12, wire(0, 0, 3), 0)));
+  server.send(0, server.codec().c3(body::item_move_result(1, 0)));
+  ASSERT_TRUE(until([&] { return view().trade && view().trade->ours.size() == 1; }));
+
+  // The partner's offer: a sound and the item in the upper grid.
+  zarn_client::Bytes theirs{0x39, 3};
+  const auto w = wire(14, 1);
+  theirs.insert(theirs.end(), w.begin(), w.end());
+  c1(theirs);
+  ASSERT_TRUE(until([&] { return view().trade && view().trade->theirs.size() == 1; }));
+  ui.sounds.clear();
+  follow();
+  EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{29}));
+  EXPECT_EQ(std::get<dialog::Trade>(ui.dialog).partner.size(), 1u);
+
+  // Money: the field, five thousand and Enter.
+  EXPECT_EQ(click(press(290, 395)), no_action);
+  ASSERT_TRUE(std::get<dialog::Trade>(ui.dialog).money_entry);
+  EXPECT_EQ(click(typed("5000", {UiKey::of(UiKeyKind::Enter)})),
+            InterfaceAction::make(action::offer_zen, 0, 0, 0, 5000));
+  const auto money = frame(0x3A);
+  ASSERT_TRUE(money);
+  EXPECT_EQ(money->body, msg::trade_zen(5000));
+  c1({0x3A, 0x01});
+  ASSERT_TRUE(until([&] { return view().trade && view().trade->our_zen == 5000; }));
+  follow();
+  EXPECT_EQ(std::get<dialog::Trade>(ui.dialog).own_money, 5000u);
+
+  // The accept box stays shut while the changed offer settles.
+  EXPECT_EQ(click(press(360, 395)), no_action);
+  for (std::uint32_t i = 0; i < trade::offer_cooldown; ++i) ui.tick();
+  EXPECT_EQ(click(press(360, 395)), InterfaceAction::make(action::confirm_trade, 1));
+  const auto accepted = frame(0x3C);
+  ASSERT_TRUE(accepted);
+  EXPECT_TRUE(begins_with(accepted->body, msg::trade_confirm(true)));
+  c1({0x3C, 0x01});
+  ASSERT_TRUE(until([&] { return view().trade && view().trade->their_confirm == 1; }));
+  ui.sounds.clear();
+  follow();
+  EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25})) << "the partner's accept clicks";
+  EXPECT_TRUE(std::get<dialog::Trade>(ui.dialog).partner_accept);
+
+  // Done: the trade goes from the view and the window with it.
+  c1(body::trade_result(true));
+  ASSERT_TRUE(until([&] { return !view().trade.has_value(); }));
+  follow();
+  EXPECT_FALSE(ui.trade_open());
 }
 
 }  // namespace

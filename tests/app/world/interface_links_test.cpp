@@ -199,5 +199,57 @@ TEST(OptionLinks, TheRecordFromTheSettingsAndTheRequestsFromAnAnswer) {
   EXPECT_EQ(q.auto_attack, false);
 }
 
+// One world frame as far as the skill in hand goes: the link handed in, the
+// interface's input (where the skill bar restores), the link handed out.
+struct SkillFrames {
+  app::WorldLink link;
+  ui::interface::Interface ui;
+  void frame(const std::vector<std::uint16_t>& skills) {
+    take_remembered_skill(link, ui);
+    ui::interface::HeroSkills hero;
+    hero.skills = skills;
+    ui.input(FrameInput{}, {640, 480}, hero, {}, {});
+    give_skill_in_hand(link, ui, skills);
+  }
+};
+
+TEST(SkillInHand, TheRememberedSkillComesBackOnceTheHeroKnowsIt) {
+  SkillFrames f;
+  f.link.restore_skill = 40;
+  f.frame({});
+  EXPECT_EQ(f.link.restore_skill, std::nullopt) << "the scene took it";
+  EXPECT_EQ(f.link.skill_in_hand, std::nullopt) << "no list yet: nothing to keep";
+  f.frame({17, 26, 40});
+  EXPECT_EQ(f.link.skill_in_hand, std::optional<std::size_t>(2));
+  f.ui.skill_bar.selected = 1;  // the player takes another
+  f.frame({17, 26, 40});
+  EXPECT_EQ(f.link.skill_in_hand, std::optional<std::size_t>(1)) << "restored once, not every frame";
+}
+
+TEST(SkillInHand, WhatGoesBackToTheLink) {
+  const struct {
+    const char* name;
+    std::optional<std::uint8_t> remembered;
+    std::uint64_t selected;
+    std::vector<std::uint16_t> skills;
+    std::optional<std::size_t> kept;
+  } cases[] = {
+      {"a remembered skill the hero lost: the hand stays", 99, 1, {17, 26}, 1},
+      {"nothing remembered", std::nullopt, 0, {17, 26}, 0},
+      {"a command in hand is no skill to keep", std::nullopt, 121, {17, 26}, std::nullopt},
+      {"a hand past the list", std::nullopt, 5, {17, 26}, std::nullopt},
+      {"an empty place in the list", std::nullopt, 1, {17, 0}, std::nullopt},
+      {"no hero, no list", 40, 0, {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkillFrames f;
+    f.link.restore_skill = c.remembered;
+    f.ui.skill_bar.selected = c.selected;
+    f.frame(c.skills);
+    EXPECT_EQ(f.link.skill_in_hand, c.kept);
+  }
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::world

@@ -2,11 +2,14 @@
 // each interface action sends, the typed commands, the party and guild
 // hand-ins, the guild marks, the offline bag and the two result queues.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/pick.hpp>
 
 #include "fixture.hpp"
 
@@ -323,6 +326,49 @@ TEST_F(PhaseFixture, APartyThatEmptiesQueuesText502Once) {
   frame(&v);
   EXPECT_EQ(queued(502), 1u);
   EXPECT_EQ(s->party_size, 0u);
+}
+
+// The gauges go over the members whose characters stand in the scene, the
+// hero's own row among them, and above each head: a member out of sight or
+// not yet in the scene gets none.
+TEST_F(PhaseFixture, PartyGaugesStandOverTheHeadsOfTheMembersInTheScene) {
+  auto v = view_with_hero();
+  v.hero->object_id = 100;
+  v.hero->pos = {0, 60, 60};
+  v.hero->relocations = 1;
+  v.party = {{"Hero", 80, 100, {}, 8}, {"Ann", 30, 100, {}, 3}, {"Bo", 100, 100, {}, 10}};
+  client::ViewPlayer ann;
+  ann.id = 0x4001;
+  ann.name = "Ann";
+  ann.start_x = 61;
+  ann.start_y = 60;
+  ann.pos = {0, 61, 60};
+  v.players = {ann};
+  gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+  s->run_frame({*ctx, FrameInput{}, list, nullptr, nullptr, &v, {}, 0, &t});
+  ASSERT_TRUE(s->hero);
+  ASSERT_EQ(s->players.size(), 1u);
+  ASSERT_EQ(s->interface.party.size(), 3u);
+  const auto& markers = s->interface.overhead;
+  ASSERT_EQ(markers.size(), 2u) << "Bo is not in the scene";
+  const auto feet = pick::world_to_screen(s->update_camera(), {0, 0, static_cast<float>(world_width(s->interface)), 432},
+                                          {640, 480}, {s->hero->x, s->hero->y, s->hero->z});
+  ASSERT_TRUE(feet);
+  for (const auto& m : markers) {
+    EXPECT_LT(m.y, feet->y) << "over the head, not at the feet";
+    EXPECT_GE(m.x, 0);
+    EXPECT_LT(m.x, 640);
+  }
+  std::vector<std::uint8_t> tenths;
+  for (const auto& m : markers) tenths.push_back(m.life_tenths);
+  std::ranges::sort(tenths);
+  EXPECT_EQ(tenths, (std::vector<std::uint8_t>{3, 8}));
+
+  // Ann walks out of the scene: her gauge goes with her.
+  v.players.clear();
+  s->run_frame({*ctx, FrameInput{}, list, nullptr, nullptr, &v, {}, 0, &t});
+  ASSERT_EQ(s->interface.overhead.size(), 1u);
+  EXPECT_EQ(s->interface.overhead[0].life_tenths, 8);
 }
 
 TEST_F(PhaseFixture, TheMemberLimitIsATenthOfTheLevelAndForClass4AddsCommandUpTo80) {

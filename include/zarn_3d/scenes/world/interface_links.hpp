@@ -109,4 +109,14 @@ void apply_input_links(const ui::interface::InputResult& result, const ChatConte
                        ui::interface::Interface& ui, const text_table::TextTable& texts, Requests* net,
                        float now_ms, std::optional<float>& last_move_command, app::SceneRequests& requests);
 
+// The skill in hand across a world rebuild. Before the frame, a skill the
+// application remembered goes from the link to the skill bar, which puts it
+// in hand once the hero's skill list holds it. After the frame, the skill in
+// hand goes to the link as its place in `skills` (the hero's list): none
+// while that restore still waits, so a list that has not come yet cannot
+// overwrite what was kept.
+void take_remembered_skill(app::WorldLink& link, ui::interface::Interface& ui);
+void give_skill_in_hand(app::WorldLink& link, const ui::interface::Interface& ui,
+                        std::span<const std::uint16_t> skills);
+
 }  // namespace zarn_3d::scenes::world
