@@ -2,44 +2,13 @@
 #
 #   cmake -DROOT=<zarn-client folder> -P check_layers.cmake
 #
-# The layers, lowest first (a file may include its own layer and those
-# below). A file's layer comes from its path under include/zarn_client/ or
-# src/, the first pattern that matches; a source sits with its header.
-#   0 bytes and text   bytes, forms, gbk, unicode, log, types, item_code, the cipher
-#   1 plain values     the client's values, names, roam modes, updates, clock
-#   2 frames           streams, channels, frames
-#   3 messages         message bodies and decoding, the login body, and the
-#                      client's checks, errors and configuration, which use
-#                      the message text checks
-#   4 game data        terrain, region, rules, tables, items, monsters, trade
-#   5 engine           the session, the runner, the world state, the handlers
-#                      and the handle's value types (view, events, commands)
-#   6 client           the Client handle and its methods
+# The layers and the path rules that place a file are in layers.cmake, which
+# the build uses to give each layer its own library.
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
-set(layer_names "bytes and text" "plain values" "frames" "messages" "game data" "engine" "client")
-
-function(layer_of rel out)
-  if(rel MATCHES "^client/client\\.(hpp|cpp)$" OR rel MATCHES "^client/api/")
-    set(${out} 6 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/(values|name_error|roam|update|clock)\\.(hpp|cpp)$")
-    set(${out} 1 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/(checks|errors|config)\\.(hpp|cpp)$")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/")
-    set(${out} 5 PARENT_SCOPE)
-  elseif(rel MATCHES "^(terrain|region|rules|tables|items|monsters|trade)\\.(hpp|cpp)$")
-    set(${out} 4 PARENT_SCOPE)
-  elseif(rel MATCHES "^proto/(msg/|login\\.)")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(rel MATCHES "^(proto/frame|net/|sync/)")
-    set(${out} 2 PARENT_SCOPE)
-  else()
-    set(${out} 0 PARENT_SCOPE)
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 file(GLOB_RECURSE headers RELATIVE ${ROOT}/include/zarn_client ${ROOT}/include/zarn_client/*.hpp)
 file(GLOB_RECURSE sources RELATIVE ${ROOT}/src ${ROOT}/src/*.hpp ${ROOT}/src/*.cpp)

@@ -43,16 +43,11 @@ command::RequestBuildPart part(std::uint32_t first, std::uint32_t second) {
 
 // C2 FA 01: inner kind 0 and a version.
 Bytes answer_body(std::uint16_t a, std::uint16_t b, std::uint16_t c) {
-  return {0xFA, 0x01, 0x00, std::uint8_t(a >> 8), std::uint8_t(a), std::uint8_t(b >> 8), std::uint8_t(b),
-          std::uint8_t(c >> 8), std::uint8_t(c)};
+  return support::encode_message(proto::msg::BuildAnswer{0, {a, b, c}, std::nullopt}).body;
 }
 // C2 FA 02: kind, first u32 LE, second u32 BE, data.
 Bytes part_body(std::uint8_t kind, std::uint32_t first, std::uint32_t second, Bytes data) {
-  Bytes b{0xFA, 0x02, kind};
-  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(first >> (8 * i)));
-  for (int i = 3; i >= 0; --i) b.push_back(std::uint8_t(second >> (8 * i)));
-  b.insert(b.end(), data.begin(), data.end());
-  return b;
+  return support::encode_message(proto::msg::BuildPart{kind, first, second, std::move(data)}).body;
 }
 
 std::vector<Bytes> bodies(SessionHarness& h) {
@@ -196,7 +191,7 @@ TEST(BuildChannelTcp, TheClientsMethodsAskAtTheCharacterListAndASilentServerIsNo
   using namespace login_test;
   asio::io_context io;
   support::GameServer server(io);
-  server.on_accept([&](std::size_t conn) { server.send(conn, server.codec().c1(greeting(0x0042))); });
+  server.on_accept([&](std::size_t conn) { server.send_message(conn, proto::msg::Greeting{0x0042}); });
   auto clock = std::make_shared<support::ManualClock>();
   auto config = support::test_config();
   config.server = server.address();
@@ -208,7 +203,7 @@ TEST(BuildChannelTcp, TheClientsMethodsAskAtTheCharacterListAndASilentServerIsNo
     return support::run_until(io, [&] { return server.connections() == 1 && server.received(0).size() >= n; });
   };
   ASSERT_TRUE(received(1));
-  server.send(0, server.codec().c1(login_result(1)));
+  server.send_message(0, proto::msg::LoginResult{1});
   ASSERT_TRUE(received(2));
   server.send(0, server.codec().c1(character_list({{"bob", 50, 0x20}})));
   ASSERT_TRUE(support::run_until(

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include <zarn_client/client/command.hpp>
 
@@ -27,6 +30,20 @@ TEST(ClientCommand, KindsAreNumberedAsTheTable) {
   EXPECT_EQ(ClientCommand(command::Quit{}).index(), 73u);
   EXPECT_EQ(command_kinds, 74u);
   EXPECT_EQ(command_name(ClientCommand(command::GuildJoinRequest{})), "GuildJoinRequest");
+}
+
+// A command's log name is the name it has in the list, at its number: a
+// command declared with another's name would log under the wrong kind.
+template <std::size_t... I>
+std::vector<std::string_view> names_by_number(std::index_sequence<I...>) {
+  return {command_name(ClientCommand(std::in_place_index<I>))...};
+}
+
+TEST(ClientCommand, EveryKindLogsUnderItsListedName) {
+#define ZARN_LISTED_NAME(T) #T,
+  const std::vector<std::string_view> listed{ZARN_CLIENT_COMMANDS(ZARN_LISTED_NAME)};
+#undef ZARN_LISTED_NAME
+  EXPECT_EQ(names_by_number(std::make_index_sequence<command_kinds>{}), listed);
 }
 
 TEST(ClientCommand, CarriesItsReplyToTheWaiter) {

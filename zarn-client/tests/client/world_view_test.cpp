@@ -280,11 +280,8 @@ TEST(PetInfo, ANewPetItemIsAskedForOnceAfterTheNextFrame) {
 namespace zarn_client::client {
 namespace {
 
-Bytes notice(std::uint8_t kind, std::string_view text) {
-  Bytes b{0x0D, kind};
-  b.resize(11, 0);
-  b.insert(b.end(), text.begin(), text.end());
-  return b;
+proto::msg::ServerNotice notice(std::uint8_t kind, std::string_view text) {
+  return {kind, std::string(text)};
 }
 
 TEST(HeroMessages, AnUnchangedLifePublishesNothing) {
@@ -292,11 +289,11 @@ TEST(HeroMessages, AnUnchangedLifePublishesNothing) {
   h.enter(WorldBuilder().life(80, 100).build());
   h.start();
   const auto before = h.publications();
-  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 80});
+  h.server.send_message(proto::msg::Life{80});
   h.settle();
   EXPECT_EQ(h.publications(), before);
-  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 70});
-  h.server.send_c1(Bytes{0x26, 0xFE, 0x00, 120});
+  h.server.send_message(proto::msg::Life{70});
+  h.server.send_message(proto::msg::MaxLife{120});
   h.settle();
   EXPECT_EQ(h.publications(), before + 2);
   EXPECT_EQ(h.view->get().hero->life, 70);
@@ -308,7 +305,7 @@ TEST(HeroMessages, OutsideTheWorldTheyDoNothing) {
   h.enter(phase::AwaitAuth{});
   h.start();
   const auto before = h.publications();
-  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 70});
+  h.server.send_message(proto::msg::Life{70});
   h.settle();
   EXPECT_EQ(h.publications(), before);
   EXPECT_FALSE(h.ended());
@@ -321,10 +318,10 @@ TEST(Quitting, NoticesStillReachTheApplicationAndNothingElseRuns) {
   h.close_commands();
   h.events();
   const auto before = h.publications();
-  h.server.send_c1(notice(1, "server restarts"));
-  h.server.send_c1(notice(0, "a line"));
-  h.server.send_c1(notice(1, ""));
-  h.server.send_c1(Bytes{0x26, 0xFF, 0x00, 10});  // no handler runs while quitting
+  h.server.send_message(notice(1, "server restarts"));
+  h.server.send_message(notice(0, "a line"));
+  h.server.send_message(notice(1, ""));
+  h.server.send_message(proto::msg::Life{10});  // no handler runs while quitting
   h.server.close();
   h.settle();
   ASSERT_TRUE(h.ended());

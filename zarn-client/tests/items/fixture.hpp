@@ -17,6 +17,7 @@
 #include <zarn_client/client/session.hpp>
 #include <zarn_client/types.hpp>
 
+#include <support/server_messages.hpp>
 #include <support/session_harness.hpp>
 
 namespace items_test {
@@ -38,17 +39,6 @@ inline ItemData item(std::uint8_t group, std::uint8_t index, std::uint8_t level 
   return ItemData::from_wire(wire(group, index, level, durability, last));
 }
 
-inline void put_u32_le(Bytes& b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-inline void put_u32_be(Bytes& b, std::uint32_t v) {
-  for (int i = 3; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-inline void put_wire(Bytes& b, const WireItem& w) { b.insert(b.end(), w.begin(), w.end()); }
-inline void put_name(Bytes& b, std::string_view name) {
-  for (std::size_t i = 0; i < 10; ++i) b.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : 0);
-}
-
 // A C3 or C4 body as sent, without the cipher's zero padding behind it.
 inline Bytes sent_body(const support::ClientFrame& f, std::size_t length) {
   const auto n = std::min(length, f.body.size());
@@ -57,70 +47,42 @@ inline Bytes sent_body(const support::ClientFrame& f, std::size_t length) {
   return Bytes(f.body.begin(), f.body.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-// ---- server bodies ----
+// ---- server bodies, by the server's message writer ----
 namespace body {
+namespace msg = zarn_client::proto::msg;
+inline Bytes of(const msg::ServerMessage& message) { return support::encode_message(message).body; }
 // C2: an NPC's item list (shop or warehouse).
 inline Bytes npc_items(const std::vector<SlotItem>& items, std::uint8_t kind = 0) {
-  Bytes b{0x31, kind, static_cast<std::uint8_t>(items.size())};
-  for (const auto& e : items) {
-    b.push_back(e.slot);
-    put_wire(b, e.item.wire);
-  }
-  return b;
+  return of(msg::NpcItems{kind, items});
 }
 // C3
-inline Bytes npc_window(std::uint8_t kind) { return {0x00, 0x30, kind}; }
-inline Bytes item_move_result(std::uint8_t place, std::uint8_t slot) { return {0x00, 0x24, place, slot}; }
+inline Bytes npc_window(std::uint8_t kind) { return of(msg::NpcWindow{kind}); }
+inline Bytes item_move_result(std::uint8_t place, std::uint8_t slot) { return of(msg::ItemMoveResult{place, slot}); }
 inline Bytes pick_up_money(std::uint32_t total) {
-  Bytes b{0x00, 0x22, 0xFE};
-  put_u32_be(b, total);
-  return b;
+  return of(msg::PickUpResult{msg::PickUpResult::Kind::Money, total, {}});
 }
 inline Bytes pick_up_item(std::uint8_t slot, const WireItem& w) {
-  Bytes b{0x00, 0x22, slot};
-  put_wire(b, w);
-  return b;
+  return of(msg::PickUpResult{msg::PickUpResult::Kind::Item, 0, SlotItem{slot, ItemData::from_wire(w)}});
 }
-inline Bytes pick_up_refused() { return {0x00, 0x22, 0xFF}; }
-inline Bytes trade_requested(std::string_view name) {
-  Bytes b{0x00, 0x36};
-  put_name(b, name);
-  return b;
-}
+inline Bytes pick_up_refused() { return of(msg::PickUpResult{msg::PickUpResult::Kind::Failed, 0, {}}); }
+inline Bytes trade_requested(std::string_view name) { return of(msg::TradeRequested{std::string(name)}); }
 // C1
 inline Bytes buy_result(std::uint8_t slot, const WireItem& w) {
-  Bytes b{0x32, slot};
-  put_wire(b, w);
-  return b;
+  return of(msg::BuyResult{SlotItem{slot, ItemData::from_wire(w)}});
 }
-inline Bytes warehouse_zen(std::uint32_t warehouse, std::uint32_t hero) {
-  Bytes b{0x81, 0x01};
-  put_u32_le(b, warehouse);
-  put_u32_le(b, hero);
-  return b;
-}
-inline Bytes item_removed(std::uint8_t slot) { return {0x28, slot}; }
+inline Bytes warehouse_zen(std::uint32_t warehouse, std::uint32_t hero) { return of(msg::WarehouseZen{warehouse, hero}); }
+inline Bytes item_removed(std::uint8_t slot) { return of(msg::ItemRemoved{slot}); }
 inline Bytes trade_opened(std::string_view name, std::uint16_t level) {
-  Bytes b{0x37, 0x01};
-  put_name(b, name);
-  b.push_back(static_cast<std::uint8_t>(level));
-  b.push_back(static_cast<std::uint8_t>(level >> 8));
-  return b;
+  return of(msg::TradeOpened{std::string(name), level});
 }
 inline Bytes trade_item_added(std::uint8_t slot, const WireItem& w) {
-  Bytes b{0x39, slot};
-  put_wire(b, w);
-  return b;
+  return of(msg::TradeItemAdded{slot, ItemData::from_wire(w)});
 }
-inline Bytes trade_item_removed(std::uint8_t slot) { return {0x38, slot}; }
-inline Bytes trade_zen_accepted() { return {0x3A, 0x01}; }
-inline Bytes trade_zen(std::uint32_t money) {
-  Bytes b{0x3B, 0x00};
-  put_u32_le(b, money);
-  return b;
-}
-inline Bytes trade_confirmed(bool on) { return {0x3C, static_cast<std::uint8_t>(on ? 1 : 0)}; }
-inline Bytes trade_result(bool done) { return {0x3D, static_cast<std::uint8_t>(done ? 1 : 0)}; }
+inline Bytes trade_item_removed(std::uint8_t slot) { return of(msg::TradeItemRemoved{slot}); }
+inline Bytes trade_zen_accepted() { return of(msg::TradeZenAccepted{}); }
+inline Bytes trade_zen(std::uint32_t money) { return of(msg::TradeZen{money}); }
+inline Bytes trade_confirmed(bool on) { return of(msg::TradeConfirmed{on}); }
+inline Bytes trade_result(bool done) { return of(msg::TradeResult{done}); }
 }  // namespace body
 
 // The hero at (0, 130, 130) with an NPC (id 50) and a monster (id 60) in view.

@@ -1,7 +1,7 @@
 #pragma once
 
-// Bodies of the server messages the login tests send, as a server writes
-// them (C3 bodies start with the placeholder byte).
+// Bodies of the server messages the login tests send, written by the
+// server's message writer (C3 bodies start with the placeholder byte).
 
 #include <cstdint>
 #include <string>
@@ -9,109 +9,86 @@
 #include <vector>
 
 #include <zarn_client/bytes.hpp>
+#include <zarn_client/proto/msg/server_message.hpp>
 #include <zarn_client/proto/msg/text.hpp>
+
+#include <support/server_messages.hpp>
 
 namespace login_test {
 
 using zarn_client::Bytes;
 
-inline void name10(Bytes& out, std::string_view name) { zarn_client::proto::msg::put_name(out, name); }
+namespace msg = zarn_client::proto::msg;
 
-inline Bytes gbk(std::string_view text) { return zarn_client::proto::msg::encode_gbk(text).value(); }
+inline Bytes gbk(std::string_view text) { return msg::encode_gbk(text).value(); }
 
-inline Bytes greeting(std::uint16_t id) {
-  return {0xF1, 0x00, 0x01, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id)};
-}
-inline Bytes login_result(std::uint8_t code) { return {0xF1, 0x01, code}; }
+inline Bytes body_of(const msg::ServerMessage& message) { return support::encode_message(message).body; }
+
+inline Bytes greeting(std::uint16_t id) { return body_of(msg::Greeting{id}); }
+inline Bytes login_result(std::uint8_t code) { return body_of(msg::LoginResult{code}); }
 
 struct Listed {
   std::string name;
   std::uint16_t level = 1;
   std::uint8_t class_byte = 0;
 };
+// Slots from 0 in the order given, each wearing nothing (an appearance code
+// of all 0xFF).
 inline Bytes character_list(const std::vector<Listed>& chars) {
-  Bytes out{0xF3, 0x00, 0x00, 0x00, static_cast<std::uint8_t>(chars.size())};
+  msg::CharacterList list;
   std::uint8_t slot = 0;
   for (const auto& c : chars) {
-    out.push_back(slot++);
-    name10(out, c.name);
-    out.push_back(0);
-    out.push_back(static_cast<std::uint8_t>(c.level));
-    out.push_back(static_cast<std::uint8_t>(c.level >> 8));
-    out.push_back(0);
-    out.push_back(c.class_byte);
-    out.insert(out.end(), 18, 0xFF);
+    msg::AppearanceCode nothing;
+    nothing.fill(0xFF);
+    list.characters.push_back({c.name, c.level, nothing, slot++, c.class_byte});
   }
-  return out;
+  return body_of(list);
 }
 inline Bytes created(std::string_view name, std::uint8_t slot = 2, std::uint16_t level = 1, std::uint8_t cls = 0x20) {
-  Bytes out{0xF3, 0x01, 0x01};
-  name10(out, name);
-  out.push_back(slot);
-  out.push_back(static_cast<std::uint8_t>(level));
-  out.push_back(static_cast<std::uint8_t>(level >> 8));
-  out.push_back(cls);
-  return out;
+  return body_of(msg::CreateCharacterResult{1, msg::CharacterEntry{std::string(name), level, std::nullopt, slot, cls},
+                                            std::nullopt});
 }
-inline Bytes create_failed(std::uint8_t code) { return {0xF3, 0x01, code, 0x00}; }
+inline Bytes create_failed(std::uint8_t code) { return body_of(msg::CreateCharacterResult{code, std::nullopt, std::nullopt}); }
 inline Bytes class_locked(std::uint16_t level) {
-  return {0xF3, 0x01, 0x00, 0x01, static_cast<std::uint8_t>(level), static_cast<std::uint8_t>(level >> 8)};
+  return body_of(msg::CreateCharacterResult{0, std::nullopt, msg::CreateRefusal{msg::CreateRefusal::Kind::ClassLocked, level}});
 }
-inline Bytes class_closed() { return {0xF3, 0x01, 0x00, 0x02}; }
-inline Bytes delete_result(std::uint8_t code) { return {0xF3, 0x02, code}; }
+inline Bytes class_closed() {
+  return body_of(msg::CreateCharacterResult{0, std::nullopt, msg::CreateRefusal{msg::CreateRefusal::Kind::ClassClosed, 0}});
+}
+inline Bytes delete_result(std::uint8_t code) { return body_of(msg::DeleteCharacterResult{code}); }
 
 // C3; with `numbers` the long form carrying the hero's numbers.
 inline Bytes world_entered(std::uint8_t map, std::uint8_t x, std::uint8_t y, std::uint8_t dir, bool numbers = false) {
-  Bytes out{0x00, 0xF3, 0x03, x, y, map, dir};
-  if (!numbers) return out;
-  out.resize(56, 0);
-  auto u16 = [&](std::size_t at, std::uint16_t v) {
-    out[at] = static_cast<std::uint8_t>(v);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
-  auto u32 = [&](std::size_t at, std::uint32_t v) {
-    u16(at, static_cast<std::uint16_t>(v));
-    u16(at + 2, static_cast<std::uint16_t>(v >> 16));
-  };
-  u32(7, 123456);  // experience
-  const std::uint16_t block[8] = {5, 30, 25, 40, 15, 90, 120, 20};  // points, str, agi, vit, ene, life, max, mana
-  for (std::size_t i = 0; i < 8; ++i) u16(15 + 2 * i, block[i]);
-  u16(31, 60);      // max mana
-  u32(43, 98765);   // money
-  u16(53, 7);       // command
-  return out;
+  msg::WorldEntered w{zarn_client::Pos{map, x, y}, dir, std::nullopt};
+  if (numbers) {
+    msg::WorldEntryDetails d;
+    d.word_a = 123456;  // experience
+    const std::uint16_t block[8] = {5, 30, 25, 40, 15, 90, 120, 20};  // points, str, agi, vit, ene, life, max, mana
+    for (std::size_t i = 0; i < 8; ++i) {
+      d.block[2 * i] = static_cast<std::uint8_t>(block[i]);
+      d.block[2 * i + 1] = static_cast<std::uint8_t>(block[i] >> 8);
+    }
+    d.short_a = 60;   // max mana
+    d.word_b = 98765; // money
+    d.short_b = 7;    // command
+    w.details = d;
+  }
+  return body_of(w);
 }
-inline Bytes back_to_list() { return {0x00, 0xF1, 0x02, 0x01}; }
+inline Bytes back_to_list() { return body_of(msg::BackToCharacterList{}); }
 
 inline Bytes notice(std::string_view text, std::uint8_t kind = 1) {
-  Bytes out{0x0D, kind};
-  out.resize(11, 0);
-  auto t = gbk(text);
-  out.insert(out.end(), t.begin(), t.end());
-  out.push_back(0);
-  return out;
+  return body_of(msg::ServerNotice{kind, std::string(text)});
 }
 inline Bytes bottom_notice(std::string_view text, std::uint16_t value, std::uint8_t a, std::uint8_t b) {
-  Bytes out{0x0D, 0x0A, 0x01, 0, 0, 0, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8), a, 0, b};
-  auto t = gbk(text);
-  out.insert(out.end(), t.begin(), t.end());
-  out.push_back(0);
-  return out;
+  return body_of(msg::BottomNotice{value, a, b, std::string(text)});
 }
+// 0x00 a chat line, 0x02 a whisper.
 inline Bytes chat_line(std::uint8_t opcode, std::string_view name, std::string_view text) {
-  Bytes out{opcode};
-  name10(out, name);
-  auto t = gbk(text);
-  out.insert(out.end(), t.begin(), t.end());
-  out.push_back(0);
-  return out;
+  if (opcode == 0x02) return body_of(msg::Whisper{std::string(name), std::string(text)});
+  return body_of(msg::Chat{std::string(name), std::string(text)});
 }
-inline Bytes ping_echo(std::uint32_t tick) {
-  return {0x0E, static_cast<std::uint8_t>(tick), static_cast<std::uint8_t>(tick >> 8),
-          static_cast<std::uint8_t>(tick >> 16), static_cast<std::uint8_t>(tick >> 24)};
-}
-inline Bytes server_command(std::uint16_t value) {
-  return {0xF3, 0x40, static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-}
+inline Bytes ping_echo(std::uint32_t tick) { return body_of(msg::PingEcho{tick}); }
+inline Bytes server_command(std::uint16_t value) { return body_of(msg::ServerCommand{value}); }
 
 }  // namespace login_test

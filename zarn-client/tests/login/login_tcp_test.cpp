@@ -49,7 +49,7 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
   log::Capture capture("info");
   asio::io_context io;
   support::GameServer server(io);
-  server.on_accept([&](std::size_t conn) { server.send(conn, server.codec().c1(greeting(0x0042))); });
+  server.on_accept([&](std::size_t conn) { server.send_message(conn, proto::msg::Greeting{0x0042}); });
   auto clock = std::make_shared<support::ManualClock>();
   auto config = support::test_config();
   config.server = server.address();
@@ -72,7 +72,7 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
   EXPECT_EQ(unkey(login.body, 3), "tester");
   EXPECT_EQ(unkey(login.body, 13), "secret");
 
-  server.send(0, server.codec().c1(login_result(1)));
+  server.send_message(0, proto::msg::LoginResult{1});
   ASSERT_TRUE(received(2));
   EXPECT_EQ(server.received(0)[1].body, (Bytes{0xF3, 0x00}));
 

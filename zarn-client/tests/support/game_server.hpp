@@ -23,6 +23,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include <support/server_codec.hpp>
+#include <support/server_messages.hpp>
 
 namespace support {
 
@@ -60,6 +61,10 @@ class GameServer {
   // Whole bytes to the client (build them with codec()).
   void send(std::size_t conn, Bytes bytes);
   void send_after(std::size_t conn, std::chrono::milliseconds delay, Bytes bytes);
+  // A message in the frame the server's writer puts it in.
+  void send_message(std::size_t conn, const zarn_client::proto::msg::ServerMessage& message) {
+    send(conn, message_frame(codec(), message));
+  }
   // Closes the connection; the client reads the end of the stream.
   void close(std::size_t conn);
   // Stops accepting (the port then refuses).

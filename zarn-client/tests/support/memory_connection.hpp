@@ -11,6 +11,7 @@
 
 #include <support/pipe.hpp>
 #include <support/server_codec.hpp>
+#include <support/server_messages.hpp>
 
 namespace support {
 
@@ -34,6 +35,8 @@ class ServerEnd {
   void send_c2(ByteView body) { send(codec_.c2(body)); }
   void send_c3(ByteView body) { send(codec_.c3(body)); }
   void send_c4(ByteView body) { send(codec_.c4(body)); }
+  // A message in the frame the server's writer puts it in.
+  void send_message(const zarn_client::proto::msg::ServerMessage& message) { send(message_frame(codec_, message)); }
   // The client reads the end of the stream after what was sent.
   void close() { to_client_->close(); }
 

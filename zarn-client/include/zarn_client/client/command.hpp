@@ -20,683 +20,474 @@
 #include <zarn_client/proto/msg/build_answer.hpp>
 #include <zarn_client/sync/oneshot.hpp>
 #include <zarn_client/types.hpp>
+#include <zarn_client/variant_of.hpp>
 
 namespace zarn_client::client {
+
+// The members every command with a reply repeats: its name for log lines,
+// its error family, its reply and the sending end the loop answers on (last,
+// so a command is written as its fields and then the sender).
+#define ZARN_COMMAND(Name, ErrorType, ...)                \
+  static constexpr std::string_view kind_name = #Name;    \
+  using Error = ErrorType;                                \
+  using Reply = std::expected<__VA_ARGS__, Error>;        \
+  sync::oneshot::Sender<Reply> reply
 
 namespace command {
 
 // 0
 struct EnterWorld {
-  static constexpr std::string_view kind_name = "EnterWorld";
-  using Error = EnterError;
-  using Reply = std::expected<void, Error>;
   std::string name;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(EnterWorld, EnterError, void);
 };
 
 // 1
 struct DeleteCharacter {
-  static constexpr std::string_view kind_name = "DeleteCharacter";
-  using Error = DeleteError;
-  using Reply = std::expected<void, Error>;
   std::string name;
   std::string code;  // the delete code; never logged
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(DeleteCharacter, DeleteError, void);
 };
 
 // 2
 struct LeaveWorld {
-  static constexpr std::string_view kind_name = "LeaveWorld";
-  using Error = LeaveError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(LeaveWorld, LeaveError, void);
 };
 
 // 3
 struct CreateCharacter {
-  static constexpr std::string_view kind_name = "CreateCharacter";
-  using Error = CreateError;
-  using Reply = std::expected<CharacterSummary, Error>;
   std::string name;
   CharacterClass character_class = CharacterClass::Dw;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CreateCharacter, CreateError, CharacterSummary);
 };
 
 // 4
 struct Walk {
-  static constexpr std::string_view kind_name = "Walk";
-  using Error = WalkError;
-  using Reply = std::expected<Pos, Error>;  // where the hero stands when the walk is over
   std::optional<Tile> from;
   std::optional<std::uint64_t> step_ms;
   std::vector<Direction> steps;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Walk, WalkError, Pos);  // where the hero stands when the walk is over
 };
 
 // 5
 struct Chat {
-  static constexpr std::string_view kind_name = "Chat";
-  using Error = ChatError;
-  using Reply = std::expected<void, Error>;
   Bytes text;  // the line's GBK bytes, as typed
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Chat, ChatError, void);
 };
 
 // 6
 struct Whisper {
-  static constexpr std::string_view kind_name = "Whisper";
-  using Error = ChatError;
-  using Reply = std::expected<void, Error>;
   std::string to;  // trimmed
   Bytes text;  // GBK bytes
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Whisper, ChatError, void);
 };
 
 // 7
 struct Pose {
-  static constexpr std::string_view kind_name = "Pose";
-  using Error = StandError;
-  using Reply = std::expected<void, Error>;
   Direction direction = 0;
   PoseAction action;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Pose, StandError, void);
 };
 
 // 8
 struct Cast {
-  static constexpr std::string_view kind_name = "Cast";
-  using Error = AttackError;
-  using Reply = std::expected<std::uint16_t, Error>;
   CastRequest cast;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Cast, AttackError, std::uint16_t);
 };
 
 // 9
 struct TalkTo {
-  static constexpr std::string_view kind_name = "TalkTo";
-  using Error = NpcError;
-  using Reply = std::expected<std::vector<SlotItem>, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TalkTo, NpcError, std::vector<SlotItem>);
 };
 
 // 10
 struct SpeakTo {
-  static constexpr std::string_view kind_name = "SpeakTo";
-  using Error = NpcError;
-  using Reply = std::expected<SpeakAnswer, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(SpeakTo, NpcError, SpeakAnswer);
 };
 
 // 11
 struct EnterCastleRun {
-  static constexpr std::string_view kind_name = "EnterCastleRun";
-  using Error = CastleEntryError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t run = 0;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(EnterCastleRun, CastleEntryError, void);
 };
 
 // 12
 struct EnterSquareRun {
-  static constexpr std::string_view kind_name = "EnterSquareRun";
-  using Error = SquareEntryError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t run = 0;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(EnterSquareRun, SquareEntryError, void);
 };
 
 // 13
 struct AskEventTime {
-  static constexpr std::string_view kind_name = "AskEventTime";
-  using Error = FortressTimeError;
-  using Reply = std::expected<std::optional<std::uint8_t>, Error>;
   std::uint8_t level = 0;
   std::uint8_t kind = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(AskEventTime, FortressTimeError, std::optional<std::uint8_t>);
 };
 
 // 14
 struct AskFortressTime {
-  static constexpr std::string_view kind_name = "AskFortressTime";
-  using Error = FortressTimeError;
-  using Reply = std::expected<FortressTime, Error>;
   std::uint8_t level = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(AskFortressTime, FortressTimeError, FortressTime);
 };
 
 // 15
 struct EnterFortressRun {
-  static constexpr std::string_view kind_name = "EnterFortressRun";
-  using Error = FortressEntryError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(EnterFortressRun, FortressEntryError, void);
 };
 
 // 16
 struct Buy {
-  static constexpr std::string_view kind_name = "Buy";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Buy, NpcError, void);
 };
 
 // 17
 struct CloseShop {
-  static constexpr std::string_view kind_name = "CloseShop";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CloseShop, NpcError, void);
 };
 
 // 18
 struct Sell {
-  static constexpr std::string_view kind_name = "Sell";
-  using Error = NpcError;
-  using Reply = std::expected<std::uint32_t, Error>;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Sell, NpcError, std::uint32_t);
 };
 
 // 19
 struct MoveItem {
-  static constexpr std::string_view kind_name = "MoveItem";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(MoveItem, ItemRequestError, void);
 };
 
 // 20
 struct OpenWarehouse {
-  static constexpr std::string_view kind_name = "OpenWarehouse";
-  using Error = NpcError;
-  using Reply = std::expected<std::vector<SlotItem>, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(OpenWarehouse, NpcError, std::vector<SlotItem>);
 };
 
 // 21
 struct Store {
-  static constexpr std::string_view kind_name = "Store";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Store, ItemRequestError, void);
 };
 
 // 22
 struct CloseWarehouse {
-  static constexpr std::string_view kind_name = "CloseWarehouse";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CloseWarehouse, NpcError, void);
 };
 
 // 23
 struct WarehouseZen {
-  static constexpr std::string_view kind_name = "WarehouseZen";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
   bool deposit = false;
   std::uint32_t amount = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(WarehouseZen, NpcError, void);
 };
 
 // 24
 struct FromWarehouse {
-  static constexpr std::string_view kind_name = "FromWarehouse";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
   bool to_inventory = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(FromWarehouse, ItemRequestError, void);
 };
 
 // 25
 struct OpenChaosMachine {
-  static constexpr std::string_view kind_name = "OpenChaosMachine";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(OpenChaosMachine, NpcError, void);
 };
 
 // 26
 struct ChaosMove {
-  static constexpr std::string_view kind_name = "ChaosMove";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
   BoxMove kind = BoxMove::Put;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(ChaosMove, ItemRequestError, void);
 };
 
 // 27
 struct Mix {
-  static constexpr std::string_view kind_name = "Mix";
-  using Error = NpcError;
-  using Reply = std::expected<MixOutcome, Error>;
   std::uint8_t code = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Mix, NpcError, MixOutcome);
 };
 
 // 28
 struct CloseChaosMachine {
-  static constexpr std::string_view kind_name = "CloseChaosMachine";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CloseChaosMachine, NpcError, void);
 };
 
 // 29
 struct OpenPetTrainer {
-  static constexpr std::string_view kind_name = "OpenPetTrainer";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(OpenPetTrainer, NpcError, void);
 };
 
 // 30
 struct OpenHarmonyWindow {
-  static constexpr std::string_view kind_name = "OpenHarmonyWindow";
-  using Error = NpcError;
-  using Reply = std::expected<HarmonyOpen, Error>;
   std::uint16_t npc = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(OpenHarmonyWindow, NpcError, HarmonyOpen);
 };
 
 // 31
 struct Repair {
-  static constexpr std::string_view kind_name = "Repair";
-  using Error = NpcError;
-  using Reply = std::expected<std::uint32_t, Error>;
   std::optional<std::uint8_t> slot;  // absent: every item
   bool from_inventory = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Repair, NpcError, std::uint32_t);
 };
 
 // 32
 struct RestorePet {
-  static constexpr std::string_view kind_name = "RestorePet";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
   bool horse = false;  // true: the dark horse, false: the raven
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(RestorePet, NpcError, void);
 };
 
 // 33
 struct PetMove {
-  static constexpr std::string_view kind_name = "PetMove";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
   BoxMove kind = BoxMove::Put;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(PetMove, ItemRequestError, void);
 };
 
 // 34
 struct Revive {
-  static constexpr std::string_view kind_name = "Revive";
-  using Error = NpcError;
-  using Reply = std::expected<MixOutcome, Error>;
   std::uint8_t code = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Revive, NpcError, MixOutcome);
 };
 
 // 35
 struct CloseTrainer {
-  static constexpr std::string_view kind_name = "CloseTrainer";
-  using Error = NpcError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CloseTrainer, NpcError, void);
 };
 
 // 36
 struct TradeRequest {
-  static constexpr std::string_view kind_name = "TradeRequest";
-  using Error = TradeError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t player = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeRequest, TradeError, void);
 };
 
 // 37
 struct TradeAnswer {
-  static constexpr std::string_view kind_name = "TradeAnswer";
-  using Error = TradeError;
-  using Reply = std::expected<void, Error>;
   bool accept = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeAnswer, TradeError, void);
 };
 
 // 38
 struct TradeMove {
-  static constexpr std::string_view kind_name = "TradeMove";
-  using Error = ItemRequestError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t from = 0;
   std::uint8_t to = 0;
   bool into = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeMove, ItemRequestError, void);
 };
 
 // 39
 struct TradeZen {
-  static constexpr std::string_view kind_name = "TradeZen";
-  using Error = TradeError;
-  using Reply = std::expected<void, Error>;
   std::uint32_t zen = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeZen, TradeError, void);
 };
 
 // 40
 struct TradeConfirm {
-  static constexpr std::string_view kind_name = "TradeConfirm";
-  using Error = TradeError;
-  using Reply = std::expected<void, Error>;
   bool confirm = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeConfirm, TradeError, void);
 };
 
 // 41
 struct TradeCancel {
-  static constexpr std::string_view kind_name = "TradeCancel";
-  using Error = TradeError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(TradeCancel, TradeError, void);
 };
 
 // 42
 struct GuildMasterAnswer {
-  static constexpr std::string_view kind_name = "GuildMasterAnswer";
-  using Error = GuildError;
-  using Reply = std::expected<void, Error>;
   bool begin = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(GuildMasterAnswer, GuildError, void);
 };
 
 // 43
 struct CreateGuild {
-  static constexpr std::string_view kind_name = "CreateGuild";
-  using Error = GuildError;
-  using Reply = std::expected<void, Error>;
   std::string name;
   std::array<std::uint8_t, 64> mark{};  // one colour index per cell of the 8 x 8 mark
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(CreateGuild, GuildError, void);
 };
 
 // 44
 struct GuildJoinRequest {
-  static constexpr std::string_view kind_name = "GuildJoinRequest";
-  using Error = GuildError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t player = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(GuildJoinRequest, GuildError, void);
 };
 
 // 45
 struct GuildRequestAnswer {
-  static constexpr std::string_view kind_name = "GuildRequestAnswer";
-  using Error = GuildError;
-  using Reply = std::expected<void, Error>;
   bool accept = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(GuildRequestAnswer, GuildError, void);
 };
 
 // 46
 struct GuildList {
-  static constexpr std::string_view kind_name = "GuildList";
-  using Error = GuildError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(GuildList, GuildError, void);
 };
 
 // 47
 struct PartyRequest {
-  static constexpr std::string_view kind_name = "PartyRequest";
-  using Error = PartyError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t player = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(PartyRequest, PartyError, void);
 };
 
 // 48
 struct PartyAnswer {
-  static constexpr std::string_view kind_name = "PartyAnswer";
-  using Error = PartyError;
-  using Reply = std::expected<void, Error>;
   bool accept = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(PartyAnswer, PartyError, void);
 };
 
 // 49
 struct Teleport {
-  static constexpr std::string_view kind_name = "Teleport";
-  using Error = TeleportError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Teleport, TeleportError, void);
 };
 
 // 50
 struct FriendList {
-  static constexpr std::string_view kind_name = "FriendList";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(FriendList, LetterError, void);
 };
 
 // 51
 struct AddFriend {
-  static constexpr std::string_view kind_name = "AddFriend";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
   std::string name;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(AddFriend, LetterError, void);
 };
 
 // 52
 struct FriendAnswer {
-  static constexpr std::string_view kind_name = "FriendAnswer";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
   bool accept = false;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(FriendAnswer, LetterError, void);
 };
 
 // 53
 struct RemoveFriend {
-  static constexpr std::string_view kind_name = "RemoveFriend";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
   std::string name;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(RemoveFriend, LetterError, void);
 };
 
 // 54
 struct RequestC9 {
-  static constexpr std::string_view kind_name = "RequestC9";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(RequestC9, LetterError, void);
 };
 
 // 55
 struct LetterRequestC7 {
-  static constexpr std::string_view kind_name = "LetterRequestC7";
-  using Error = LetterError;
-  using Reply = std::expected<LetterText, Error>;
   std::uint16_t letter_id = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(LetterRequestC7, LetterError, LetterText);
 };
 
 // 56
 struct LetterRequestC8 {
-  static constexpr std::string_view kind_name = "LetterRequestC8";
-  using Error = LetterError;
-  using Reply = std::expected<LetterDeleted, Error>;
   std::uint16_t letter_id = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(LetterRequestC8, LetterError, LetterDeleted);
 };
 
 // 57
 struct SendLetter {
-  static constexpr std::string_view kind_name = "SendLetter";
-  using Error = LetterError;
-  using Reply = std::expected<void, Error>;
   std::string recipient;
   std::string subject;
   std::string body;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(SendLetter, LetterError, void);
 };
 
 // 58
 struct UseItem {
-  static constexpr std::string_view kind_name = "UseItem";
-  using Error = UseItemError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t slot = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(UseItem, UseItemError, void);
 };
 
 // 59
 struct JewelOnItem {
-  static constexpr std::string_view kind_name = "JewelOnItem";
-  using Error = UseItemError;
-  using Reply = std::expected<ItemData, Error>;
   std::uint8_t source = 0;
   std::uint8_t target = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(JewelOnItem, UseItemError, ItemData);
 };
 
 // 60
 struct PickUp {
-  static constexpr std::string_view kind_name = "PickUp";
-  using Error = PickUpError;
-  using Reply = std::expected<PickUpReport, Error>;
   std::uint16_t ground_id = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(PickUp, PickUpError, PickUpReport);
 };
 
 // 61
 struct AddPoint {
-  static constexpr std::string_view kind_name = "AddPoint";
-  using Error = AddPointError;
-  using Reply = std::expected<std::uint16_t, Error>;
   Stat stat = Stat::Strength;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(AddPoint, AddPointError, std::uint16_t);
 };
 
 // 62
 struct Gate {
-  static constexpr std::string_view kind_name = "Gate";
-  using Error = GateError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t gate = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Gate, GateError, void);
 };
 
 // 63
 struct QueryBuild {
-  static constexpr std::string_view kind_name = "QueryBuild";
-  using Error = UpdateError;
-  using Reply = std::expected<proto::msg::BuildAnswer, Error>;
   std::array<std::uint16_t, 3> version{};
   std::string text;  // at most 64 bytes on the wire
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(QueryBuild, UpdateError, proto::msg::BuildAnswer);
 };
 
 // 64
 struct RequestBuildPart {
-  static constexpr std::string_view kind_name = "RequestBuildPart";
-  using Error = UpdateError;
-  using Reply = std::expected<Bytes, Error>;
   std::uint32_t first = 0;
   std::uint32_t second = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(RequestBuildPart, UpdateError, Bytes);
 };
 
 // 65
 struct Buff {
-  static constexpr std::string_view kind_name = "Buff";
-  using Error = AttackError;
-  using Reply = std::expected<void, Error>;
   std::uint16_t target = 0;
   std::uint8_t skill = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Buff, AttackError, void);
 };
 
 // 66
 struct Charge {
-  static constexpr std::string_view kind_name = "Charge";
-  using Error = AttackError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Charge, AttackError, void);
 };
 
 // 67
 struct Summon {
-  static constexpr std::string_view kind_name = "Summon";
-  using Error = AttackError;
-  using Reply = std::expected<void, Error>;
   std::uint8_t skill = 0;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Summon, AttackError, void);
 };
 
 // 68
 struct PartyList {
-  static constexpr std::string_view kind_name = "PartyList";
-  using Error = PartyError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(PartyList, PartyError, void);
 };
 
 // 69
 struct LeaveParty {
-  static constexpr std::string_view kind_name = "LeaveParty";
-  using Error = PartyError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(LeaveParty, PartyError, void);
 };
 
 // 70
 struct KickFromParty {
-  static constexpr std::string_view kind_name = "KickFromParty";
-  using Error = PartyError;
-  using Reply = std::expected<void, Error>;
   std::string name;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(KickFromParty, PartyError, void);
 };
 
 // 71
 struct Raven {
-  static constexpr std::string_view kind_name = "Raven";
-  using Error = RavenError;
-  using Reply = std::expected<void, Error>;
   std::optional<std::uint16_t> target;
   RavenStance stance = RavenStance::Rest;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(Raven, RavenError, void);
 };
 
 // 72
 struct StopWalk {
-  static constexpr std::string_view kind_name = "StopWalk";
-  using Error = WalkError;
-  using Reply = std::expected<void, Error>;
-  sync::oneshot::Sender<Reply> reply;
+  ZARN_COMMAND(StopWalk, WalkError, void);
 };
 
 // 73: leave the server; the only kind without a reply.
@@ -706,81 +497,25 @@ struct Quit {
 
 }  // namespace command
 
-using ClientCommand = std::variant<
-    command::EnterWorld,
-    command::DeleteCharacter,
-    command::LeaveWorld,
-    command::CreateCharacter,
-    command::Walk,
-    command::Chat,
-    command::Whisper,
-    command::Pose,
-    command::Cast,
-    command::TalkTo,
-    command::SpeakTo,
-    command::EnterCastleRun,
-    command::EnterSquareRun,
-    command::AskEventTime,
-    command::AskFortressTime,
-    command::EnterFortressRun,
-    command::Buy,
-    command::CloseShop,
-    command::Sell,
-    command::MoveItem,
-    command::OpenWarehouse,
-    command::Store,
-    command::CloseWarehouse,
-    command::WarehouseZen,
-    command::FromWarehouse,
-    command::OpenChaosMachine,
-    command::ChaosMove,
-    command::Mix,
-    command::CloseChaosMachine,
-    command::OpenPetTrainer,
-    command::OpenHarmonyWindow,
-    command::Repair,
-    command::RestorePet,
-    command::PetMove,
-    command::Revive,
-    command::CloseTrainer,
-    command::TradeRequest,
-    command::TradeAnswer,
-    command::TradeMove,
-    command::TradeZen,
-    command::TradeConfirm,
-    command::TradeCancel,
-    command::GuildMasterAnswer,
-    command::CreateGuild,
-    command::GuildJoinRequest,
-    command::GuildRequestAnswer,
-    command::GuildList,
-    command::PartyRequest,
-    command::PartyAnswer,
-    command::Teleport,
-    command::FriendList,
-    command::AddFriend,
-    command::FriendAnswer,
-    command::RemoveFriend,
-    command::RequestC9,
-    command::LetterRequestC7,
-    command::LetterRequestC8,
-    command::SendLetter,
-    command::UseItem,
-    command::JewelOnItem,
-    command::PickUp,
-    command::AddPoint,
-    command::Gate,
-    command::QueryBuild,
-    command::RequestBuildPart,
-    command::Buff,
-    command::Charge,
-    command::Summon,
-    command::PartyList,
-    command::LeaveParty,
-    command::KickFromParty,
-    command::Raven,
-    command::StopWalk,
-    command::Quit>;
+// Every command in the order of its number: the one list the variant, the
+// dispatcher and the tests are made from.
+#define ZARN_CLIENT_COMMANDS(X)                                                                 \
+  X(EnterWorld) X(DeleteCharacter) X(LeaveWorld) X(CreateCharacter) X(Walk) X(Chat) X(Whisper)  \
+  X(Pose) X(Cast) X(TalkTo) X(SpeakTo) X(EnterCastleRun) X(EnterSquareRun) X(AskEventTime)      \
+  X(AskFortressTime) X(EnterFortressRun) X(Buy) X(CloseShop) X(Sell) X(MoveItem)                \
+  X(OpenWarehouse) X(Store) X(CloseWarehouse) X(WarehouseZen) X(FromWarehouse)                  \
+  X(OpenChaosMachine) X(ChaosMove) X(Mix) X(CloseChaosMachine) X(OpenPetTrainer)                \
+  X(OpenHarmonyWindow) X(Repair) X(RestorePet) X(PetMove) X(Revive) X(CloseTrainer)             \
+  X(TradeRequest) X(TradeAnswer) X(TradeMove) X(TradeZen) X(TradeConfirm) X(TradeCancel)        \
+  X(GuildMasterAnswer) X(CreateGuild) X(GuildJoinRequest) X(GuildRequestAnswer) X(GuildList)    \
+  X(PartyRequest) X(PartyAnswer) X(Teleport) X(FriendList) X(AddFriend) X(FriendAnswer)         \
+  X(RemoveFriend) X(RequestC9) X(LetterRequestC7) X(LetterRequestC8) X(SendLetter) X(UseItem)   \
+  X(JewelOnItem) X(PickUp) X(AddPoint) X(Gate) X(QueryBuild) X(RequestBuildPart) X(Buff)        \
+  X(Charge) X(Summon) X(PartyList) X(LeaveParty) X(KickFromParty) X(Raven) X(StopWalk) X(Quit)
+
+#define ZARN_COMMAND_ALTERNATIVE(T) command::T,
+using ClientCommand = VariantOf<ZARN_CLIENT_COMMANDS(ZARN_COMMAND_ALTERNATIVE) void>;
+#undef ZARN_COMMAND_ALTERNATIVE
 
 inline constexpr std::size_t command_kinds = std::variant_size_v<ClientCommand>;
 static_assert(command_kinds == 74);

@@ -20,6 +20,7 @@
 #include <zarn_client/proto/msg/build_answer.hpp>
 #include <zarn_client/proto/msg/player.hpp>
 #include <zarn_client/types.hpp>
+#include <zarn_client/variant_of.hpp>
 
 namespace zarn_client::proto::msg {
 
@@ -448,35 +449,8 @@ struct NotUnderstood {
 
 #undef ZARN_MSG_EQ
 
-using ServerMessage = std::variant<
-    BuildAnswer, BuildPart, Greeting, LoginResult, CharacterList, CreateCharacterResult,
-    DeleteCharacterResult, WorldEntered, BackToCharacterList, Teleported, Respawned,  // 0..10
-    Life, MaxLife, Mana, MaxMana, Hit, Experience, LevelUp, StatAdded, PetInfo,       // 11..19
-    RavenStance, RavenAttack, SkillList, SkillAdded, SkillRemoved, SkillKeys,
-    AreaCastForUs, SkillUsed, ObjectEventBA, ObjectEffect,                            // 20..29
-    SkillEnded, Action, AppearanceChanged, ServerNotice, BottomNotice, PlayersInView,
-    MonstersInView, SummonsInView, HeroF320, Died,                                    // 30..39
-    GroundItemsInView, GroundItemsGone, PickUpResult, Inventory, ItemRemoved,
-    ItemDurability, ItemChanged, PartyList, PartyLeft, PartyLife,                     // 40..49
-    NpcItems, MixFailedBox, ReviveFailedBox, NpcWindow, EnhanceWindow, MixResult,
-    BuyResult, SellResult, RepairResult, WarehouseZen,                                // 50..59
-    ItemMoveResult, Walked, ObjectsGone, HeroF308, Chat, Whisper, PingEcho, DrinkBuff,
-    PlayerFB01, PlayerFB02,                                                           // 60..69
-    ServerCommand, CastleEntryRefused, CastleState, Countdown, CastleResult,
-    SquareEntry, EventTime, SquareCountdown, SquareResult, FortressTime,              // 70..79
-    FortressEntryRefused, FortressState, FortressResult, TradeRequested, TradeOpened,
-    TradeItemAdded, TradeItemRemoved, TradeZenAccepted, TradeZen, TradeConfirmed,     // 80..89
-    TradeDeclined, TradeResult, GuildMarks, GuildInfo, GuildGone, GuildList,
-    GuildMasterAsks, GuildCreateResult, GuildF56, GuildJoinAsked,                     // 90..99
-    GuildJoinAnswer, PartyAsked, PartyAnswer, FriendList, FriendAdded, FriendAsked,
-    FriendRemoved, FriendOnline, LetterSent, LetterReceived,                          // 100..109
-    LetterText, LetterDeleted, TerrainChange, NotUnderstood>;                         // 110..113
-
-inline constexpr std::size_t server_message_count = 114;
-static_assert(std::variant_size_v<ServerMessage> == server_message_count);
-static_assert(std::is_same_v<std::variant_alternative_t<113, ServerMessage>, NotUnderstood>);
-
-// Every message in the variant's order, for code generated per message.
+// Every message in the order of its number: the one list the variant, the
+// names, the debug forms, the dispatcher and the tests are made from.
 #define ZARN_SERVER_MESSAGES(X)                                                              \
   X(BuildAnswer) X(BuildPart) X(Greeting) X(LoginResult) X(CharacterList)                    \
   X(CreateCharacterResult) X(DeleteCharacterResult) X(WorldEntered) X(BackToCharacterList)   \
@@ -499,6 +473,14 @@ static_assert(std::is_same_v<std::variant_alternative_t<113, ServerMessage>, Not
   X(GuildJoinAnswer) X(PartyAsked) X(PartyAnswer) X(FriendList) X(FriendAdded)               \
   X(FriendAsked) X(FriendRemoved) X(FriendOnline) X(LetterSent) X(LetterReceived)            \
   X(LetterText) X(LetterDeleted) X(TerrainChange) X(NotUnderstood)
+
+#define ZARN_MESSAGE_ALTERNATIVE(T) T,
+using ServerMessage = VariantOf<ZARN_SERVER_MESSAGES(ZARN_MESSAGE_ALTERNATIVE) void>;
+#undef ZARN_MESSAGE_ALTERNATIVE
+
+inline constexpr std::size_t server_message_count = 114;
+static_assert(std::variant_size_v<ServerMessage> == server_message_count);
+static_assert(std::is_same_v<std::variant_alternative_t<113, ServerMessage>, NotUnderstood>);
 
 // The records inside messages.
 #define ZARN_MESSAGE_PARTS(X)                                                                \
