@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include <zarn_3d/camera.hpp>
 #include <zarn_3d/character/gear.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/item_draw.hpp>
@@ -219,6 +220,46 @@ struct ModelEffectUpdate {
   std::uint8_t map = 0;
 };
 
+// The model calls of the draw pass: the real one forwards to Model, tests
+// record what they were asked.
+class EffectModelPass {
+ public:
+  virtual ~EffectModelPass() = default;
+  virtual void animate(const model::Model& model, model::ModelPose& pose, const model::ActionState& action,
+                       const model::BoneMatrix& root) = 0;
+  virtual void transform(const model::Model& model, model::ModelPose& pose, float scale, const Vec3& position,
+                         bool lit) = 0;
+  virtual void draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                    const model::ModelDraw& draw) = 0;
+};
+class DirectModelPass final : public EffectModelPass {
+ public:
+  void animate(const model::Model& model, model::ModelPose& pose, const model::ActionState& action,
+               const model::BoneMatrix& root) override;
+  void transform(const model::Model& model, model::ModelPose& pose, float scale, const Vec3& position,
+                 bool lit) override;
+  void draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+            const model::ModelDraw& draw) override;
+};
+
+// Borrowed for one draw call.
+struct ModelEffectDraw {
+  gfx::DrawList& list;
+  model::ModelPose& pose;  // one scratch pose for every slot
+  const terrain::Terrain* terrain;
+  const camera::ViewVolume& view;
+  effects::Effects& effects;
+  SceneRandom& random;
+  EffectModelPass& pass;
+  float time = 0;           // ms
+  std::uint32_t ticks = 0;  // ticks run this frame: per-tick fades and puffs happen that often
+};
+
+class ModelEffects;
+// The ordinary lit pass of one slot's model.
+void draw_effect_model(const ModelEffects& pool, const ModelEffect& slot, const model::Model& model,
+                       ModelEffectDraw& d);
+
 class ModelEffects {
  public:
   static constexpr std::size_t slots = 200;
@@ -274,6 +315,11 @@ class ModelEffects {
   // Every live slot in index order: owner, flicker, the kind's behaviour,
   // the requests it made, animation, motion and life.
   void update(ModelEffectUpdate& u);
+
+  // ---- drawing, once a frame ----
+  // Every live slot in view: its model with the kind's extra passes, or
+  // the sprite requests of kinds 2017 and 2018.
+  void draw(ModelEffectDraw& d);
 
   // ---- queries ----
   std::optional<Vec3> position_of(std::uint64_t slot) const;

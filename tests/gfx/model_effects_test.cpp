@@ -13,6 +13,7 @@
 #include <zarn_client/log.hpp>
 
 #include <kit/objects.hpp>
+#include <kit/terrain.hpp>
 
 namespace zarn_3d::model_effects {
 namespace {
@@ -486,6 +487,116 @@ TEST(ModelEffectUpdate, FadesAndEnds) {
   const auto sprites = std::ranges::count_if(u.fx.sprites(), [](const effects::SpriteEffect& s) { return s.alive; });
   EXPECT_EQ(sprites, 18);
   EXPECT_EQ(pool.effects()[column.slot].life, 9);
+}
+
+// What the draw asked of the models.
+struct RecordingPass final : EffectModelPass {
+  struct Drawn {
+    std::uint32_t flags;
+    Vec3 light, position;
+    bool override_texture;
+  };
+  std::vector<Drawn> drawn;
+  Vec3 placed{};
+  void animate(const model::Model&, model::ModelPose&, const model::ActionState&, const model::BoneMatrix&) override {}
+  void transform(const model::Model&, model::ModelPose&, float, const Vec3& position, bool) override {
+    placed = position;
+  }
+  void draw(const model::Model&, gfx::DrawList&, model::ModelPose&, const model::ModelDraw& d) override {
+    drawn.push_back({d.flags, d.light, placed, d.texture_override.has_value()});
+  }
+};
+
+struct Drawer {
+  FakeLoader loader;
+  ModelEffects pool;
+  gfx::DrawList list;
+  model::ModelPose pose;
+  camera::ViewVolume view = test::square_volume(100, 100, 156, 156);
+  effects::Effects fx;
+  SceneRandom random;
+  RecordingPass pass;
+  explicit Drawer(std::uint8_t map) : pool(loader, map) {}
+  ModelEffect& make(ModelKind kind, std::int32_t sub) {
+    ModelEffectRequest q = request(kind, sub);
+    q.position = {12800, 12800, 0};
+    return pool.effects()[pool.create(random, nullptr, nullptr, q).slot];
+  }
+  void frame(std::uint32_t ticks) {
+    ModelEffectDraw d{list, pose, nullptr, view, fx, random, pass, 0, ticks};
+    pool.draw(d);
+  }
+};
+
+TEST(ModelEffectDrawing, TheFadingVanisherAndItsPasses) {
+  struct Case {
+    float alpha, frame;
+    std::uint32_t ticks;
+    float after;
+  };
+  for (const Case c : {Case{0.25f, 4, 3, 0.19f}, Case{0.2f, 4, 3, 0.2f}, Case{0.25f, 4, 0, 0.25f},
+                       Case{0.25f, 3, 3, 0.25f}}) {
+    Drawer t(24);
+    ModelEffect& e = t.make(324, 0);
+    e.alpha = c.alpha;
+    e.action.frame = c.frame;
+    t.frame(c.ticks);
+    EXPECT_NEAR(e.alpha, c.after, 1e-5) << c.alpha << " " << c.ticks;
+    ASSERT_EQ(t.pass.drawn.size(), 2u);
+    EXPECT_EQ(t.pass.drawn[0].flags, 130u);
+    // One puff of smoke a tick.
+    const auto puffs = std::ranges::count_if(t.fx.sprites(), [](const effects::SpriteEffect& s) { return s.alive; });
+    EXPECT_EQ(puffs, static_cast<long>(c.ticks));
+  }
+}
+
+TEST(ModelEffectDrawing, CoffinsGateAndRunes) {
+  {
+    // A tinted coffin shows only its chrome pass; the plain one three.
+    Drawer t(0);
+    ModelEffect& tinted = t.make(295, 0);
+    tinted.sub_kind = 3;
+    t.frame(1);
+    ASSERT_EQ(t.pass.drawn.size(), 1u);
+    EXPECT_EQ(t.pass.drawn[0].flags, 68u);
+    EXPECT_EQ(t.pass.drawn[0].light, (Vec3{0.1f, 0.6f, 0.3f}));
+    EXPECT_TRUE(t.pass.drawn[0].override_texture);
+    tinted.sub_kind = 0;
+    t.pass.drawn.clear();
+    t.frame(1);
+    ASSERT_EQ(t.pass.drawn.size(), 3u);
+    EXPECT_EQ(t.pass.drawn[1].flags, 68u);
+    EXPECT_EQ(t.pass.drawn[2].flags, 72u);
+    EXPECT_EQ(t.pass.drawn[2].light, (Vec3{0.3f, 0.3f, 1.0f}));
+  }
+  {
+    // The gate is drawn twice, at z and mirrored about its base; the next
+    // frame swaps the two.
+    Drawer t(30);
+    ModelEffect& gate = t.make(338, 0);
+    gate.position[2] = 150;  // base z 0
+    t.frame(0);
+    ASSERT_EQ(t.pass.drawn.size(), 2u);
+    EXPECT_FLOAT_EQ(t.pass.drawn[0].position[2], 150);
+    EXPECT_FLOAT_EQ(t.pass.drawn[1].position[2], 250);
+    t.frame(0);
+    EXPECT_FLOAT_EQ(t.pass.drawn[2].position[2], 250);
+    EXPECT_FLOAT_EQ(t.pass.drawn[3].position[2], 150);
+  }
+  {
+    // 2018 with sub-kind 1 keeps turning and asks for 20 glows a frame.
+    Drawer t(0);
+    ModelEffect& runes = t.make(2018, 1);
+    const float z = runes.angle[2];
+    t.frame(0);
+    t.frame(0);
+    EXPECT_FLOAT_EQ(runes.angle[2], z - 4);
+    const auto asked = std::ranges::count_if(t.fx.sprite_requests(), [](const effects::SpriteRequest& r) {
+      return r.pending && r.kind == 2003;
+    });
+    EXPECT_EQ(asked, 40);
+    EXPECT_TRUE(t.pass.drawn.empty());
+  }
 }
 
 }  // namespace
