@@ -87,12 +87,243 @@ void kind_174(Tick& t, ModelEffect& e) {
   t.u.effects.push_sprite_request(1957, e.position, 1, c, 0, 0);
 }
 
-// The rows of one tick that need nothing but the slot; false for a kind
-// with no behaviour here.
+constexpr float no_ground = -3.4028235e38f;
+float ground(const Tick& t, float x, float y) { return t.u.terrain ? t.u.terrain->height_at(x, y) : no_ground; }
+
+ModelEffectRequest request_at(const ModelEffect& e, ModelKind kind, std::int32_t sub_kind) {
+  ModelEffectRequest q;
+  q.kind = kind;
+  q.sub_kind = sub_kind;
+  q.position = e.position;
+  q.angle = e.angle;
+  q.light = e.light;
+  return q;
+}
+
+// Stone coffin lids thrown off and falling.
+void coffin(Tick& t, ModelEffect& e) {
+  const float vz = e.velocity[2];
+  e.position[0] += e.velocity[0];
+  e.position[1] += e.velocity[1];
+  for (float& v : e.velocity) v *= e.sub_kind == 1 ? 0.9f * 1.1f : 0.9f;
+  e.position[2] = e.position[2] + vz + e.fall_speed;
+  e.fall_speed -= 3;
+  const float h = ground(t, e.position[0], e.position[1]);
+  if (h > e.position[2]) {
+    e.position[2] = h;
+    e.fall_speed = -0.2f * e.fall_speed;
+    e.life -= 5;
+    e.angle[0] -= 128 * e.scale;
+  } else {
+    e.angle[0] -= 16 * e.scale;
+  }
+  e.alpha = f(e.life) * 0.1f;
+  (void)t.r();
+}
+
+// Stones, ice, bones, snow and boulders thrown up by hits and blasts.
+void debris(Tick& t, ModelEffect& e) {
+  const std::int32_t sub = e.sub_kind;
+  const bool falling = sub == 0 || sub == 10 || sub == 12;
+  const Vec3 d = falling ? e.velocity : effects::rotate(effects::rotation_from_angles(e.angle), e.velocity);
+  for (std::size_t c = 0; c < 3; ++c) e.position[c] += d[c];
+  for (float& v : e.velocity) v *= 0.9f;
+  e.position[2] += e.fall_speed;
+  if (!falling) {
+    if (sub != 1) e.angle[2] += 20;
+    e.fall_speed += 0.5f;
+    return;
+  }
+  e.fall_speed -= 3;
+  const float h = ground(t, e.position[0], e.position[1]);
+  float spin = 32;
+  if (h > e.position[2]) {
+    e.position[2] = h;
+    e.fall_speed = -0.5f * e.fall_speed;
+    e.life -= 4;
+    spin = 128;
+  }
+  e.angle[0] -= e.scale * spin;
+  if ((sub == 0 || sub == 12) && t.r() % 10 == 0) {
+    if (e.kind == 218 || e.kind == 219) {
+      const auto fire = static_cast<std::uint32_t>(t.r() % 3 + 1);
+      t.sprite(e, 2002, fire, 1);
+    } else if (e.kind == 220) {
+      t.sprite(e, 2027, 0, 1);
+    }
+  }
+}
+
+bool towers(std::uint8_t map) { return (map >= 24 && map <= 29) || map == 36; }
+
+void stones(Tick& t, const ModelEffect& e, const Vec3& light) {
+  for (int k = 0; k < 6; ++k) {
+    ModelEffectRequest q = request_at(e, static_cast<ModelKind>(218 + (t.r() & 1)), 0);
+    q.light = light;
+    t.pending.push_back(q);
+  }
+}
+
+// A falling fire rock; sub-kinds 6 to 8 are the green ones.
+void fire_rock(Tick& t, ModelEffect& e) {
+  const std::int32_t sub = e.sub_kind;
+  const bool green = sub >= 6 && sub <= 8;
+  if (green) {
+    t.u.effects.push_sprite_request(1957, e.position, 3, {0.5f, 0.5f, 1.0f}, 0, 0);
+    t.u.effects.push_sprite_request(2038, e.position, 3, {1, 1, 1}, f(t.r() % 360), 1);
+    t.u.effects.push_sprite_request(2038, e.position, 4, e.light, f(t.r() % 360), 0);
+    e.angle = e.angle2;
+  }
+  if (sub == 0 || sub == 2 || green) {
+    const float floor = ground(t, e.position[0], e.position[1]) + (towers(t.u.map) ? 50.0f : 0.0f);
+    if (floor > e.position[2]) {
+      e.position[2] = floor;
+      e.velocity = {};
+      Vec3 flash{e.position[0], e.position[1], floor + 80};
+      const Vec3 moss{0.1f, 0.5f, 0.1f};
+      if (green) {
+        ModelEffectRequest q = request_at(e, 274, 2);
+        q.extra = 30;
+        q.angle = {};
+        q.light = {0, 0.5f, 0};
+        t.pending.push_back(q);
+        const int puffs = sub == 6 ? 15 : sub == 7 ? 7 : 5;
+        for (int k = 0; k < puffs; ++k) {
+          const std::int32_t r1 = t.r(), r2 = t.r(), r3 = t.r();
+          flash = {e.position[0] + f(r1 % 160 - 80), e.position[1] + f(r2 % 160 - 100), floor + 50};
+          t.u.effects.create(t.u.random, t.u.time, 2027, flash, e.angle, moss, 11, f((r3 & 31) + 80) * 0.025f);
+        }
+      }
+      if (sub == 0 || sub == 2 || sub == 6) stones(t, e, sub == 6 ? moss : e.light);
+      if (green) t.u.effects.queue_sound(143);
+      t.u.effects.create(t.u.random, t.u.time, 2022, flash, e.angle, green ? moss : Vec3{1, 1, 1}, 0, 1);
+      t.dies = true;
+    }
+  }
+  e.brightness = (sub == 0 || sub == 6 || sub == 7) ? f((t.r() & 3) | 4) * 0.1f : 0.0f;
+  const float fl = t.flicker;
+  const Vec3 c = green ? Vec3{0.1f * fl, fl, 0} : Vec3{fl, 0.1f * fl, 0};
+  t.light(e, c, 2);
+  if (sub == 6 || sub == 7) {
+    for (int k = 0; k < 2; ++k) {
+      const Vec3 at{e.position[0] + f(t.r() % 50 - 25), e.position[1], e.position[2]};
+      t.u.effects.create(t.u.random, t.u.time, 2002, at, e.angle, c, 5, 1);
+    }
+    return;
+  }
+  t.u.effects.create(t.u.random, t.u.time, 2002, e.position, e.angle, c, 5, 1);
+  if (sub == 1 && e.target) {
+    const auto pose = t.u.lookups.entity_pose(*e.target);
+    if (pose && std::hypot(pose->position[0] - e.position[0], pose->position[1] - e.position[1]) < 100) {
+      e.life = 1;
+      for (int k = 0; k < 2; ++k) t.pending.push_back(request_at(e, static_cast<ModelKind>(218 + (t.r() & 1)), 0));
+    }
+  }
+}
+
+// A falling blast rock.
+void blast_rock(Tick& t, ModelEffect& e) {
+  const float x = e.position[0], y = e.position[1];
+  const float h = ground(t, x, y);
+  if (h > e.position[2]) {
+    e.position[2] = h;
+    e.velocity = {};
+    stones(t, e, e.light);
+    effects::SpriteEffect flash;
+    flash.kind = flash.texture_kind = 2041;
+    flash.scale = 1;
+    flash.position = flash.origin = {x, y, h + 80};
+    flash.angle = e.angle;
+    flash.light = {1, 1, 1};
+    flash.life = 20;
+    flash.alive = true;
+    t.u.effects.write_sprite(flash);
+    t.u.effects.create(t.u.random, t.u.time, 2022, flash.position, e.angle, {1, 1, 1}, 0, 1);
+    e.alive = false;
+  }
+  e.point_a = e.position;
+  if (t.u.terrain) t.u.terrain->add_light(x, y, {0.2f * t.flicker, 0.4f * t.flicker, t.flicker}, 2);
+}
+
+void behave_12_105(Tick& t, ModelEffect& e) {
+  switch (e.kind) {
+    case 212: fire_rock(t, e); break;
+    case 273: blast_rock(t, e); break;
+    case 325:
+      if (e.sub_kind == 2) {
+        if (e.life <= 9 && e.extra == 0) e.extra = 1;
+      } else if (e.sub_kind == 1) {
+        const std::int16_t n = e.extra;
+        ModelEffectRequest q = request_at(e, 322, 0);
+        q.angle = {0, 0, 30.0f * f(n)};
+        q.extra = -1;
+        if (e.life == 30)
+          for (int k = 0; k < 20; ++k) t.pending.push_back(q);
+        if (n >= 6 && n <= 9) t.pending.push_back(q);
+        e.extra = static_cast<std::int16_t>(n + 1);
+      } else if (e.sub_kind == 0 && e.life == 30) {
+        for (int k = 0; k < 10; ++k) {
+          ModelEffectRequest q = request_at(e, 323, 0);
+          q.angle = {0, 0, e.angle[2] + 320 + 8.0f * f(k)};
+          q.extra = -1;
+          t.pending.push_back(q);
+        }
+      }
+      break;
+    case 322: {
+      e.angle[2] += f(t.r() % 10 + 10);
+      if (e.position[2] > 300 && e.position[2] < 600 && (t.r() & 1) == 0) {
+        const float a = f(t.r() % 24 * 30);
+        const Vec3 at{e.position[0], e.position[1], 350};
+        t.u.effects.create_joint(t.u.random, 2299, at, at, {0, 0, a}, 14, {}, 100);
+      }
+      break;
+    }
+    case 323:
+      if (e.life < 5) e.alpha = f(e.life) * 0.2f;
+      break;
+    case 243:
+      e.velocity[2] -= 2.5f;
+      if (e.target) {
+        const auto pose = t.u.lookups.entity_pose(*e.target);
+        if (pose && std::hypot(pose->position[0] - e.position[0], pose->position[1] - e.position[1]) < 100) {
+          e.life = 1;
+          for (int k = 0; k < 2; ++k) {
+            t.pending.push_back(request_at(e, static_cast<ModelKind>(244 + (t.r() & 1)), 0));
+            t.sprite(e, 2027, 0, 1);
+          }
+          t.u.effects.queue_sound(68);
+        }
+      }
+      break;
+    case 246: {
+      e.position[2] += e.fall_speed;
+      e.fall_speed -= 1;
+      const float h = ground(t, e.position[0], e.position[1]);
+      if (h > e.position[2]) {
+        e.position[2] = h;
+        e.fall_speed *= -0.4f;
+        e.life -= 4;
+        e.velocity[1] -= 2;
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// The rows of one tick that need nothing but the slot; kinds without a
+// behaviour here do nothing.
 void behave(Tick& t, ModelEffect& e) {
   const float fl = t.flicker;
   const std::int32_t sub = e.sub_kind;
   switch (e.kind) {
+    case 295:
+    case 296: coffin(t, e); break;
+    case 218: case 219: case 220: case 241: case 242: case 244: case 245: case 257: case 258:
+      debris(t, e);
+      break;
+    case 212: case 243: case 246: case 273: case 322: case 323: case 325: behave_12_105(t, e); break;
     case 174: kind_174(t, e); break;
     case 213:
       e.brightness = e.alpha = f(e.life) * 0.1f;

@@ -489,6 +489,106 @@ TEST(ModelEffectUpdate, FadesAndEnds) {
   EXPECT_EQ(pool.effects()[column.slot].life, 9);
 }
 
+TEST(ModelEffectUpdate, RequestsAboveTheSlotAreVisitedInTheSameCall) {
+  ModelEffects pool;
+  Updater u;
+  for (std::size_t k = 0; k < 30; ++k) pool.create(u.random, nullptr, nullptr, request(271, 0));
+  const std::span<ModelEffect> slots = pool.effects();
+  slots[10] = {};
+  ASSERT_EQ(pool.create(u.random, nullptr, nullptr, request(325, 1)).slot, 10u);
+  slots[10].life = 30;  // the spawner lets its twenty heads go now
+  slots[5].alive = false;
+  pool.update(u.update);
+  ASSERT_TRUE(slots[5].alive);
+  EXPECT_EQ(slots[5].kind, 322);
+  EXPECT_EQ(slots[5].life, 30) << "below the spawner: waits for the next call";
+  for (std::size_t k = 30; k < 49; ++k) {
+    ASSERT_EQ(slots[k].kind, 322) << k;
+    EXPECT_EQ(slots[k].life, 29) << "above it: its first tick at once";
+    EXPECT_EQ(slots[k].owner, std::nullopt);
+  }
+  EXPECT_FALSE(slots[49].alive);
+  EXPECT_EQ(slots[10].extra, 1);
+}
+
+terrain::Terrain flat(float height) {
+  terrain::Terrain t;
+  std::ranges::fill(t.heights, height);
+  return t;
+}
+
+TEST(ModelEffectUpdate, FallingThingsLand) {
+  struct Case {
+    ModelKind kind;
+    std::int32_t sub;
+    float start_z, fall;
+    std::int32_t life_lost;  // by the landing, besides the tick
+    float bounce;            // fall speed after landing
+  };
+  const std::vector<Case> cases{
+      {295, 0, 5, 0, 5, 0.6f},    // (0 - 3) x -0.2
+      {218, 0, 5, 0, 4, 1.5f},    // (0 - 3) x -0.5
+      {246, 0, 5, -10, 4, 4.4f},  // (-10 - 1) x -0.4
+  };
+  for (const Case& c : cases) {
+    ModelEffects pool;
+    Updater u;
+    terrain::Terrain ground = flat(10);
+    u.update.terrain = &ground;
+    ModelEffect& e = pool.effects()[pool.create(u.random, nullptr, nullptr, request(c.kind, c.sub)).slot];
+    e.position[2] = c.start_z;
+    e.velocity = {};
+    e.fall_speed = c.fall;
+    e.life = 30;
+    pool.update(u.update);
+    EXPECT_FLOAT_EQ(e.position[2], 10) << c.kind;
+    EXPECT_EQ(e.life, 30 - c.life_lost - 1) << c.kind;
+    EXPECT_NEAR(e.fall_speed, c.bounce, 1e-5) << c.kind;
+  }
+  // Without ground nothing ever lands.
+  ModelEffects pool;
+  Updater u;
+  ModelEffect& e = pool.effects()[pool.create(u.random, nullptr, nullptr, request(295, 0)).slot];
+  e.position[2] = -5000;
+  e.velocity = {};
+  e.fall_speed = -1;
+  e.life = 30;
+  pool.update(u.update);
+  EXPECT_LT(e.position[2], -5000);
+  EXPECT_EQ(e.life, 29);
+}
+
+TEST(ModelEffectUpdate, FireRocksLandHigherOnTheTowerMaps) {
+  struct Case {
+    std::uint8_t map;
+    float floor;
+  };
+  for (const Case c : {Case{30, 10}, Case{24, 60}}) {
+    ModelEffects pool;
+    Updater u;
+    terrain::Terrain ground = flat(10);
+    u.update.terrain = &ground;
+    u.update.map = c.map;
+    const Created rock = pool.create(u.random, nullptr, nullptr, request(212, 0));
+    ModelEffect& e = pool.effects()[rock.slot];
+    e.position[2] = c.floor - 1;
+    e.velocity = {};
+    pool.update(u.update);
+    EXPECT_FALSE(e.alive) << "the death flag ends it after its requests";
+    EXPECT_FLOAT_EQ(e.position[2], c.floor) << int(c.map);
+    const auto made = std::ranges::count_if(pool.effects(), [](const ModelEffect& m) {
+      return m.alive && (m.kind == 218 || m.kind == 219);
+    });
+    EXPECT_EQ(made, 6) << int(c.map);
+    // Just above the floor it keeps falling.
+    ModelEffect& high = pool.effects()[pool.create(u.random, nullptr, nullptr, request(212, 0)).slot];
+    high.position[2] = c.floor + 1;
+    high.velocity = {};
+    pool.update(u.update);
+    EXPECT_TRUE(high.alive) << int(c.map);
+  }
+}
+
 // What the draw asked of the models.
 struct RecordingPass final : EffectModelPass {
   struct Drawn {
