@@ -1,18 +1,28 @@
 #pragma once
 
-// A 3D scene's pool of model effects (BMD models flown or set down as
-// effects), the requests item draws hand over for them, and the extra
-// passes run over a drawn player body. For now only the creating side
-// exists: a create records the request in the first free of the 200 slots
-// (nothing when full), nothing is updated or drawn and the body passes draw
-// nothing. Each kind's behaviour comes with the model effects themselves.
+// A 3D scene's pool of model effects: BMD models flown or set down as
+// effects (projectiles, arrows, stones, coffins, map props) and flat
+// ground decals or invisible emitters whose kind is an effect kind. Also
+// the requests item draws hand over for them, and the extra passes run
+// over a drawn player body.
+//
+// The pool's 200 slots are allocated once; creating takes the first free
+// slot and runs the kind's set-up, which may ask for children, trails and
+// one-frame sprites. Every random value comes from the scene's one
+// SceneRandom in a fixed order per kind, so the order of the draws is part
+// of what the scene shows.
 
 #include <array>
 #include <cstdint>
+#include <expected>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include <zarn_3d/camera.hpp>
 #include <zarn_3d/character/gear.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/item_draw.hpp>
@@ -28,27 +38,133 @@ struct CharacterEffects;
 namespace zarn_3d::model_effects {
 
 using Vec3 = std::array<float, 3>;
-// The model id of a model effect, and of item models (634 + item number).
+using gfx::TextureId;
+// The model id of a model effect (174 to 378), an effect kind (1957 and
+// up) for decals and emitters, or an item model (634 + group x 512 + index).
 using ModelKind = std::uint16_t;
 
-struct ModelEffectRequest {
-  std::optional<std::size_t> owner_slot;
-  std::uint16_t target_kind = 0;  // 0 none; else a caster key's tag, or 1 an object by id
-  std::uint16_t target_id = 0;
-  std::uint32_t word = 0;  // handed on to the kind
-  Vec3 position{}, angle{}, light{};
-  std::uint32_t sub_kind = 0;
-  ModelKind kind = 0;
+// An item a slot carries (its model is drawn for kinds 272 and 279).
+struct ItemRef {
+  std::uint8_t group = 0;
+  std::uint8_t index = 0;
+  friend bool operator==(const ItemRef&, const ItemRef&) = default;
 };
 
-struct ModelEffect {
-  bool alive = false;
-  ModelEffectRequest request;
-  std::int32_t life = 0;
-  float fade = 0;
-  std::uint8_t flag = 0;  // 1 for the map's props
-  float speed = 0;        // of a map's flying props (butterflies)
+// What a creator fills and hands to ModelEffects::create. A creator with
+// nothing to say leaves the defaults: no owner, no target, no item.
+struct ModelEffectRequest {
+  std::optional<std::uint64_t> owner;   // a slot of the same pool
+  std::optional<std::uint16_t> target;  // a character or monster by object id
+  std::optional<ItemRef> item;
+  Vec3 position{};
+  Vec3 angle{};  // degrees
+  Vec3 light{};
+  std::int32_t sub_kind = 0;
+  ModelKind kind = 0;
+  std::uint16_t source_type = 0;  // e.g. the monster type that made it; handed on to children
+  std::int16_t extra = 0;         // per-kind argument (counts, heights, sizes)
+  std::uint8_t flag_a = 0;
+  std::uint8_t flag_b = 0;
 };
+
+// One slot. Fields named per kind are written by a kind's set-up and read
+// by its update and draw.
+struct ModelEffect {
+  std::optional<std::uint64_t> owner;
+  model::ActionState action{};
+  std::optional<std::uint16_t> target;
+  std::optional<ItemRef> item;
+  std::int32_t sub_kind = 0;
+  float scale = 0.9f;
+  Vec3 position{};
+  Vec3 angle{};
+  Vec3 light{};
+  std::int32_t life = 0;          // ticks left; the slot ends at 0 or below
+  std::int32_t hidden_mesh = -1;  // -1 none; -2 the generic model pass skips the slot
+  std::int32_t texture_mesh = -1;
+  float brightness = 1;
+  float texture_scroll = 0;
+  float alpha = 1;
+  float anim_speed = 0.3f;  // frames per tick
+  Vec3 velocity{};          // in the slot's own frame
+  float fall_speed = 0;
+  float param_a = 0;
+  Vec3 angle2{};
+  Vec3 base{};
+  Vec3 point_a{};
+  Vec3 point_b{};
+  float param_b = 0;
+  float time_mark = 0;  // ms
+  ModelKind kind = 0;
+  std::uint16_t source_type = 0;
+  std::int16_t extra = 0;
+  bool alive = false;
+  std::uint8_t flag_cb = 0;
+  bool anim_done = false;
+  std::uint8_t flag_cd = 0;
+  std::uint8_t flag_ce = 0;  // arrows: 1 = no hit test of its own
+  std::uint8_t flag_cf = 0;
+  std::uint8_t toggle = 0;
+  bool full_terrain_light = true;  // false: a tenth of the ground light
+  std::uint8_t flag_a = 0;
+  std::uint8_t flag_b = 0;
+  std::uint8_t flag_d4 = 0;
+};
+
+// What a trail following a model effect may ask of it.
+struct ModelEffectState {
+  std::optional<std::uint16_t> target;
+  Vec3 position{}, base{}, angle2{}, point_a{}, point_b{};
+  std::int32_t sub_kind = 0;
+  ModelKind kind = 0;
+  std::uint8_t flag_ce = 0;
+};
+
+struct EffectModel {
+  ModelKind kind = 0;
+  model::Model model;
+};
+
+// A texture the chrome and shine passes hand to every model draw.
+struct PoolTexture {
+  bool loaded = false;
+  TextureId id = 0;
+  friend bool operator==(const PoolTexture&, const PoolTexture&) = default;
+};
+
+// Where effect models and the pool's textures come from: the texture
+// context over the data source, or (in tests) models built in memory.
+class EffectModelLoader {
+ public:
+  virtual ~EffectModelLoader() = default;
+  // Errors are the model loader's text.
+  virtual std::expected<model::Model, std::string> load_model(std::string_view folder, std::string_view file,
+                                                              std::string_view texture_folder) = 0;
+  // filter: 0 nearest, 1 linear; address: 0 clamp, 1 repeat.
+  virtual std::optional<TextureId> load_texture(std::string_view path, std::uint8_t filter,
+                                                std::uint8_t address) = 0;
+};
+
+class ContextModelLoader final : public EffectModelLoader {
+ public:
+  explicit ContextModelLoader(texture::TextureContext ctx) : ctx_(ctx) {}
+  std::expected<model::Model, std::string> load_model(std::string_view folder, std::string_view file,
+                                                      std::string_view texture_folder) override;
+  std::optional<TextureId> load_texture(std::string_view path, std::uint8_t filter, std::uint8_t address) override;
+
+ private:
+  texture::TextureContext ctx_;
+};
+
+// One row of the effect-model load table.
+struct ModelRow {
+  std::string_view folder;
+  std::string_view file;
+  ModelKind kind = 0;
+  std::string_view texture_folder;  // empty: the model's own folder
+};
+// The rows a map loads, in load order.
+std::vector<ModelRow> model_rows(std::uint8_t map);
 
 struct Created {
   bool created = false;
@@ -56,24 +172,177 @@ struct Created {
   friend bool operator==(const Created&, const Created&) = default;
 };
 
+// What a ranged attack hands to create_arrows. Item codes are 634 + group
+// x 512 + index; an empty hand is all bits set.
+struct ArrowShot {
+  std::optional<std::uint16_t> target;  // callers give the shooter's own id
+  Vec3 position{};
+  float heading = 0;  // degrees
+  Vec3 light{};
+  std::uint32_t first_hand = 0xffffffffu;
+  std::uint32_t second_hand = 0xffffffffu;
+};
+
+struct ArrowAngles {
+  std::vector<float> headings;
+  float returned = 0;  // the shooter's new heading
+};
+ArrowAngles arrow_angles(float heading, bool multi_shot, std::uint8_t skill, std::uint32_t first_hand,
+                         std::uint32_t second_hand);
+
+// What the scene answers the update about its characters and monsters;
+// the defaults know nobody (the character and login scenes' answers).
+class ModelEffectLookups {
+ public:
+  struct Pose {
+    Vec3 position{};
+    float heading = 0;  // degrees
+  };
+  virtual ~ModelEffectLookups() = default;
+  virtual std::optional<Pose> entity_pose(std::uint16_t) const { return std::nullopt; }
+  // A point in the frame of the character's right hand, relative to the
+  // character's position.
+  virtual std::optional<Vec3> hand_point(std::uint16_t, const Vec3&) const { return std::nullopt; }
+  // Someone within `distance` of the point in x and y; mode 1 skips `id`.
+  virtual bool anyone_near(float, std::int16_t, std::uint16_t, const Vec3&) const { return false; }
+  virtual std::uint8_t character_byte(std::uint16_t) const { return 0; }
+};
+
+// Borrowed for one update call.
+struct ModelEffectUpdate {
+  SceneRandom& random;
+  effects::Effects& effects;
+  const ModelEffectLookups& lookups;
+  float& shake;  // the camera's pitch offset, degrees
+  terrain::Terrain* terrain = nullptr;
+  float time = 0;  // ms
+  Vec3 focus{};    // the hero's position
+  std::uint8_t map = 0;
+};
+
+// The model calls of the draw pass: the real one forwards to Model, tests
+// record what they were asked.
+class EffectModelPass {
+ public:
+  virtual ~EffectModelPass() = default;
+  virtual void animate(const model::Model& model, model::ModelPose& pose, const model::ActionState& action,
+                       const model::BoneMatrix& root) = 0;
+  virtual void transform(const model::Model& model, model::ModelPose& pose, float scale, const Vec3& position,
+                         bool lit) = 0;
+  virtual void draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                    const model::ModelDraw& draw) = 0;
+};
+class DirectModelPass final : public EffectModelPass {
+ public:
+  void animate(const model::Model& model, model::ModelPose& pose, const model::ActionState& action,
+               const model::BoneMatrix& root) override;
+  void transform(const model::Model& model, model::ModelPose& pose, float scale, const Vec3& position,
+                 bool lit) override;
+  void draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+            const model::ModelDraw& draw) override;
+};
+
+// Borrowed for one draw call.
+struct ModelEffectDraw {
+  gfx::DrawList& list;
+  model::ModelPose& pose;  // one scratch pose for every slot
+  const terrain::Terrain* terrain;
+  const camera::ViewVolume& view;
+  effects::Effects& effects;
+  SceneRandom& random;
+  EffectModelPass& pass;
+  float time = 0;           // ms
+  std::uint32_t ticks = 0;  // ticks run this frame: per-tick fades and puffs happen that often
+};
+
+class ModelEffects;
+// The ordinary lit pass of one slot's model.
+void draw_effect_model(const ModelEffects& pool, const ModelEffect& slot, const model::Model& model,
+                       ModelEffectDraw& d);
+
 class ModelEffects {
  public:
   static constexpr std::size_t slots = 200;
 
+  // Free slots, no models, no textures (the character and login scenes).
   ModelEffects();
+  static ModelEffects empty() { return ModelEffects(); }
+  // The effect models and textures of the map; a model that does not load
+  // is left out with one warning.
+  ModelEffects(EffectModelLoader& loader, std::uint8_t map);
 
+  // ---- creation ----
+  // The first free slot, set up for its kind; created is false when the
+  // pool is full or the kind and sub-kind have no set-up (the slot is then
+  // free again).
   Created create(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
                  const ModelEffectRequest& request);
-  // The same, with the new slot's flag byte set to 1.
-  Created create_flagged(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
-                         const ModelEffectRequest& request);
-  // A map prop's speed; nothing for a slot past the pool.
-  void set_speed(std::size_t slot, float speed);
+  void create_on_object(SceneRandom& random, const terrain::Terrain* terrain, ModelKind kind, const Vec3& position,
+                        const Vec3& angle, const Vec3& light, std::int32_t sub_kind, std::uint16_t target,
+                        std::uint16_t source_type);
+  Created create_at_time(SceneRandom& random, ModelKind kind, const Vec3& position, const Vec3& angle,
+                         const Vec3& light, std::int32_t sub_kind, std::optional<std::uint16_t> target, float time);
+  Created create_flagged(SceneRandom& random, const terrain::Terrain* terrain, ModelKind kind, const Vec3& position,
+                         const Vec3& angle, const Vec3& light, std::int32_t sub_kind);
+  Created create_butterfly(SceneRandom& random, const terrain::Terrain* terrain, const Vec3& position,
+                           const Vec3& angle, const Vec3& light, std::int32_t sub_kind, float speed);
+  void create_with_target(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
+                          ModelKind kind, const Vec3& position, const Vec3& angle, const Vec3& light,
+                          std::int32_t sub_kind, std::optional<std::uint16_t> target);
+  void create_with_extra(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
+                         ModelKind kind, const Vec3& position, const Vec3& angle, const Vec3& light,
+                         std::int32_t sub_kind, std::optional<std::uint16_t> target, std::int16_t extra,
+                         std::uint8_t flag_a);
+  void create_targeted(SceneRandom& random, const terrain::Terrain* terrain, ModelKind kind, const Vec3& position,
+                       const Vec3& angle, const Vec3& light, std::int32_t sub_kind,
+                       std::optional<std::uint16_t> target);
+  void create_bare(SceneRandom& random, ModelKind kind, const Vec3& position, const Vec3& angle, const Vec3& light,
+                   std::optional<std::uint16_t> target, std::optional<ItemRef> item);
 
-  const std::vector<ModelEffect>& effects() const { return effects_; }
+  // A ground smash: 8 explosions and 16 stones on a ring of 220.
+  void create_stone_ring(SceneRandom& random, float time, const terrain::Terrain* terrain, effects::Effects& effects,
+                         const Vec3& centre);
+  // A volley with the arrow models the hands choose; the shooter's new
+  // heading.
+  float create_arrows(SceneRandom& random, const terrain::Terrain* terrain, effects::Effects* effects,
+                      const ArrowShot& shot, bool multi_shot, std::uint8_t skill);
+  // Now and then (one in n) a stone falls near the slot; pushed onto
+  // `out` for the caller to create after its own step.
+  static void queue_falling_stone(std::int32_t life, std::uint16_t n, const ModelEffect& slot, SceneRandom& random,
+                                  std::vector<ModelEffectRequest>& out);
+
+  // ---- one 40 ms tick ----
+  // Every live slot in index order: owner, flicker, the kind's behaviour,
+  // the requests it made, animation, motion and life.
+  void update(ModelEffectUpdate& u);
+
+  // ---- drawing, once a frame ----
+  // Every live slot in view: its model with the kind's extra passes, or
+  // the sprite requests of kinds 2017 and 2018.
+  void draw(ModelEffectDraw& d);
+
+  // ---- queries ----
+  std::optional<Vec3> position_of(std::uint64_t slot) const;
+  std::optional<ModelEffectState> state_of(std::uint64_t slot) const;
+  // One record of the trail update's queue.
+  void apply_move(const effects::ModelEffectMove& move);
+  // Objects held by kind 2074 (sub-kinds 1 and 2), in slot order; the list
+  // is kept storage, valid until the next call.
+  std::span<const std::uint16_t> held_object_ids();
+
+  const model::Model* model_of(ModelKind kind) const;
+  std::span<const EffectModel> models() const { return models_; }
+  const std::array<PoolTexture, 4>& textures() const { return textures_; }  // chrome01, chrome02, chrome06, shiny01
+
+  std::span<const ModelEffect> effects() const { return slots_; }
+  std::span<ModelEffect> effects() { return slots_; }
 
  private:
-  std::vector<ModelEffect> effects_;
+  std::vector<ModelEffect> slots_;
+  std::vector<EffectModel> models_;
+  std::array<PoolTexture, 4> textures_{};
+  std::vector<std::uint16_t> held_;
+  std::vector<ModelEffectRequest> pending_;  // one slot's requests; storage kept between calls
 };
 
 // What an item draw asks of the model effects; handed to draw_item_model as

@@ -96,10 +96,10 @@ void create_model_effect(model_effects::ModelEffects& pool, SceneRandom& random,
   request.position = at;
   request.angle = angle;
   request.light = light;
-  request.sub_kind = sub_kind;
+  request.sub_kind = static_cast<std::int32_t>(sub_kind);
   request.kind = kind;
   if (flagged) {
-    pool.create_flagged(random, nullptr, nullptr, request);
+    pool.create_flagged(random, nullptr, kind, at, angle, light, request.sub_kind);
   } else {
     pool.create(random, nullptr, nullptr, request);
   }

@@ -65,8 +65,8 @@ void fade_by_area_map2(MapObject& o, UpdateArgs& a) {
   o.target_alpha = a.area != 3 && a.area < 10 ? 1.0f : 0.0f;
 }
 
-void tick_map1(MapObject& o, model::Model*, UpdateArgs& a) {
-  objects::tick_map1(o, a.time, a.random, a.terrain, a.effects, a.model_effects);
+void tick_map1(MapObject& o, model::Model* m, UpdateArgs& a) {
+  objects::tick_map1(o, m, a.time, a.random, a.terrain, a.effects, a.model_effects);
 }
 
 void tick_map3(MapObject& o, model::Model* m, UpdateArgs& a) {

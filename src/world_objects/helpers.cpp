@@ -145,7 +145,41 @@ void random_flare_maps11_17(float time, const Vec3& point, SceneRandom& random, 
   effects.create(random, time, 2056, at, zero, white, 3, 0.19f);
 }
 
-void tick_map1(MapObject&, float, SceneRandom&, const terrain::Terrain*, effects::Effects&,
-               model_effects::ModelEffects*) {}
+void tick_map1(MapObject& o, model::Model* model, float time, SceneRandom& random, terrain::Terrain* terrain,
+               effects::Effects& effects, model_effects::ModelEffects* model_effects) {
+  switch (o.type) {
+    case 22:
+    case 23:
+    case 24:
+      if (model) model->bright_mesh = 1;
+      // The remainder keeps the dividend's sign, so the scroll runs from 0
+      // down towards -1 once a second.
+      o.scroll_v = static_cast<float>(-(whole_time(time) % 1000)) * 0.001f;
+      break;
+    case 41:
+    case 42:
+      effects.emit_fire_smoke(random, time, terrain, 0, {o.position, o.angles, o.light},
+                              o.type == 41 ? Vec3{0, -30, 240} : Vec3{0, 0, 190});
+      break;
+    case 52: {
+      // Drawn every tick, whether or not a stone can be made.
+      const std::int32_t v = random.next();
+      if (model_effects && v % 3 == 0) {
+        model_effects::ModelEffectRequest stone;
+        stone.kind = 246;
+        stone.position = o.position;
+        stone.angle = o.angles;
+        stone.light = o.light;
+        model_effects->create(random, terrain, nullptr, stone);
+      }
+      o.effect_state = -2;
+      break;
+    }
+    case 39:
+    case 40:
+    case 51: o.effect_state = -2; break;
+    default: break;
+  }
+}
 
 }  // namespace zarn_3d::objects

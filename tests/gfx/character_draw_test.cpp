@@ -207,9 +207,10 @@ TEST_F(CharacterDraw, ThePetGlowsThroughOneSpriteRequest) {
 struct AskingEffects final : item_draw::ItemEffects {
   void item_particles(item_draw::ParticleSink& sink, std::uint32_t kind, item_draw::ItemInstance&, float) override {
     model_effects::ModelEffectRequest r;
-    r.kind = static_cast<model_effects::ModelKind>(kind % 1000);
+    // Kind 271 takes every sub-kind: the sub-kind tells the items apart.
+    r.kind = 271;
     r.position = {1, 2, 3};
-    r.sub_kind = 4;
+    r.sub_kind = static_cast<std::int32_t>(kind % 1000);
     static_cast<model_effects::RequestCollector&>(sink).requests.push_back(r);
   }
 };
@@ -226,10 +227,10 @@ TEST_F(CharacterDraw, ModelEffectsTheItemsAskForAreStarted) {
   ASSERT_TRUE(made[0].alive);
   ASSERT_TRUE(made[1].alive);
   EXPECT_FALSE(made[2].alive);
-  EXPECT_EQ(made[0].request.kind, item_code(0, 0) % 1000);
-  EXPECT_EQ(made[1].request.kind, item_code(6, 0) % 1000);
-  EXPECT_EQ(made[0].request.sub_kind, 4u);
-  EXPECT_FALSE(made[0].request.owner_slot.has_value());
+  EXPECT_EQ(made[0].kind, 271);
+  EXPECT_EQ(made[0].sub_kind, static_cast<std::int32_t>(item_code(0, 0) % 1000));
+  EXPECT_EQ(made[1].sub_kind, static_cast<std::int32_t>(item_code(6, 0) % 1000));
+  EXPECT_FALSE(made[0].owner.has_value());
 }
 
 TEST_F(CharacterDraw, TheArgumentsOfACharacter) {
@@ -282,11 +283,11 @@ TEST(EffectPools, CreatesTakeTheFirstFreeSlotAndAFullPoolDrops) {
   model_effects::ModelEffects mfx;
   model_effects::ModelEffectRequest req;
   req.kind = 247;
-  EXPECT_EQ(mfx.create_flagged(r, nullptr, &fx, req), (model_effects::Created{true, 0}));
-  EXPECT_EQ(mfx.effects()[0].flag, 1);
+  EXPECT_EQ(mfx.create_flagged(r, nullptr, 247, {}, {}, {}, 0), (model_effects::Created{true, 0}));
+  EXPECT_EQ(mfx.effects()[0].flag_cf, 1);
   for (std::size_t k = 1; k < model_effects::ModelEffects::slots; ++k) mfx.create(r, nullptr, nullptr, req);
   EXPECT_EQ(mfx.create(r, nullptr, nullptr, req), model_effects::Created{});
-  EXPECT_EQ(mfx.effects()[199].request.kind, 247);
+  EXPECT_EQ(mfx.effects()[199].kind, 247);
 
   std::uint32_t word = 1;
   EXPECT_EQ(model_effects::item_model_light(5000, 100, word), model_effects::ItemModelLight{});

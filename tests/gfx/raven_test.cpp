@@ -197,7 +197,7 @@ TEST_F(RavenDraw, ASwoopTrailsAndCastsItsFlashOnce) {
   });
   EXPECT_EQ(trails, 10);
   const auto flashes = std::ranges::count_if(mfx.effects(), [](const model_effects::ModelEffect& e) {
-    return e.alive && e.request.kind == 308 && e.request.sub_kind == 3;
+    return e.alive && e.kind == 308 && e.sub_kind == 3;
   });
   EXPECT_EQ(flashes, 1);
   raven().effect_counter = 2;

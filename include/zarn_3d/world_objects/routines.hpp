@@ -156,9 +156,9 @@ void smoke_puff(effects::Effects& effects, SceneRandom& random, float time, cons
                 const Vec3& light);
 // Maps 11 to 17: a flare now and then around the point, once a tick.
 void random_flare_maps11_17(float time, const Vec3& point, SceneRandom& random, effects::Effects& effects);
-// Map 1's tick; its objects' sprite effects come with the sprite effects
-// themselves.
-void tick_map1(MapObject& object, float time, SceneRandom& random, const terrain::Terrain* terrain,
+// Map 1's tick: flowing textures (22 to 24), torch fires (41, 42) and,
+// about every third tick, a stone falling from type 52.
+void tick_map1(MapObject& object, model::Model* model, float time, SceneRandom& random, terrain::Terrain* terrain,
                effects::Effects& effects, model_effects::ModelEffects* model_effects);
 
 }  // namespace zarn_3d::objects

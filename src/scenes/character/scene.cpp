@@ -138,6 +138,14 @@ void CharacterScene::update(float clock_ms) {
     }
     return std::nullopt;
   };
+  {
+    // The pool knows no models here; its slots still live and move.
+    const model_effects::ModelEffectLookups nobody;
+    float shake = 0;
+    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, terrain ? &*terrain : nullptr, clock_ms, {},
+                                       scene_map};
+    model_effects.update(u);
+  }
   effects.update(random, terrain ? &*terrain : nullptr, action_of, clock_ms,
                  objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 }

@@ -166,6 +166,12 @@ void LoginScene::tick(float clock_ms) {
   ravens.update(raven_owners, scene_map, nothing, effects, random, clock_ms, tick_count);
   // Every id is the one character on show.
   const auto action_of = [this](std::uint16_t) -> std::optional<std::uint64_t> { return character.action.action; };
+  {
+    const model_effects::ModelEffectLookups nobody;
+    float shake = 0;
+    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, nullptr, clock_ms, {}, scene_map};
+    model_effects.update(u);
+  }
   effects.update(random, ground, action_of, clock_ms,
                  objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 

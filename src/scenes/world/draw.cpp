@@ -156,6 +156,11 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     }
   }
 
+  {
+    model_effects::DirectModelPass pass;
+    model_effects::ModelEffectDraw d{list, scratch.pose, ground, volume, effects, random, pass, clock, this_frame};
+    model_effects.draw(d);
+  }
   const gfx::Mat4 view = cam.view_matrix();
   effects.draw_sprite_requests(list, view);
   effects.draw(list, view, clock, 0);

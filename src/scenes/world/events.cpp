@@ -44,8 +44,7 @@ void WorldScene::arrival_effect(std::uint64_t stamp) {
   req.position = {hero->x, hero->y, hero->z};
   req.angle = {0, 0, hero->heading};
   req.light = hero->light;
-  req.target_kind = entity_kind::hero;
-  req.target_id = hero_id.value_or(0);
+  req.target = hero_id.value_or(0);
   req.kind = 2072;
   model_effects.create(random, terrain ? &*terrain : nullptr, &effects, req);
 }

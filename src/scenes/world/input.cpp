@@ -580,8 +580,7 @@ void WorldScene::level_up_flourish(EntityKey key) {
   req.position = at;
   req.angle = {0, 0, c->heading};
   req.light = c->light;
-  req.target_kind = key.kind;
-  req.target_id = follow;
+  req.target = follow;
   req.kind = 2071;
   model_effects.create(random, terrain ? &*terrain : nullptr, &effects, req);
   sounds.push_back(152);

@@ -196,8 +196,7 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
       req.position = {hero->x, hero->y, hero->z};
       req.angle = {0, 0, hero->heading};
       req.light = hero->light;
-      req.target_kind = entity_kind::hero;
-      req.target_id = h.object_id;
+      req.target = h.object_id;
       req.kind = 2072;
       model_effects.create(random, ground, &effects, req);
     }

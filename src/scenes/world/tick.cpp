@@ -24,6 +24,24 @@ std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t 
 
 namespace {
 
+// Where the model effects find the scene's characters and monsters.
+class SceneLookups final : public model_effects::ModelEffectLookups {
+ public:
+  explicit SceneLookups(const WorldScene& scene) : scene_(scene) {}
+  std::optional<Pose> entity_pose(std::uint16_t id) const override {
+    if (scene_.hero && scene_.hero_id && *scene_.hero_id == id)
+      return Pose{{scene_.hero->x, scene_.hero->y, scene_.hero->z}, scene_.hero->heading};
+    if (auto p = scene_.players.find(id); p != scene_.players.end())
+      return Pose{{p->second.x, p->second.y, p->second.z}, p->second.heading};
+    if (auto m = scene_.monsters.find(id); m != scene_.monsters.end())
+      return Pose{{m->second.x, m->second.y, m->second.z}, m->second.heading};
+    return std::nullopt;
+  }
+
+ private:
+  const WorldScene& scene_;
+};
+
 constexpr std::uint32_t saturating_inc(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
 
 float default_pitch(float d) {
@@ -250,6 +268,15 @@ void WorldScene::tick(float now) {
   // 14. monster lights on the ground
   if (terrain) {
     for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
+  }
+
+  // model effects, then the moves the trails queued for them
+  {
+    const SceneLookups lookups{*this};
+    model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map};
+    model_effects.update(u);
+    for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
+    effects.model_moves.clear();
   }
 
   // 15. sprite effects, after everything that made this tick's

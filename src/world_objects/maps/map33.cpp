@@ -127,8 +127,7 @@ void draw_map33_effects(MapObject& o, const PosedModel* posed, std::size_t owner
       maps::each_tick(pass, [&](float t) {
         const std::int32_t r = random.next();
         if (pass.model_effects && r % 5 == 1 && (whole_time(t) & 1022) < 30) {
-          pass.model_effects->create_flagged(random, terrain, nullptr,
-                                             maps::prop_request(o, 179, {0.1f, 0.1f, 0.1f}, 0));
+          pass.model_effects->create_flagged(random, terrain, 179, o.position, o.angles, {0.1f, 0.1f, 0.1f}, 0);
         }
       });
       break;

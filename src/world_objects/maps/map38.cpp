@@ -194,7 +194,7 @@ void draw_map38_effects(MapObject& o, const PosedModel* posed, std::size_t owner
       maps::each_tick(pass, [&](float) {
         const std::int32_t r = random.next();
         if (pass.model_effects && r % 5 == 0) {
-          pass.model_effects->create_flagged(random, nullptr, nullptr, maps::prop_request(o, 363, {0, 0, 1}, 1));
+          pass.model_effects->create_flagged(random, nullptr, 363, o.position, o.angles, {0, 0, 1}, 1);
         }
       });
       break;

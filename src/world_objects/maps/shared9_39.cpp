@@ -15,16 +15,15 @@ model_effects::ModelEffectRequest prop_request(const MapObject& o, model_effects
   request.position = o.position;
   request.angle = o.angles;
   request.light = light;
-  request.sub_kind = sub_kind;
+  request.sub_kind = static_cast<std::int32_t>(sub_kind);
   request.kind = kind;
   return request;
 }
 
 void butterfly(const MapObject& o, std::uint32_t sub_kind, SceneRandom& random, const terrain::Terrain* terrain,
                model_effects::ModelEffects& model_effects) {
-  const model_effects::Created made =
-      model_effects.create_flagged(random, terrain, nullptr, prop_request(o, 174, white, sub_kind));
-  if (made.created) model_effects.set_speed(made.slot, -5 * o.scale);
+  model_effects.create_butterfly(random, terrain, o.position, o.angles, white, static_cast<std::int32_t>(sub_kind),
+                                 o.scale);
 }
 
 void draw_in_light(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose, const model::ModelDraw& d,

@@ -26,7 +26,7 @@ class Events : public WorldFixture {
   }
   static std::size_t arrivals(const WorldScene& s) {
     return static_cast<std::size_t>(std::ranges::count_if(
-        s.model_effects.effects(), [](const auto& m) { return m.alive && m.request.kind == 2072; }));
+        s.model_effects.effects(), [](const auto& m) { return m.alive && m.kind == 2072; }));
   }
 };
 

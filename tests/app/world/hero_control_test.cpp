@@ -301,7 +301,7 @@ TEST_F(HeroControl, TheLevelUpFlourishIsFifteenJointsAModelEffectAndTheFanfare) 
   for (const auto& j : s->effects.joints()) joints += j.alive && j.kind == 2056;
   EXPECT_EQ(joints, 15u);
   std::size_t models = 0;
-  for (const auto& m : s->model_effects.effects()) models += m.alive && m.request.kind == 2071;
+  for (const auto& m : s->model_effects.effects()) models += m.alive && m.kind == 2071;
   EXPECT_EQ(models, 1u);
   EXPECT_EQ(s->sounds, std::vector<std::uint16_t>{152});
   // A player the scene does not hold makes nothing.

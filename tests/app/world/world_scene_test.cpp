@@ -296,7 +296,7 @@ client::WorldView view_with_hero(std::uint64_t stamp, std::uint8_t x, std::uint8
 
 std::size_t live_model_effects(const WorldScene& s, std::uint16_t kind) {
   return static_cast<std::size_t>(std::ranges::count_if(
-      s.model_effects.effects(), [&](const auto& e) { return e.alive && e.request.kind == kind; }));
+      s.model_effects.effects(), [&](const auto& e) { return e.alive && e.kind == kind; }));
 }
 
 TEST_F(WorldFixture, TheHeroArrivesOnceAndANewStampPlacesItAnew) {

@@ -63,20 +63,21 @@ TEST(Map10Sky, EventsTrailsAndMarksOverManyStates) {
       if (k == 0) {
         ASSERT_EQ(pick, 0) << "no storms, no lightning";
       }
-      ASSERT_EQ(draws_between(SceneRandom{seed}, s.random), plan.draws) << seed;
+      // The mark's own set-up (kind 1957) draws its speed once more.
+      ASSERT_EQ(draws_between(SceneRandom{seed}, s.random), plan.draws + (plan.mark ? 1u : 0u)) << seed;
       const auto models = model_spawns(s.model_effects);
       ASSERT_EQ(models.size(), (plan.event ? 1u : 0u) + (plan.mark ? 1u : 0u)) << seed;
       const auto t = trails(s.effects);
       ASSERT_EQ(t.size(), plan.trails ? 2u : 0u) << seed;
       if (plan.event) {
-        EXPECT_EQ(models[0].request.kind, 187u);
-        EXPECT_EQ(models[0].request.position, hero);
+        EXPECT_EQ(models[0].kind, 187u);
+        EXPECT_EQ(models[0].position, (Vec3{hero[0] + 200, hero[1] - 190, hero[2]})) << "the cloud's set-up offset";
         EXPECT_GT(light_at_vertex(ground, plan.light_x, hero[1])[0], before) << "the flash lights the ground";
         ++events;
       }
       if (plan.mark) {
-        EXPECT_EQ(models.back().request.kind, 1957u);
-        EXPECT_EQ(models.back().request.position[2], hero[2] - 1000);
+        EXPECT_EQ(models.back().kind, 1957u);
+        EXPECT_EQ(models.back().position[2], hero[2] - 1000);
         ++marks;
       }
       if (plan.trails) {
@@ -88,11 +89,12 @@ TEST(Map10Sky, EventsTrailsAndMarksOverManyStates) {
         }
         ++trail_pairs;
       }
-      // Without ground and model effects the sky draws just the same.
+      // Without ground and model effects the sky draws just the same; only
+      // the mark's own set-up is missing.
       Scene bare;
       bare.random = SceneRandom{seed};
       EXPECT_EQ(tick_map10_sky(bare.random, hero, k, nullptr, bare.effects, nullptr), plan.pick);
-      EXPECT_EQ(bare.random, s.random) << seed;
+      EXPECT_EQ(draws_between(SceneRandom{seed}, bare.random), plan.draws) << seed;
     }
   }
   EXPECT_GT(events, 0u);

@@ -49,9 +49,9 @@ TEST(Map4Tick, TheGroundMarkComesOnceIn64Draws) {
       const auto marks = model_spawns(s.model_effects);
       ASSERT_EQ(marks.size(), hit && with_pool ? 1u : 0u);
       if (!marks.empty()) {
-        EXPECT_EQ(marks[0].request.kind, 2007u);
-        EXPECT_EQ(marks[0].request.position, o.position);
-        EXPECT_EQ(marks[0].request.light, o.light);
+        EXPECT_EQ(marks[0].kind, 2007u);
+        EXPECT_EQ(marks[0].position, o.position);
+        EXPECT_EQ(marks[0].light, o.light);
       }
     }
   }
@@ -316,10 +316,10 @@ TEST(Map8Effects, VentsSmokeInWindowsSetByTheirHeading) {
     EXPECT_EQ(smokes[1].sub_kind, 4u);
     EXPECT_EQ(smokes[1].scale, 0.5f);
     EXPECT_LE(std::abs(smokes[1].position[0] - o.position[0]), 64);
-    EXPECT_EQ(draws_between(start, s.random), 4u);
+    EXPECT_EQ(draws_between(start, s.random), 4u + 5u) << "four of its own, five of the stone's set-up";
     const auto stones = model_spawns(s.model_effects);
     ASSERT_EQ(stones.size(), 1u);
-    EXPECT_TRUE(stones[0].request.kind == 218 || stones[0].request.kind == 219);
+    EXPECT_TRUE(stones[0].kind == 218 || stones[0].kind == 219);
   }
 }
 

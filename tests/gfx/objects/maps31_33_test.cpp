@@ -313,9 +313,10 @@ TEST(Map33, ButterfliesAndMotesWithOrWithoutModelEffects) {
     s.random = lucky;
     ObjectEffectPass pass{s.random, s.effects, with ? &s.model_effects : nullptr, 3, 80, false};
     draw_map33_effects(o, nullptr, 0, nullptr, pass);
-    EXPECT_EQ(draws_between(lucky, s.random), 3u);
+    // With the pool, the mote's own set-up draws six more and spreads it.
+    EXPECT_EQ(draws_between(lucky, s.random), with ? 9u : 3u);
     EXPECT_EQ(made(s.effects, &s.model_effects),
-              with ? Lines{"model 179 @12800,12800,0 rgb 0.1,0.1,0.1 sub 0 flag 1 speed 0"} : Lines{});
+              with ? Lines{"model 179 @12800,12834,-33 rgb 0.01,0.01,0.03 sub 0 flag 1 speed -4.6"} : Lines{});
   }
 }
 

@@ -301,7 +301,8 @@ TEST(Map38, Effects) {
       {10, {}, true, sprays, 3},
       {54, streak, true,
        {fmt::format("trail 2062 12800,12800,-900>12800,12800,-900 sub 8 w{}", 30 + width)}, 2},
-      {55, mist, true, {"model 363 @12800,12800,-900 rgb 0,0,1 sub 1 flag 1 speed 0"}, 1},
+      // The bolt's own set-up draws seven more: size, angles and a jitter.
+      {55, mist, true, {"model 363 @12782,12804,-895 rgb 0,0,1 sub 1 flag 1 speed 0"}, 8},
       {55, mist, false, {}, 1},
   };
   for (const Case& c : cases) {

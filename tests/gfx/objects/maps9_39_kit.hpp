@@ -93,8 +93,8 @@ inline std::vector<std::string> made(const effects::Effects& fx, const model_eff
   if (mfx) {
     for (const auto& m : mfx->effects()) {
       if (!m.alive) continue;
-      out.push_back(fmt::format("model {} @{} rgb {} sub {} flag {} speed {:g}", m.request.kind,
-                                xyz(m.request.position), xyz(m.request.light), m.request.sub_kind, m.flag, m.speed));
+      out.push_back(fmt::format("model {} @{} rgb {} sub {} flag {} speed {:g}", m.kind,
+                                xyz(m.position), xyz(m.light), m.sub_kind, m.flag_cf, m.velocity[1]));
     }
   }
   return out;
