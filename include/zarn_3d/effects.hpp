@@ -173,8 +173,15 @@ class Lookup<R(A...)> {
 
 // What a trail reads of a live model effect.
 struct ModelEffectState {
-  std::uint16_t kind = 0;
+  EffectTarget target;  // what the model effect follows (tag and id)
   Vec3 position{};
+  Vec3 base{};
+  Vec3 angle2{};
+  Vec3 point_a{};
+  Vec3 point_b{};
+  std::uint32_t sub_kind = 0;
+  std::uint16_t kind = 0;
+  std::uint8_t flag_ce = 0;
 };
 
 // What the trail update reads of the scene, for one call.

@@ -76,8 +76,13 @@ struct DeferredSprite {
 
 class Step {
  public:
-  Step(Effects& fx, JointContext& ctx, std::size_t slot, std::int32_t t1000)
-      : fx_(fx), ctx_(ctx), slot_(slot), t1000_(t1000) {}
+  // What the trail was at the start of its tick, before the forward step.
+  struct Start {
+    Vec3 head, target, angle;
+  };
+  Step(Effects& fx, JointContext& ctx, std::size_t slot, std::int32_t t1000, std::vector<JointSpawn>& spawns,
+       const Start& start)
+      : fx_(fx), ctx_(ctx), slot_(slot), t1000_(t1000), spawns_(spawns), start_(start) {}
 
   // False when the kind's step ended the trail.
   bool run(Joint& j, const Mat34& r0) {
@@ -96,6 +101,20 @@ class Step {
           const auto s = ctx_.model_effect_state(j.target.slot);
           if (s && (s->kind == 212 || (s->kind >= 383 && s->kind <= 385))) j.position = s->position;
         }
+        return true;
+      case 2056:
+      case 2084:
+        return flare(j);
+      case 2057:
+        return rising(j);
+      case 2060:
+      case 2299:
+        spirit(j);
+        return true;
+      case 2065:
+        return laser(j);
+      case 2066:
+        energy(j);
         return true;
       case 2061:
         thunder(j);
@@ -451,10 +470,498 @@ class Step {
     }
   }
 
+  // ---- flares, spirits and orbits ----
+  void flicker(float base, float k, const Vec3& tint, std::int32_t radius) {
+    const float c = f((ctx_.random.next() & 3) + static_cast<std::int32_t>(base)) * k;
+    light_at(ctx_, joint_position_, {tint[0] * c, tint[1] * c, tint[2] * c}, radius);
+  }
+  void blue_flicker(const Joint& j) {
+    joint_position_ = j.position;
+    flicker(8, 0.03f, {0.4f, 1, 0.8f}, 2);
+  }
+  void request(EffectKind kind, const Vec3& at, float scale, const Vec3& colour, float rotation) {
+    fx_.push_sprite_request(kind, at, scale, colour, rotation, 0);
+  }
+  float rotation_draw() { return f(ctx_.random.next() % 360); }
+  bool pending_kill(std::uint64_t slot) const {
+    return std::ranges::any_of(fx_.model_moves, [&](const ModelEffectMove& m) { return m.slot == slot && !m.keep; });
+  }
+  std::int32_t slot_g() const {
+    const std::int32_t i = static_cast<std::int32_t>(slot_);
+    return wrap(std::int64_t{i} * 53731 + ((i & 1) != 0 ? ctx_.tick : -std::int64_t{ctx_.tick}));
+  }
+  // The yaw moved by more than 20 degrees, the short way round.
+  static bool turned_far(float before, float after) {
+    float d = std::fabs(after - before);
+    if (d > 180) d = 360 - d;
+    return d > 20;
+  }
+
+  void orbit_blend(Joint& j, const Vec3& p) {
+    const bool seven = j.sub_kind == 7;
+    const float L = f(j.life) * 40 / 30;
+    const std::int32_t g = slot_g();
+    const Vec3 v = seven ? wander(g, 0.0613f, 0.048f, 0.1113f) : wander(g, 0.09195f, 0.072f, 0.16695f);
+    const std::int32_t h = wrap(std::int64_t{static_cast<std::int32_t>(slot_)} * 51231 + g / 10);
+    const float divisor = f(j.aux_int) + 30;
+    const float w = seven ? (L < 10 ? 7 * L : L + 60) / divisor * 30 : (L < 20 ? 4 * L : L + 60) / divisor * 30;
+    const float radius = seven ? std::min(std::max(40 - L, 0.0f) * 15, 150.0f) : std::min(std::max(L - 10, 0.0f) * 5, 150.0f);
+    const Vec3 q{j.target_position[0] + radius * v[0], j.target_position[1] + radius * v[1],
+                 j.target_position[2] + radius * v[2]};
+    const auto wave = [&](std::int32_t offset) {
+      return static_cast<float>(std::cos(static_cast<double>(f(wrap(std::int64_t{h} + offset)) * 0.01f)));
+    };
+    j.position[0] = ((p[0] + 25 * wave(0)) * (100 - w) + q[0] * w) * 0.01f;
+    j.position[1] = ((p[1] + 25 * wave(3711)) * (100 - w) + q[1] * w) * 0.01f;
+    j.position[2] = ((p[2] + 25 * wave(7422)) * (100 - w) + q[2] * w) * 0.01f + (seven ? 100.0f : 0.0f);
+  }
+  void flare_requests(const Joint& j, const Vec3& colour) {
+    for (int k = 0; k < 3; ++k) {
+      const float rotation = rotation_draw();
+      const float b = f(ctx_.random.next() & 1);
+      if (k == 0) request(2038, j.position, (8 + b) * 0.1f, colour, rotation);
+      else request(1957, j.position, (8 + b) * 0.18f, colour, rotation);
+    }
+  }
+
+  bool flare(Joint& j) {
+    const std::uint32_t sub = j.sub_kind;
+    const auto fade = [&] {
+      if (j.life < 10) detail::divide_light(j.light, 1.3f);
+    };
+    if (sub == 0 || sub == 18) {
+      float a = 0;
+      if (j.variant != -1) a = (f(j.life) + j.phase) / f(j.variant);
+      else if (sub == 0) a = (f(j.life) + j.phase) * 0.1f;
+      else a = (2 * f(j.life) + j.phase) * 0.1f * (j.option == 1 ? -1.0f : 1.0f);
+      j.position[0] = start_.target[0] + std::cos(a) * j.speed;
+      j.position[1] = start_.target[1] - std::sin(a) * j.speed;
+      if (sub == 0) {
+        j.position[2] += j.climb;
+      } else {
+        j.position[2] += j.climb * 1.1f;
+        j.speed += 0.1f;
+        j.width += 0.2f;
+      }
+      fade();
+      if (j.target.tag == EffectTarget::Entity) {
+        if (const auto a2 = ctx_.action_of(j.target.id)) {
+          if (j.width < 40 && ((*a2 >= 13 && *a2 <= 33) || (*a2 >= 56 && *a2 <= 60))) {
+            j.sub_kind = 1;
+            j.grows = false;
+            j.life = std::min(j.life, 10);
+          }
+        }
+      }
+      return true;
+    }
+    if (sub == 1) {
+      fade();
+      return true;
+    }
+    if (sub == 2 || sub == 19) {
+      if (j.life < 26) {
+        j.aux[2] += sub == 2 ? 5.0f : -5.0f;
+        j.position[0] = start_.target[0];
+        j.position[1] = start_.target[1];
+        j.position[2] += j.aux[2];
+      }
+      fade();
+      return true;
+    }
+    if (sub == 12) {
+      const float a = (f(j.life) + j.aux[0]) * 0.1f;
+      const float r = -26 * std::cos(a);
+      const float z = 26 * std::sin(a) - 0.3f * (90 - f(j.life));
+      j.target_position[0] = start_.target[0] + j.aux[1];
+      j.target_position[1] = start_.target[1] + j.aux[2];
+      const float yaw = (90 - start_.angle[2]) * 0.017453292f;
+      j.position[0] = j.target_position[0] + r * std::sin(yaw);
+      j.position[1] = j.target_position[1] + r * std::cos(yaw);
+      j.position[2] = j.target_position[2] + z;
+      fade();
+      return true;
+    }
+    if (j.kind != 2056) return true;
+    if (sub == 7) {
+      if (j.target.tag == EffectTarget::None) return end(j);
+      const auto at = ctx_.locate(j.target);
+      if (!at) return end(j);
+      if (j.life == 30) fx_.queue_sound(66);
+      orbit_blend(j, *at);
+      flare_requests(j, {0.5f, 0.5f, 1});
+      if (j.life == 1) fx_.create(ctx_.random, ctx_.time, 2022, j.position, {0, 0, 0}, {1, 1, 1}, 1, 0.6f);
+      if (j.life <= 9) detail::divide_light(j.light, 1.3f);
+      return true;
+    }
+    if (sub == 11) {
+      if (j.target.tag != EffectTarget::ModelEffect || pending_kill(j.target.slot)) return end(j);
+      const auto state = ctx_.model_effect_state(j.target.slot);
+      if (!state) return end(j);
+      if (j.life == 30) fx_.queue_sound(66);
+      orbit_blend(j, state->base);
+      if (j.option == 1) {
+        bool keep = true;
+        if (state->flag_ce != 1 || state->sub_kind == 99) {
+          if (ctx_.anyone_near(j.position, 100, state->target.tag, state->target.id)) {
+            fx_.create_explosion(ctx_.random, ctx_.time, j.position);
+            keep = false;
+          }
+        } else {
+          ctx_.random.next();
+        }
+        fx_.model_moves.push_back({j.target.slot, j.position, keep, false, false});
+      }
+      flare_requests(j, {0.3f, 0.3f, 0.5f});
+    }
+    return true;
+  }
+
+  bool rising(Joint& j) {
+    const std::uint32_t sub = j.sub_kind;
+    if (sub <= 3) {
+      const auto state = j.target.tag == EffectTarget::ModelEffect ? ctx_.model_effect_state(j.target.slot)
+                                                                    : std::optional<ModelEffectState>{};
+      if (!state) {
+        j.life = -1;
+        return true;
+      }
+      Vec3 d;
+      for (std::size_t r = 0; r < 3; ++r) d[r] = (state->position[r] - state->base[r]) / 3;
+      const float phi = state->angle2[1] + j.speed - 60;
+      bool pushing = true;
+      for (int k = 1; k <= 3; ++k) {
+        j.target_position = k == 1 ? sum(state->base, d) : sum(j.target_position, d);
+        const Mat34 m = rotation_from_angles({state->angle2[0], phi + 30 * f(k - 1), state->angle2[2]});
+        j.position = sum(j.target_position, rotate(m, j.aux));
+        if (pushing && std::int64_t{j.segment_count} + 1 < static_cast<std::int64_t>(j.max_segments)) {
+          j.push_segment(rotation_from_angles(j.angle));
+        } else {
+          pushing = false;
+        }
+      }
+      if (j.life < 15) detail::divide_light(j.light, 1.5f);
+      return true;
+    }
+    if (sub == 5 || sub == 6) {
+      if (sub == 6 && j.target.tag == EffectTarget::None) return end(j);
+      const bool climbing = j.life >= (sub == 5 ? 25 : 30);
+      if (climbing) {
+        j.angle[2] = start_.angle[2] - 10;
+        j.position[2] += 2.5f;
+      }
+      if (!climbing || sub == 6) {
+        j.speed = std::min(j.speed + 5, 30.0f);
+        if (j.target.tag != EffectTarget::None) {
+          if (const auto a = ctx_.locate(j.target)) j.target_position = sum(*a, {0, 0, 150});
+        }
+        const float yaw = j.angle[2];
+        steer(j, j.target_position, j.speed);
+        const float d = distance(j.position, j.target_position);
+        if (d <= 70 && j.speed >= 20 && turned_far(yaw, j.angle[2])) j.speed -= 10;
+        if (j.life < (sub == 5 ? 10 : 15)) grey(j, j.light[0] / 1.2f);
+      }
+      blue_flicker(j);
+      return true;
+    }
+    if (sub == 7) {
+      j.position[0] = j.start_position[0] + std::sin(f(j.life) / 2.5f) * j.aux[0];
+      j.position[1] = j.start_position[1];
+      j.position[2] += j.speed;
+      j.speed -= 0.1f;
+      j.aux[0] -= 0.1f;
+      if (j.life <= 14) detail::divide_light(j.light, 1.2f);
+      return true;
+    }
+    if (sub == 12 || sub == 14 || sub == 15) {
+      if (j.target.tag != EffectTarget::ModelEffect) return end(j);
+      if (pending_kill(j.target.slot) || !ctx_.model_effect_state(j.target.slot)) {
+        j.alive = false;
+        return false;
+      }
+      auto& random = ctx_.random;
+      if (sub == 14) {
+        request(1983, j.position, 5, j.light, 0);
+        fx_.create(random, ctx_.time, 2027, j.position, j.angle, j.light, 34, 1);
+        fx_.create(random, ctx_.time, 2027, j.position, j.angle, j.light, 35, 1);
+        fx_.create(random, ctx_.time, 1983, j.position, j.angle, {0.7f, 0.3f, 0.3f}, 10, 4);
+        j.light = {1, 1, 0.2f};
+      } else if (sub == 15) {
+        for (int k = 0; k < 2; ++k) fx_.create(random, ctx_.time, 2037, j.position, j.angle, j.light, 3, 0.5f);
+      }
+      if (j.life <= 14) detail::divide_light(j.light, 1.2f);
+      blue_flicker(j);
+    }
+    return true;
+  }
+
+  void spirit(Joint& j) {
+    auto& random = ctx_.random;
+    const std::uint32_t sub = j.sub_kind;
+    const bool spirit_only = j.kind == 2060;
+    if (sub == 0 && spirit_only) {
+      if (j.width == 80) spawns_.push_back({j.position, j.angle, j.light, 226, 0});
+      if (j.target.tag != EffectTarget::None) {
+        if (const auto a = ctx_.locate(j.target)) j.target_position = sum(*a, {0, 0, 80});
+      }
+      steer(j, j.target_position, 10);
+      const float hx = start_.target[0] - start_.head[0], hy = start_.target[1] - start_.head[1];
+      if (!j.arrived && std::sqrt(hx * hx + hy * hy) <= 2 * j.speed) j.arrived = true;
+      const std::int32_t r1 = random.next(), r2 = random.next();
+      const float a = f((r1 & 31) - 16) * 0.2f + j.aux[0];
+      const float c = f((r2 & 31) - 16) * 0.8f + j.aux[2];
+      j.angle[0] += a;
+      j.angle[2] += c;
+      j.aux[0] = 0.6f * a;
+      j.aux[2] = 0.8f * c;
+      const float ground = ctx_.terrain ? ctx_.terrain->height_at(j.position[0], j.position[1]) : j.position[2] - 200;
+      if (j.position[2] < ground + 100) {
+        j.aux[0] = 0;
+        j.angle[0] = -5;
+      } else if (j.position[2] > ground + 400) {
+        j.aux[0] = 0;
+        j.angle[0] = 5;
+      }
+      grey(j, f(j.life) * 0.1f);
+      joint_position_ = j.position;
+      flicker(4, -0.01f, {1, 1, 1}, 4);
+      return;
+    }
+    if (sub == 1 && spirit_only) {
+      request(1957, j.position, 4, {0.8f, 0.4f, 1}, rotation_draw());
+      return;
+    }
+    if ((sub == 2 || sub == 6 || sub == 7) && spirit_only) {
+      Vec3 c;
+      if (j.life >= 10) {
+        c = sub == 2 ? Vec3{1, 0.5f, 0.1f} : Vec3{0.3f, 0.3f, 1};
+      } else {
+        detail::divide_light(j.light, 1.2f);
+        c = j.light;
+      }
+      j.speed += 5;
+      if (sub == 2 && j.life == 19) {
+        const std::int32_t r1 = random.next(), r2 = random.next(), r3 = random.next();
+        const Vec3 head = sum(j.start_position, {f(r2 % 200 - 100), f(r3 % 200 - 100), -200});
+        fx_.create_joint(random, 2056, head, head, {0, 0, f(r1 % 360)}, 2, {}, 40);
+      }
+      request(1957, j.position, f((20 - j.life) / 5 + 4), c, rotation_draw());
+      return;
+    }
+    switch (sub) {
+      case 3: {
+        const std::int32_t g = wrap(std::int64_t{static_cast<std::int32_t>(slot_)} + ctx_.tick);
+        const Vec3 v = wander(g, 0.0613f, 0.048f, 0.1113f);
+        for (std::size_t r = 0; r < 3; ++r) j.position[r] += 50 * v[r];
+        request(1957, j.position, 3, {1, 0.5f, 0.1f}, rotation_draw());
+        request(2038, j.position, 1.5f, {1, 0.5f, 0.1f}, rotation_draw());
+        return;
+      }
+      case 8:
+        if (j.life >= 42) {
+          j.speed = 10;
+          j.angle[0] = 110;
+        } else {
+          j.speed = 50;
+          const float x0 = start_.angle[0];
+          if (x0 <= 180) j.angle[0] = 180 + f(random.next() % 3) + 2;
+          else if (x0 <= 360) j.angle[0] = x0 + f(random.next() % 3) + 2;
+        }
+        return;
+      case 9: {
+        const std::int32_t r1 = random.next(), r2 = random.next();
+        j.position[0] += f(r1 % 10 - 5);
+        j.position[1] += f(r2 % 10 - 5);
+        j.position[2] += j.speed;
+        j.speed += 1;
+        if (j.life <= 9) detail::divide_light(j.light, 1.15f);
+        return;
+      }
+      case 13: {
+        if (j.target.tag != EffectTarget::None) {
+          if (const auto a = ctx_.locate(j.target)) j.target_position = *a;
+        }
+        if ((random.next() & 1) == 0) j.angle[0] += j.angle[0] < -90 ? 20.0f : -20.0f;
+        const std::int32_t r1 = random.next(), r2 = random.next();
+        const Vec3 aim = sum(j.target_position, {f(r1 % 150 - 70), f(r2 % 150 - 70), 50});
+        steer(j, aim, j.speed - 20);
+        j.speed = j.speed > 50 ? 50 : j.speed + 1;
+        if (distance(j.position, aim) < 50) j.life -= 1;
+        if (j.life < 10) detail::divide_light(j.light, 1.2f);
+        const float scale = f((j.life / 10) * 2 + 2);
+        request(1957, j.position, scale, j.light, rotation_draw());
+        request(2038, j.position, scale / 2, j.light, rotation_draw());
+        return;
+      }
+      case 14: {
+        j.angle[0] = start_.angle[0] - 2;
+        const std::int32_t k = random.next() % 5;
+        const EffectKind kind = k == 0 ? 2303 : k <= 2 ? 2304 : 2305;
+        fx_.create(random, ctx_.time, kind, j.position, j.angle, j.light, k <= 2 ? 2 : 4, 1);
+        return;
+      }
+      case 15: {
+        j.variant = static_cast<std::int16_t>(static_cast<std::uint16_t>(j.variant) + 30u);
+        const float c = f(j.variant) * 0.1f;
+        const float s = std::sin(j.angle[2]), co = std::cos(j.angle[2]);
+        if (j.life <= 34) {
+          fx_.create(random, ctx_.time, 2002, j.position, j.angle, {1, 1, 1}, 7, 1);
+          if ((random.next() & 1) == 0) {
+            const Vec3 head{j.position[0] - s * (40 - c), j.position[1] + co * (40 - c), 350};
+            fx_.create_joint(random, 2060, head, head, {0, 0, 0}, 14, {}, 0.9f);
+            fx_.create_joint(random, 2060, head, head, {0, 0, 3}, 14, {}, 0.9f);
+          }
+        }
+        const Vec3 d{s * (c + 30), -co * (c + 30), 0};
+        if (j.target.tag == EffectTarget::ModelEffect) {
+          fx_.model_moves.push_back({j.target.slot, sum(j.position, d), true, true, true});
+        }
+        add(j.position, d);
+        return;
+      }
+      case 18:
+        j.speed += 3;
+        j.variant = static_cast<std::int16_t>(j.variant + (j.life % 12 < 6 ? 6 : -6));
+        j.angle[0] = -f(j.variant) - 90;
+        j.angle[2] = start_.angle[2] + 10;
+        if (j.target.tag == EffectTarget::ModelEffect) {
+          fx_.model_moves.push_back({j.target.slot, j.position, true, true, false});
+        }
+        fx_.create(random, ctx_.time, 2027, j.position, j.angle, {1, 1, 1}, 19, 7);
+        return;
+      default:
+        return;
+    }
+  }
+
+  void spark(const Joint& j, std::uint32_t sub, float scale, std::int32_t life) {
+    SpriteEffect s;
+    s.kind = s.texture_kind = 1998;
+    s.sub_kind = sub;
+    s.scale = scale;
+    s.life = life;
+    s.position = s.origin = j.position;
+    s.angle = j.angle;
+    s.light = sum(j.light, {0.5f, 0.5f, 0.5f});
+    s.alive = true;
+    s.moves = true;
+    fx_.write_sprite(s);
+  }
+
+  bool laser(Joint& j) {
+    const std::uint32_t sub = j.sub_kind;
+    if (sub == 5 || sub == 10 || sub == 11) {
+      if (j.target.tag == EffectTarget::ModelEffect) {
+        if (const auto s = ctx_.model_effect_state(j.target.slot)) {
+          j.position = sub == 11 ? s->point_b : s->point_a;
+          return true;
+        }
+      } else if (j.target.tag == EffectTarget::Entity) {
+        if (const auto a = ctx_.locate(j.target)) {
+          j.position = *a;
+          return true;
+        }
+      }
+      j.alive = false;
+      return false;
+    }
+    if (sub != 0 && sub != 16) return true;
+    bool hit = false;
+    if (j.life >= 100) {
+      if (sub == 0) {
+        j.angle[2] = start_.angle[2] + 10;
+        j.position[2] += 6;
+      } else {
+        j.angle[2] = start_.angle[2] - 20 * f(j.aux_int);
+        const std::int32_t r1 = ctx_.random.next(), r2 = ctx_.random.next();
+        j.position[0] += f(j.aux_int * (r1 % 5 + 3));
+        j.position[1] += f(j.aux_int * (r2 % 5 + 3));
+        j.position[2] += 8;
+      }
+    } else {
+      j.speed = sub == 0 ? std::min(j.speed + 5, 30.0f) : std::min(j.speed + 7, 40.0f);
+      if (j.target.tag != EffectTarget::None) {
+        if (const auto a = ctx_.locate(j.target)) j.target_position = sum(*a, {0, 0, 120});
+      }
+      const float yaw = j.angle[2];
+      steer(j, j.target_position, j.speed);
+      const float d = distance(j.position, j.target_position);
+      if (d <= 35) {
+        hit = true;
+        j.alive = false;
+      } else if (d <= 70 && j.speed >= 20 && turned_far(yaw, j.angle[2])) {
+        j.speed -= 10;
+      }
+    }
+    blue_flicker(j);
+    if (hit) {
+      spark(j, 1, 0, 10);
+      fx_.queue_sound(35);
+    }
+    if (sub == 0) spark(j, 0, 0.15f, 2);
+    else fx_.create(ctx_.random, ctx_.time, 2027, j.position, j.angle, {0.4f, 0.8f, 1}, 31, 0.8f);
+    return !hit;
+  }
+
+  void energy(Joint& j) {
+    const std::uint32_t sub = j.sub_kind;
+    if (sub >= 1 && sub <= 3) {
+      j.speed += 4;
+      if (j.target.tag != EffectTarget::None) {
+        if (const auto a = ctx_.locate(j.target)) j.target_position = sum(*a, {0, 0, 120});
+      }
+      steer(j, j.target_position, 10);
+      const float c = f(12 - j.life) * 0.1f;
+      j.light = sub == 1 ? Vec3{0.4f * c, 0.6f * c, c} : sub == 2 ? Vec3{0.4f * c, c, 0.6f * c} : Vec3{c, 0.6f * c, 0.4f * c};
+      if (j.life == 1) {
+        const std::int32_t r1 = ctx_.random.next(), r2 = ctx_.random.next();
+        request(2038, j.target_position, f((r2 & 7) + 8) * 0.2f, j.light, f(r1 % 360));
+      }
+      return;
+    }
+    if (sub == 8) {
+      j.speed += 4;
+      if (j.life >= 11) steer(j, j.target_position, 10);
+      else if (j.life < 6) detail::divide_light(j.light, 1.8f);
+      request(1957, j.position, 1, j.light, 0);
+      return;
+    }
+    if (sub == 9) {
+      if (j.target.tag != EffectTarget::None) {
+        if (const auto a = ctx_.locate(j.target)) {
+          const Vec3 d{(*a)[0] - j.target_position[0], (*a)[1] - j.target_position[1], (*a)[2] - j.target_position[2]};
+          const std::int32_t n = std::clamp<std::int32_t>(j.segment_count, 0, static_cast<std::int32_t>(Joint::tail_size));
+          for (std::int32_t k = 0; k < n; ++k) {
+            for (Vec3& p : j.tail[static_cast<std::size_t>(k)].points) add(p, d);
+          }
+          j.target_position = *a;
+        }
+      }
+      const float turn = f(j.aux_int) * 0.1f;
+      j.position = {j.target_position[0] + j.aux[0] * std::sin(turn), j.target_position[1] + j.aux[0] * std::cos(turn),
+                    j.target_position[2] + 10 + (90 - f(j.life))};
+      j.aux_int += 2;
+      j.aux[0] -= 1;
+      if (j.aux[0] < 0) {
+        j.aux[0] = 0;
+        j.life = 0;
+        detail::divide_light(j.light, 1.1f);
+      } else if (j.life > 80) {
+        detail::scale_light(j.light, 1.25f);
+      } else if (j.life < 50) {
+        detail::divide_light(j.light, 1.1f);
+      }
+    }
+  }
+
+  Vec3 joint_position_{};
+
   Effects& fx_;
   JointContext& ctx_;
   std::size_t slot_;
   std::int32_t t1000_;
+  std::vector<JointSpawn>& spawns_;
+  Start start_;
 };
 
 // Kind and sub-kind pairs that do not move forward by their speed.
@@ -523,8 +1030,9 @@ std::span<const JointSpawn> Effects::update_joints(JointContext& ctx) {
     Joint& j = joints_[i];
     if (!j.alive) continue;
     const Mat34 r0 = rotation_from_angles(j.angle);
+    const Step::Start start{j.position, j.target_position, j.angle};
     if (j.speed != 0 && !holds_still(j)) forward(j, r0, j.speed);
-    Step step(*this, ctx, i, t1000);
+    Step step(*this, ctx, i, t1000, spawns_, start);
     if (!step.run(j, r0)) continue;
     if (j.grows) j.push_segment(r0);
     j.life -= 1;

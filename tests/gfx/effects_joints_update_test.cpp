@@ -19,6 +19,9 @@ struct Scene {
   std::optional<Vec3> body_at;
   std::uint32_t flags = 0;
   std::int32_t tick = 1;
+  std::optional<ModelEffectState> carried;  // model-effect slot 3
+  bool someone_near = false;
+  std::vector<JointSpawn> spawns;
 
   void update(float time = 0) {
     const auto locate = [this](EffectTarget t) -> std::optional<Vec3> {
@@ -26,9 +29,19 @@ struct Scene {
       return std::nullopt;
     };
     const auto character_flags = [this](std::uint16_t id) -> std::uint32_t { return id == 7 ? flags : 0; };
-    JointContext ctx{.random = random, .locate = locate, .character_flags = character_flags, .time = time,
+    const auto state = [this](std::uint64_t slot) -> std::optional<ModelEffectState> {
+      return slot == 3 ? carried : std::nullopt;
+    };
+    const auto near = [this](Vec3, float, std::uint16_t, std::uint16_t) { return someone_near; };
+    JointContext ctx{.random = random,
+                     .locate = locate,
+                     .model_effect_state = state,
+                     .character_flags = character_flags,
+                     .anyone_near = near,
+                     .time = time,
                      .tick = tick++};
-    fx.update_joints(ctx);
+    const auto out = fx.update_joints(ctx);
+    spawns.assign(out.begin(), out.end());
   }
   Joint& at(std::size_t slot) { return fx.joints()[slot]; }
   // A record written as is, with no set-up.
@@ -234,6 +247,166 @@ TEST(UpdateJoints, TheSpiralPushesMoreEachTick) {
     s.update();
     EXPECT_EQ(s.at(0).segment_count, c);
   }
+}
+
+std::size_t live_sprites(const Effects& fx, EffectKind kind) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(fx.sprites(), [&](const SpriteEffect& e) { return e.alive && e.kind == kind; }));
+}
+
+TEST(UpdateJoints, AThunderBoltArrivingShowsItsFlashOnlyAtWidth50) {
+  for (const float width : {50.0f, 49.0f}) {
+    Scene s;
+    s.fx.create_joint(s.random, 2061, {0, 0, 0}, {0, -60, 0}, {}, 2, {}, width);
+    s.update();
+    // The forward step (50) brings it within 1.5 x 50 at once: one push, then the arrival.
+    EXPECT_EQ(s.at(0).segment_count, 2) << width;
+    EXPECT_EQ(live_sprites(s.fx, 1987), width == 50 ? 1u : 0u) << width;
+  }
+}
+
+TEST(UpdateJoints, ANewBoltOnlyInTheFirstHalfOfEachSecond) {
+  // Draws of the arrival: wobble (2), the 1/8 test, then the 1/16 test
+  // and four more: a state whose 4th value is 0 makes both tests pass.
+  for (const float time : {400.0f, 600.0f}) {
+    Scene s;
+    s.fx.create_joint(s.random, 2061, {0, 0, 0}, {0, -60, 0}, {}, 0, {}, 50);
+    SceneRandom r{};
+    for (std::uint32_t seed = 1;; ++seed) {
+      r = SceneRandom{seed};
+      SceneRandom p = r;
+      p.next();
+      p.next();
+      const std::int32_t sprite = p.next();
+      if ((sprite & 7) == 0) {
+        p.next();
+        p.next();
+        p.next();
+      }
+      if ((p.next() & 15) == 0) break;
+    }
+    s.random = r;
+    s.update(time);
+    std::size_t bolts = 0;
+    for (const Joint& j : s.fx.joints()) bolts += j.alive && j.kind == 2061 && j.sub_kind == 1;
+    EXPECT_EQ(bolts, time < 500 ? 1u : 0u) << time;
+  }
+}
+
+TEST(UpdateJoints, AnOrbitingFlareSoundsAtThirtyAndBurstsAtOne) {
+  Scene s;
+  s.body_at = Vec3{500, 500, 0};
+  s.fx.create_joint(s.random, 2056, {0, 0, 0}, {0, 0, 0}, {}, 7, body, 30);
+  s.at(0).life = 31;
+  s.update();
+  EXPECT_TRUE(s.fx.sounds.ids().empty());
+  s.update();
+  EXPECT_EQ(s.fx.sounds.ids(), (std::vector<std::uint16_t>{66}));
+  s.at(0).life = 1;
+  s.update();
+  EXPECT_EQ(live_sprites(s.fx, 2022), 1u);
+  EXPECT_EQ(s.fx.sprite_requests()[0].kind, 2038u);
+  s.body_at.reset();
+  s.update();
+  EXPECT_FALSE(s.at(0).alive);
+}
+
+TEST(UpdateJoints, ACarrierOverSomeoneExplodesAndItsTwinFindsThePendingKill) {
+  struct Case {
+    std::uint8_t option;
+    bool near;
+    std::size_t moves;
+    bool keep;
+  };
+  const Case cases[] = {{0, true, 0, true}, {1, false, 2, true}, {1, true, 1, false}};
+  for (const Case& c : cases) {
+    Scene s;
+    s.carried = ModelEffectState{.target = {EffectTarget::Entity, 9}, .base = {100, 100, 0}, .kind = 212};
+    s.someone_near = c.near;
+    const EffectTarget slot{EffectTarget::ModelEffect, 0, 3};
+    for (int k = 0; k < 2; ++k) {
+      s.fx.create_joint(s.random, 2056, {0, 0, 0}, {100, 100, 0}, {}, 11, slot, 30);
+      s.at(static_cast<std::size_t>(k)).option = c.option;
+    }
+    s.update();
+    ASSERT_EQ(s.fx.model_moves.size(), c.moves) << int(c.option) << c.near;
+    if (c.moves > 0) {
+      EXPECT_EQ(s.fx.model_moves[0].keep, c.keep);
+      EXPECT_EQ(s.fx.model_moves[0].slot, 3u);
+      EXPECT_EQ(s.fx.model_moves[0].position, s.at(0).position);
+    }
+    // The second carrier ends on the pending kill.
+    EXPECT_EQ(s.at(1).alive, c.keep);
+    EXPECT_EQ(live_sprites(s.fx, 2022), c.keep ? 0u : 1u);  // the explosion's flash
+    s.fx.model_moves.clear();
+    s.carried.reset();
+    s.update();
+    EXPECT_FALSE(s.at(0).alive);
+  }
+}
+
+TEST(UpdateJoints, ALaserHittingItsTargetSparksAndSounds) {
+  Scene s;
+  s.body_at = Vec3{0, -20, -120};
+  s.fx.create_joint(s.random, 2065, {0, 0, 0}, {}, {}, 0, body, 10);
+  s.at(0).life = 50;  // seeking already
+  s.update();
+  EXPECT_FALSE(s.at(0).alive);
+  EXPECT_EQ(s.fx.sounds.ids(), (std::vector<std::uint16_t>{35}));
+  // The hit spark and the spark of every tick, written straight in.
+  ASSERT_EQ(live_sprites(s.fx, 1998), 2u);
+  EXPECT_EQ(s.fx.sprites()[0].sub_kind, 1u);
+  EXPECT_EQ(s.fx.sprites()[0].life, 10);
+  EXPECT_EQ(s.fx.sprites()[1].scale, 0.15f);
+  EXPECT_FLOAT_EQ(s.fx.sprites()[0].light[0], 0.9f);
+}
+
+TEST(UpdateJoints, AWindingTrailOfRadiusThreeEndsOnItsThirdTick) {
+  Scene s;
+  s.body_at = Vec3{10, 0, 0};
+  s.fx.create_joint(s.random, 2066, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 9, body, 10);
+  s.at(0).aux[0] = 3;
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_TRUE(s.at(0).alive) << k;
+    s.update();
+  }
+  EXPECT_EQ(s.at(0).target_position, (Vec3{10, 0, 0}));
+  EXPECT_EQ(s.at(0).aux_int, 6);
+  EXPECT_TRUE(s.at(0).alive);
+  s.update();
+  EXPECT_FALSE(s.at(0).alive);
+}
+
+TEST(UpdateJoints, AClimbingSpiritMakesOneFlareAtNineteen) {
+  Scene s;
+  s.fx.create_joint(s.random, 2060, {0, 0, 0}, {}, {}, 2, {}, 10);
+  s.at(0).life = 30;
+  std::size_t flares = 0;
+  for (int k = 0; k < 25; ++k) {
+    s.update();
+    flares = 0;
+    for (const Joint& j : s.fx.joints()) flares += j.alive && j.kind == 2056 && j.sub_kind == 2;
+    if (k == 0) {
+      EXPECT_EQ(s.fx.sprite_requests()[0].scale, 2);
+    }
+  }
+  EXPECT_GE(flares, 1u);
+  std::size_t made = 0;
+  for (const Joint& j : s.fx.joints()) made += j.kind == 2056;
+  EXPECT_EQ(made, 1u);
+}
+
+TEST(UpdateJoints, ACarriedRibbonStopsPushingWhenFull) {
+  Scene s;
+  s.carried = ModelEffectState{.target = {}, .position = {300, 0, 0}, .base = {0, 0, 0}};
+  s.fx.create_joint(s.random, 2057, {0, 0, 0}, {}, {}, 0, {EffectTarget::ModelEffect, 0, 3}, 10);
+  s.at(0).max_segments = 2;
+  s.update();
+  EXPECT_EQ(s.at(0).segment_count, 1);
+  EXPECT_NEAR(s.at(0).target_position[0], 300, 1e-3f);  // the third point was still set
+  s.carried.reset();
+  s.update();
+  EXPECT_FALSE(s.at(0).alive);
 }
 
 }  // namespace
