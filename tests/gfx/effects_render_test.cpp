@@ -144,8 +144,8 @@ TEST_F(EffectsRender, AStraightBoltATwoFacedRibbonAndABlur) {
   fx.add_texture(loader, 1973, "Effect\\ring.jpg", true);
   ASSERT_TRUE(fx.texture_row(2061) && fx.texture_row(2068) && fx.texture_row(1973));
   SceneRandom random{3};
-  // Across the top: a bolt of ten sections.
-  fx.create_joint(random, 2061, {-90, 70, 0}, {90, 70, 0}, {}, 14, {}, 16);
+  // Up the top left: a bolt of ten sections (its sections span x and z).
+  fx.create_joint(random, 2061, {-60, -5, 0}, {-60, 95, 0}, {}, 14, {}, 16);
   // A scrolling ribbon on the diagonal, both faces showing.
   Joint& ribbon = fx.joints()[*fx.create_joint(random, 2068, {-80, -80, 0}, {}, {}, 1, {}, 10)];
   ribbon.width = 24;
