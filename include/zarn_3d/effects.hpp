@@ -86,15 +86,127 @@ struct SpriteEffect {
   float created = 0;  // the clock at creation, ms; read by nothing but inspection
 };
 
-// A trail; its update and drawing are not built yet, so a create only
-// records what it was given.
+// One cross-section of a trail's tail: points 0 and 1 span the local x
+// axis, 2 and 3 the local z axis, `width` / 2 either side of the head.
+struct JointSegment {
+  std::array<Vec3, 4> points{};
+};
+
+// A trail: a head that moves by its kind's rules and a tail of up to 50
+// cross-sections, newest at index 0, drawn as one or two ribbons.
 struct Joint {
-  bool alive = false;
-  EffectKind kind = 0;
-  Vec3 head{}, target_position{}, angle{};
-  std::uint32_t sub_kind = 0;
+  static constexpr std::size_t tail_size = 50;
+
   EffectTarget target;
+  std::uint64_t max_segments = 0;  // at most 50
+  std::array<JointSegment, tail_size> tail{};
+  EffectKind kind = 0;
+  EffectKind texture_kind = 0;
+  std::uint32_t sub_kind = 0;
   float width = 0;
+  Vec3 position{};  // the head
+  Vec3 start_position{};
+  Vec3 angle{};  // degrees
+  Vec3 light{};
+  Vec3 target_position{};
+  std::int32_t segment_count = 0;  // quads of the ribbon; -1 before the first push of some kinds
+  std::int32_t life = 0;
+  float speed = 0;
+  Vec3 aux{};
+  std::int32_t aux_int = 0;
+  float phase = 0;
+  float climb = 0;
+  std::int16_t variant = -1;
+  bool alive = false;
+  bool arrived = false;
+  bool grows = true;
+  bool scroll = false;
+  std::uint8_t blend = 1;
+  std::uint8_t faces = 3;  // bit 0: ribbon through points 2, 3; bit 1: through points 0, 1
+  std::uint8_t delay = 0;
+  std::uint8_t option = 0;
+
+  // The cross-section of the head with rotation m at the current width.
+  JointSegment section(const Mat34& m) const;
+  // A new newest cross-section; the count grows up to max_segments - 1
+  // (never past 49, and not at all for a trail of length 0).
+  void push_segment(const Mat34& m);
+};
+
+// A weapon's smear: two edges of recent blade points, newest at index 0.
+struct Blur {
+  static constexpr std::size_t edge_size = 30;
+
+  std::int32_t texture = 0;  // 3: the row of kind 2098, else of kind 1972 + texture
+  std::int32_t life = 0;
+  std::int32_t point_count = 0;  // goes below 0 while the owner stops feeding it
+  Vec3 light{};
+  std::array<Vec3, edge_size> edge_a{};
+  std::array<Vec3, edge_size> edge_b{};
+  std::int32_t sub_key = 0;
+  std::uint16_t owner_key = 0;
+  std::uint16_t no_fade = 0;
+  bool alive = false;
+
+  // One more pair at the front; at most 29 count while 30 are stored.
+  void push_points(const Vec3& a, const Vec3& b, const Vec3& colour, std::int32_t texture_selector);
+};
+
+// A borrowed callable for the length of one call; allocates nothing.
+template <class Sig>
+class Lookup;
+template <class R, class... A>
+class Lookup<R(A...)> {
+ public:
+  template <class F>
+    requires std::is_invocable_r_v<R, const F&, A...> && (!std::is_same_v<std::remove_cvref_t<F>, Lookup>)
+  Lookup(const F& f)  // converts from any such callable
+      : object_(&f), call_([](const void* o, A... a) -> R { return (*static_cast<const F*>(o))(a...); }) {}
+  // Answers nothing: a value-initialised R.
+  Lookup() : object_(nullptr), call_([](const void*, A...) -> R { return R{}; }) {}
+  R operator()(A... a) const { return call_(object_, a...); }
+
+ private:
+  const void* object_;
+  R (*call_)(const void*, A...);
+};
+
+// What a trail reads of a live model effect.
+struct ModelEffectState {
+  EffectTarget target;  // what the model effect follows (tag and id)
+  Vec3 position{};
+  Vec3 base{};
+  Vec3 angle2{};
+  Vec3 point_a{};
+  Vec3 point_b{};
+  std::uint32_t sub_kind = 0;
+  std::uint16_t kind = 0;
+  std::uint8_t flag_ce = 0;
+};
+
+// What the trail update reads of the scene, for one call.
+struct JointContext {
+  SceneRandom& random;
+  Lookup<std::optional<Vec3>(EffectTarget)> locate{};
+  Lookup<std::optional<Vec3>(std::uint16_t)> character_point{};
+  Lookup<std::optional<ModelEffectState>(std::uint64_t)> model_effect_state{};
+  Lookup<std::optional<std::uint64_t>(std::uint16_t)> action_of{};
+  Lookup<std::uint32_t(std::uint16_t)> character_flags{};
+  // (point, radius, mode, excluded id): someone within the radius in x and y.
+  Lookup<bool(Vec3, float, std::uint16_t, std::uint16_t)> anyone_near{};
+  terrain::Terrain* terrain = nullptr;
+  float time = 0;
+  std::int32_t tick = 0;
+};
+
+// A model effect a trail asks the scene to create after the update.
+struct JointSpawn {
+  Vec3 position{};
+  Vec3 angle{};
+  Vec3 light{};
+  std::uint16_t kind = 0;
+  std::int32_t sub_kind = 0;
+  friend bool operator==(const JointSpawn&, const JointSpawn&) = default;
 };
 
 // A billboard drawn once, at the next draw of the requests.
@@ -222,6 +334,7 @@ class Effects {
   static constexpr std::size_t sprite_slots = 3000;
   static constexpr std::size_t request_slots = 1000;
   static constexpr std::size_t joint_slots = 500;
+  static constexpr std::size_t blur_slots = 100;
 
   // No textures, map 0: effects live and update but draw nothing.
   Effects();
@@ -296,10 +409,46 @@ class Effects {
   // Every pending request once, then frees them all.
   void draw_sprite_requests(gfx::DrawList& list, const gfx::Mat4& view);
 
-  // ---- trails (records only for now) ----
+  // ---- trails ----
+  // The slot taken, or none when the pool is full or the kind and sub-kind
+  // have no set-up (the slot stays free then).
   std::optional<std::size_t> create_joint(SceneRandom& random, EffectKind kind, const Vec3& head,
                                           const Vec3& target_position, const Vec3& angle, std::uint32_t sub_kind,
                                           EffectTarget target, float width);
+  std::optional<std::size_t> create_joint_with_life(SceneRandom& random, EffectKind kind, const Vec3& head,
+                                                    const Vec3& target_position, const Vec3& angle,
+                                                    std::uint32_t sub_kind, EffectTarget target, float width,
+                                                    std::int32_t life);
+  // Kind 2061 sub-kind 3, following nothing.
+  std::optional<std::size_t> create_thunder_joint(SceneRandom& random, const Vec3& head, const Vec3& target_position,
+                                                  const Vec3& angle, float width, std::int32_t life);
+  // Kind 2056 aimed at its own head.
+  std::optional<std::size_t> create_flare_joint(SceneRandom& random, const Vec3& head, const Vec3& angle,
+                                                std::uint32_t sub_kind, EffectTarget target, float width,
+                                                std::int16_t variant, std::uint8_t option, const Vec3& colour);
+  // Kind 2057 sub-kind 7 aimed at its own head, option 1.
+  std::optional<std::size_t> create_rising_joint(SceneRandom& random, const Vec3& head, const Vec3& angle,
+                                                 EffectTarget target, float width, std::int16_t life);
+  // A live trail of the kind following the target (tag 2 matches nothing).
+  bool has_joint(EffectKind kind, EffectTarget target, bool match_sub_kind, std::uint32_t sub_kind) const;
+  // Ends those trails; a target of tag 2 ends every trail of the kind.
+  void retire_joints(EffectKind kind, EffectTarget target, bool match_sub_kind, std::uint32_t sub_kind);
+  // One tick of every live trail in slot order. The spawn list is the
+  // scene's to turn into model effects; its storage is kept for the next
+  // call, so the view lasts until then.
+  std::span<const JointSpawn> update_joints(JointContext& ctx);
+  void draw_joints(gfx::DrawList& list, float time) const;
+  std::vector<Joint>& joints() { return joints_; }
+
+  // ---- weapon blurs ----
+  // Feeds the owner's blur (and sub-key, when above 0), or starts one in
+  // the first free slot; a full pool drops a new blur.
+  void add_blur(std::uint16_t owner_key, std::uint16_t no_fade, const Vec3& a, const Vec3& b, const Vec3& colour,
+                std::int32_t texture, bool short_life, std::int32_t sub_key);
+  void update_blurs();
+  void draw_blurs(gfx::DrawList& list) const;
+  const std::vector<Blur>& blurs() const { return blurs_; }
+  std::vector<Blur>& blurs() { return blurs_; }
 
   const std::vector<SpriteEffect>& sprites() const { return sprites_; }
   std::vector<SpriteEffect>& sprites() { return sprites_; }
@@ -323,6 +472,8 @@ class Effects {
   std::vector<SpriteEffect> sprites_;
   std::vector<SpriteRequest> requests_;
   std::vector<Joint> joints_;
+  std::vector<Blur> blurs_;
+  std::vector<JointSpawn> spawns_;
   std::vector<EffectTexture> textures_;
   // Every request below it is pending: only the draw frees requests, and it
   // frees them all, so the first free slot is never below it.

@@ -111,14 +111,8 @@ struct ModelEffect {
   std::uint8_t flag_d4 = 0;
 };
 
-// What a trail following a model effect may ask of it.
-struct ModelEffectState {
-  std::optional<std::uint16_t> target;
-  Vec3 position{}, base{}, angle2{}, point_a{}, point_b{};
-  std::int32_t sub_kind = 0;
-  ModelKind kind = 0;
-  std::uint8_t flag_ce = 0;
-};
+// What a trail following a model effect may ask of it: the trails' own record.
+using ModelEffectState = effects::ModelEffectState;
 
 struct EffectModel {
   ModelKind kind = 0;

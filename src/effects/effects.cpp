@@ -96,7 +96,10 @@ std::optional<texture::TextureInfo> ContextTextureLoader::load(std::string_view 
   return texture::TextureInfo{r.id, s.padded_width, s.padded_height, s.image_width, s.image_height, s.alpha};
 }
 
-Effects::Effects() : sprites_(sprite_slots), requests_(request_slots), joints_(joint_slots) {}
+Effects::Effects()
+    : sprites_(sprite_slots), requests_(request_slots), joints_(joint_slots), blurs_(blur_slots) {
+  spawns_.reserve(16);
+}
 
 Effects::Effects(TextureLoader& loader, std::uint8_t map_index) : Effects() {
   map = map_index;
@@ -147,14 +150,6 @@ const EffectTexture* Effects::texture_row(std::int32_t kind) const {
 std::optional<std::size_t> Effects::write_sprite(const SpriteEffect& sprite) {
   const auto slot = first_free(sprites_, [](const SpriteEffect& s) { return !s.alive; });
   if (slot) sprites_[*slot] = sprite;
-  return slot;
-}
-
-std::optional<std::size_t> Effects::create_joint(SceneRandom&, EffectKind kind, const Vec3& head,
-                                                 const Vec3& target_position, const Vec3& angle,
-                                                 std::uint32_t sub_kind, EffectTarget target, float width) {
-  const auto slot = first_free(joints_, [](const Joint& j) { return !j.alive; });
-  if (slot) joints_[*slot] = {true, kind, head, target_position, angle, sub_kind, target, width};
   return slot;
 }
 

@@ -115,7 +115,10 @@ std::optional<Vec3> ModelEffects::position_of(std::uint64_t slot) const {
 std::optional<ModelEffectState> ModelEffects::state_of(std::uint64_t slot) const {
   if (slot >= slots_.size() || !slots_[slot].alive) return std::nullopt;
   const ModelEffect& e = slots_[slot];
-  return ModelEffectState{e.target, e.position, e.base, e.angle2, e.point_a, e.point_b, e.sub_kind, e.kind, e.flag_ce};
+  const effects::EffectTarget target = e.target ? effects::EffectTarget{.tag = effects::EffectTarget::Entity, .id = *e.target}
+                                                : effects::EffectTarget{};
+  return ModelEffectState{target,    e.position, e.base, e.angle2, e.point_a, e.point_b, static_cast<std::uint32_t>(e.sub_kind),
+                          e.kind, e.flag_ce};
 }
 
 void ModelEffects::apply_move(const effects::ModelEffectMove& move) {

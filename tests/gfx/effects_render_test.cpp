@@ -133,5 +133,40 @@ TEST_F(EffectsRender, MapSmokeOverlay) {
   test::expect_golden("effects_map_smoke", pic);
 }
 
+TEST_F(EffectsRender, AStraightBoltATwoFacedRibbonAndABlur) {
+  source.add("Effect\\JointThunder01.jpg", strip());
+  source.add("Effect\\ribbon.jpg", strip());
+  source.add("Effect\\ring.jpg", test::write_ozj(test::write_jpeg(32, 32, 3, spot(32, 3))));
+  ContextTextureLoader loader(ctx());
+  Effects fx;
+  fx.add_texture(loader, 2061, "Effect\\JointThunder01.jpg", true);
+  fx.add_texture(loader, 2068, "Effect\\ribbon.jpg", true);
+  fx.add_texture(loader, 1973, "Effect\\ring.jpg", true);
+  ASSERT_TRUE(fx.texture_row(2061) && fx.texture_row(2068) && fx.texture_row(1973));
+  SceneRandom random{3};
+  // Up the top left: a bolt of ten sections (its sections span x and z).
+  fx.create_joint(random, 2061, {-60, -5, 0}, {-60, 95, 0}, {}, 14, {}, 16);
+  // A scrolling ribbon on the diagonal, both faces showing.
+  Joint& ribbon = fx.joints()[*fx.create_joint(random, 2068, {-80, -80, 0}, {}, {}, 1, {}, 10)];
+  ribbon.width = 24;
+  ribbon.light = {1, 1, 1};
+  const Mat34 turn = rotation_from_angles({45, 0, 90});
+  ribbon.tail[0] = ribbon.section(turn);
+  for (int k = 1; k <= 8; ++k) {
+    ribbon.position = {-80 + 16.0f * float(k), -80 + 16.0f * float(k), 0};
+    ribbon.push_segment(turn);
+  }
+  // A fading blur strip on the right.
+  for (int k = 0; k < 12; ++k) {
+    const float y = -60 + 8.0f * float(k);
+    fx.add_blur(1, 0, {40, y, 0}, {80, y + 10, 0}, {1, 0.8f, 0.6f}, 1, false, 0);
+  }
+  gfx::DrawList list = backdrop();
+  fx.draw_joints(list, 250);
+  fx.draw_blurs(list);
+  const test::Picture pic{list.viewport_width, list.viewport_height, gl->render_offscreen(list)};
+  test::expect_golden("effects_trails", pic);
+}
+
 }  // namespace
 }  // namespace zarn_3d::effects

@@ -123,6 +123,137 @@ std::string run_scene() {
   return out;
 }
 
+// Sixty ticks and frames of every trail family and a fed blur, with fake
+// lookups: a hero walking a circle, a model effect it carries, someone near.
+std::string run_trail_scene() {
+  test::MemoryTextureLoader loader;
+  Effects fx(loader, 0);
+  for (const std::int32_t kind : {300, 1973, 2056, 2057, 2060, 2061, 2064, 2065, 2066, 2068, 2069, 2084, 2085, 2292,
+                                  2299, 1957, 2098, 1973}) {
+    fx.set_texture_row({kind, static_cast<gfx::TextureId>(kind % 97 + 1), 32, 32, kind % 2 == 0});
+  }
+  SceneRandom random{test::seed_for(4242)};
+  terrain::Terrain ground;
+  std::ranges::fill(ground.heights, 100.0f);
+  Vec3 hero{5000, 5000, 100};
+  const EffectTarget me{EffectTarget::Entity, 7};
+  const EffectTarget carried{EffectTarget::ModelEffect, 0, 4};
+  const auto locate = [&](EffectTarget t) -> std::optional<Vec3> {
+    if (t.tag == EffectTarget::Entity && t.id == 7) return hero;
+    if (t.tag == EffectTarget::ModelEffect && t.slot == 4) return Vec3{hero[0] + 50, hero[1], hero[2] + 100};
+    return std::nullopt;
+  };
+  const auto point = [&](std::uint16_t id) -> std::optional<Vec3> {
+    if (id == 7) return Vec3{hero[0], hero[1], hero[2] + 150};
+    return std::nullopt;
+  };
+  const auto state = [&](std::uint64_t slot) -> std::optional<ModelEffectState> {
+    if (slot != 4) return std::nullopt;
+    return ModelEffectState{.target = {EffectTarget::Entity, 9},
+                            .position = {hero[0] + 50, hero[1], hero[2] + 300},
+                            .base = {hero[0] + 50, hero[1], hero[2]},
+                            .angle2 = {0, 10, 30},
+                            .point_a = {hero[0], hero[1] + 40, hero[2]},
+                            .point_b = {hero[0], hero[1] - 40, hero[2]},
+                            .kind = 212};
+  };
+  const auto action = [](std::uint16_t id) -> std::optional<std::uint64_t> {
+    if (id == 7) return 1;
+    return std::nullopt;
+  };
+  const auto flags = [](std::uint16_t id) -> std::uint32_t { return id == 7 ? 8u : 0u; };
+  const auto near = [&](Vec3 p, float radius, std::uint16_t, std::uint16_t) {
+    return std::hypot(p[0] - 5300, p[1] - 5000) < radius;
+  };
+  struct Make {
+    EffectKind kind;
+    std::uint32_t sub;
+    EffectTarget target;
+    float width;
+  };
+  const Make makes[] = {{300, 0, me, 20},       {300, 2, me, 20},     {300, 4, me, 20},      {1957, 1, {}, 10},
+                        {1973, 1, me, 10},      {2068, 0, me, 10},    {2027, 0, carried, 8}, {2056, 0, me, 12},
+                        {2056, 7, me, 30},      {2056, 11, carried, 30}, {2056, 12, me, 20}, {2084, 19, me, 20},
+                        {2057, 0, carried, 10}, {2057, 5, me, 20},    {2057, 7, me, 20},     {2057, 14, carried, 20},
+                        {2060, 0, me, 80},      {2060, 2, me, 20},    {2060, 3, me, 20},     {2060, 13, me, 20},
+                        {2060, 15, carried, 20}, {2299, 18, carried, 20}, {2060, 8, {}, 20}, {2299, 9, {}, 20},
+                        {2061, 0, me, 50},      {2061, 6, {}, 10},    {2061, 7, {}, 10},     {2061, 19, {}, 10},
+                        {2062, 0, {}, 30},      {2062, 2, {}, 30},    {2062, 8, {}, 30},     {2062, 11, {}, 30},
+                        {2064, 3, {}, 2},       {2065, 0, me, 10},    {2065, 16, me, 10},    {2065, 5, carried, 10},
+                        {2066, 2, me, 10},      {2066, 8, me, 10},    {2066, 9, me, 10},     {2069, 0, {}, 10},
+                        {2085, 0, {}, 20},      {2085, 1, {}, 20},    {2085, 4, {}, 20},     {2292, 0, {}, 20}};
+  std::string out;
+  Digest digest;
+  for (int tick = 1; tick <= 60; ++tick) {
+    const float now = static_cast<float>(tick) * 40;
+    const float turn = static_cast<float>(tick) * 0.1f;
+    hero = {5000 + 200 * std::cos(turn), 5000 + 200 * std::sin(turn), 100};
+    if (tick % 20 == 1) {
+      for (const Make& m : makes) {
+        const auto slot = fx.create_joint(random, m.kind, {hero[0] - 300, hero[1], 150},
+                                          {hero[0] + 300, hero[1] + 100, 120}, {0, 0, 30}, m.sub, m.target, m.width);
+        if (slot) out += fmt::format("{} slot {} kind {} sub {} life {}\n", tick, *slot, m.kind, m.sub,
+                                     fx.joints()[*slot].life);
+      }
+    }
+    for (int k = 0; k < 4; ++k) {
+      const float a = turn + static_cast<float>(k) * 0.05f;
+      fx.add_blur(3, 0, {hero[0], hero[1], 150}, {hero[0] + 60 * std::cos(a), hero[1] + 60 * std::sin(a), 160},
+                  {1, 0.8f, 0.6f}, 1, false, 0);
+    }
+    fx.update_blurs();
+    JointContext ctx{.random = random, .locate = locate, .character_point = point, .model_effect_state = state,
+                     .action_of = action, .character_flags = flags, .anyone_near = near, .terrain = &ground,
+                     .time = now, .tick = tick};
+    for (const JointSpawn& s : fx.update_joints(ctx)) {
+      out += fmt::format("{} spawn {} {} at {:.2f} {:.2f} {:.2f}\n", tick, s.kind, s.sub_kind, s.position[0],
+                         s.position[1], s.position[2]);
+    }
+    for (const ModelEffectMove& m : fx.model_moves) {
+      out += fmt::format("{} move {} keep {} at {:.2f} {:.2f} {:.2f}\n", tick, m.slot, m.keep, m.position[0],
+                         m.position[1], m.position[2]);
+    }
+    fx.model_moves.clear();
+    std::int64_t alive = 0, sections = 0;
+    for (const Joint& j : fx.joints()) {
+      if (!j.alive) continue;
+      ++alive;
+      sections += j.segment_count;
+    }
+    out += fmt::format("{} trails {} sections {} sounds {}\n", tick, alive, sections, fx.sounds.ids().size());
+    fx.sounds.clear();
+    gfx::DrawList list;
+    fx.draw_joints(list, now);
+    fx.draw_blurs(list);
+    fx.draw_sprite_requests(list, view);
+    digest.add(list);
+  }
+  out += fmt::format("random {} draws {}\n", random.state, random.draws);
+  out += fmt::format("digest {:016x}\n", digest.h);
+  return out;
+}
+
+void expect_record(const std::string& actual, const char* name) {
+  const std::filesystem::path record = std::filesystem::path(ZARN_GOLDEN_DIR) / name;
+  const char* rewrite = std::getenv("ZARN_UPDATE_GOLDENS");
+  if (rewrite && std::string(rewrite) == "1") {
+    std::ofstream(record) << actual;
+    std::cout << "record written: " << record.string() << "\n";
+    return;
+  }
+  std::ifstream in(record);
+  ASSERT_TRUE(in) << "no record " << record.string() << " (run with ZARN_UPDATE_GOLDENS=1)";
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(actual, expected.str());
+}
+
+TEST(EffectsScene, TrailsMatchTheirRecord) {
+  const std::string actual = run_trail_scene();
+  EXPECT_EQ(actual, run_trail_scene()) << "the same seed makes the same scene";
+  expect_record(actual, "effects_trails_scene.txt");
+}
+
 TEST(EffectsScene, MatchesItsRecord) {
   const std::string actual = run_scene();
   EXPECT_EQ(actual, run_scene()) << "the same seed makes the same scene";

@@ -374,7 +374,7 @@ TEST(ModelEffectQueries, PositionStateMovesAndHeldObjects) {
   EXPECT_EQ(pool.position_of(4), std::nullopt);
   EXPECT_EQ(pool.position_of(200), std::nullopt);
   EXPECT_EQ(pool.state_of(500), std::nullopt);
-  EXPECT_EQ(pool.state_of(1)->sub_kind, 2);
+  EXPECT_EQ(pool.state_of(1)->sub_kind, 2u);
 
   struct Case {
     std::int32_t life;

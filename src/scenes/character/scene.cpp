@@ -146,6 +146,25 @@ void CharacterScene::update(float clock_ms) {
                                        scene_map};
     model_effects.update(u);
   }
+  // Trails know only the characters on show; what they ask of the world
+  // (model effects to make) has no world here and is dropped; their
+  // moves of the pool's effects are applied.
+  const auto locate = [this](effects::EffectTarget t) -> std::optional<effects::Vec3> {
+    if (t.tag != effects::EffectTarget::Entity) return std::nullopt;
+    for (const auto& c : choices) {
+      if (c.slot == t.id) return effects::Vec3{c.character.x, c.character.y, c.character.z};
+    }
+    return std::nullopt;
+  };
+  effects::JointContext joint_ctx{.random = random,
+                                  .locate = locate,
+                                  .action_of = action_of,
+                                  .terrain = terrain ? &*terrain : nullptr,
+                                  .time = clock_ms,
+                                  .tick = static_cast<std::int32_t>(tick_count)};
+  effects.update_joints(joint_ctx);
+  for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
+  effects.model_moves.clear();
   effects.update(random, terrain ? &*terrain : nullptr, action_of, clock_ms,
                  objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 }
@@ -453,6 +472,7 @@ void CharacterScene::draw(text::Fonts& fonts, const text_table::TextTable& texts
     ch::Character::draw(player_models, scratch, list, ground, scene_map, hovered == c.slot, args, &fx);
   }
   const gfx::Mat4 view = camera.view_matrix();
+  effects.draw_joints(list, clock_ms);
   effects.draw_sprite_requests(list, view);
   effects.draw(list, view, clock_ms, 0);
   // Nothing here plays them or moves model effects: without this they

@@ -172,6 +172,18 @@ void LoginScene::tick(float clock_ms) {
     model_effects::ModelEffectUpdate u{random, effects, nobody, shake, nullptr, clock_ms, {}, scene_map};
     model_effects.update(u);
   }
+  const auto locate = [this](effects::EffectTarget) -> std::optional<effects::Vec3> {
+    return effects::Vec3{character.x, character.y, character.z};
+  };
+  effects::JointContext joint_ctx{.random = random,
+                                  .locate = locate,
+                                  .action_of = action_of,
+                                  .terrain = terrain ? &*terrain : nullptr,
+                                  .time = clock_ms,
+                                  .tick = static_cast<std::int32_t>(tick_count)};
+  effects.update_joints(joint_ctx);
+  for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
+  effects.model_moves.clear();
   effects.update(random, ground, action_of, clock_ms,
                  objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
 
@@ -208,6 +220,7 @@ void LoginScene::draw(sound::Sound& sound, gfx::DrawList& list, float clock_ms) 
   companions.draw(1.6f, player_models, pose, list, ground, volume, effects, random);
   if (terrain && objects) objects->draw(list, ground, volume, random, effects, &model_effects, clock_ms, ticks);
   const gfx::Mat4 view = camera.view_matrix();
+  effects.draw_joints(list, clock_ms);
   effects.draw_sprite_requests(list, view);
   effects.draw(list, view, clock_ms, 0);
   // Nothing here plays them or moves model effects: without this they

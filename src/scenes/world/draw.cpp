@@ -162,6 +162,8 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     model_effects.draw(d);
   }
   const gfx::Mat4 view = cam.view_matrix();
+  effects.draw_joints(list, clock);
+  effects.draw_blurs(list);
   effects.draw_sprite_requests(list, view);
   effects.draw(list, view, clock, 0);
   if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, view);
@@ -180,6 +182,8 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     }
     water::draw(*objects.water, list, at);
     // What stands above the water is drawn again over it.
+    effects.draw_joints(list, clock);
+    effects.draw_blurs(list);
     effects.draw(list, view, clock, 2);
   }
   damage_numbers.draw(list, damage_numbers::camera_axes(cam), objects.water ? 2 : 0);

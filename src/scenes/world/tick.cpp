@@ -270,13 +270,11 @@ void WorldScene::tick(float now) {
     for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
   }
 
-  // model effects, then the moves the trails queued for them
+  // model effects
   {
     const SceneLookups lookups{*this};
     model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map};
     model_effects.update(u);
-    for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
-    effects.model_moves.clear();
   }
 
   // 15. sprite effects, after everything that made this tick's
@@ -286,6 +284,53 @@ void WorldScene::tick(float now) {
     if (auto m = monsters.find(id); m != monsters.end()) return m->second.action.action;
     return std::nullopt;
   };
+  // Trails read the bodies as this tick left them; the model effects they
+  // ask for are made before the sprites age.
+  effects.update_blurs();
+  {
+    const character::Character* const me = hero && hero_id ? &*hero : nullptr;
+    const auto body = [this, me](std::uint16_t id) -> const character::Character* {
+      if (me && *hero_id == id) return me;
+      if (auto p = players.find(id); p != players.end()) return &p->second;
+      return nullptr;
+    };
+    const auto locate = [this, &body](effects::EffectTarget t) -> std::optional<Vec3> {
+      if (t.tag != effects::EffectTarget::Entity) return std::nullopt;
+      if (const auto* c = body(t.id)) return Vec3{c->x, c->y, c->z};
+      if (auto m = monsters.find(t.id); m != monsters.end()) return Vec3{m->second.x, m->second.y, m->second.z};
+      return std::nullopt;
+    };
+    const auto character_point = [&body](std::uint16_t id) -> std::optional<Vec3> {
+      if (const auto* c = body(id)) return c->effect_point;
+      return std::nullopt;
+    };
+    const auto character_flags = [&body](std::uint16_t id) -> std::uint32_t {
+      const auto* c = body(id);
+      return c ? c->effect_flags : 0;
+    };
+    effects::JointContext joint_ctx{.random = random,
+                                    .locate = locate,
+                                    .character_point = character_point,
+                                    .action_of = action_of,
+                                    .character_flags = character_flags,
+                                    .terrain = terrain ? &*terrain : nullptr,
+                                    .time = now,
+                                    .tick = static_cast<std::int32_t>(ticks)};
+    const auto model_effect_state = [this](std::uint64_t slot) { return model_effects.state_of(slot); };
+    joint_ctx.model_effect_state = model_effect_state;
+    for (const effects::JointSpawn& spawn : effects.update_joints(joint_ctx)) {
+      model_effects::ModelEffectRequest req;
+      req.position = spawn.position;
+      req.angle = spawn.angle;
+      req.light = spawn.light;
+      req.sub_kind = spawn.sub_kind;
+      req.kind = spawn.kind;
+      model_effects.create(random, ground, &effects, req);
+    }
+    // The trails' moves of the model effects they carry, this same tick.
+    for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
+    effects.model_moves.clear();
+  }
   effects.update(random, terrain ? &*terrain : nullptr, action_of, now, objects.objects);
   effects::update_pointers(ground_marks, ground);
 

@@ -83,7 +83,7 @@ TEST(Map10Sky, EventsTrailsAndMarksOverManyStates) {
       if (plan.trails) {
         for (const auto& j : t) {
           EXPECT_EQ(j.kind, 2062u);
-          EXPECT_EQ(j.head[2], hero[2] - 300);
+          EXPECT_EQ(j.position[2], hero[2] - 300);
           EXPECT_GE(j.width, 40);
           EXPECT_LT(j.width, 50);
         }
@@ -124,8 +124,8 @@ TEST(Map10Sky, TheTrailsOfRow0CrossTheSkyFromTheTurnedStart) {
   const float px = 0.7071065f * -400 + 0.707107f * -1000, py = 0.7071065f * -1000 - 0.707107f * -400;
   const float c = std::cos(240 * 3.14159265f / 180), sn = std::sin(240 * 3.14159265f / 180);
   const float dx = -200 * c + 1000 * sn, dy = -200 * sn - 1000 * c;
-  EXPECT_NEAR(t[0].head[0], px + dx, 0.05f);
-  EXPECT_NEAR(t[0].head[1], py + dy, 0.05f);
+  EXPECT_NEAR(t[0].position[0], px + dx, 0.05f);
+  EXPECT_NEAR(t[0].position[1], py + dy, 0.05f);
   EXPECT_NEAR(t[0].target_position[0], px - dx, 0.05f);
   EXPECT_NEAR(t[0].target_position[1], py - dy, 0.05f);
 }
@@ -163,7 +163,7 @@ TEST(Map10Lightning, StormObjectsFlashWhileThePickIsSet) {
     for (const auto& j : t) {
       EXPECT_EQ(j.kind, 2061u);
       EXPECT_EQ(j.sub_kind, 6u);
-      EXPECT_EQ(j.head, o.position);
+      EXPECT_EQ(j.position, o.position);
     }
   }
 }

@@ -303,9 +303,9 @@ TEST(Maps18To23Start, ThePickAndTheLightningNearTheHero) {
         if (strike) {
           EXPECT_EQ(t[0].kind, 2299u);
           EXPECT_EQ(t[0].sub_kind, 9u);
-          EXPECT_EQ(t[0].head, t[0].target_position);
-          EXPECT_EQ(t[0].head[2], 150);
-          EXPECT_LE(std::abs(t[0].head[0] - 5000), 400);
+          EXPECT_EQ(t[0].position, t[0].target_position);
+          EXPECT_EQ(t[0].position[2], 150);
+          EXPECT_LE(std::abs(t[0].position[0] - 5000), 400);
           EXPECT_EQ(t[0].angle, h.angles);
           ++strikes;
         }
@@ -368,7 +368,7 @@ TEST(Maps18To23Effects, StatuesSparkWhenArmed) {
     EXPECT_EQ(draws_between(SceneRandom{}, s.random), 2 * c.trails);
     if (c.trails > 0) {
       EXPECT_EQ(t[0].kind, 2062u);
-      EXPECT_EQ(t[0].head, (Vec3{12800, 12800, 10})) << "bone 1";
+      EXPECT_EQ(t[0].position, (Vec3{12800, 12800, 10})) << "bone 1";
       EXPECT_GE(t[0].width, 60);
       ASSERT_EQ(s.effects.sounds.ids().size(), 1u);
       EXPECT_TRUE(s.effects.sounds.ids()[0] == 156 || s.effects.sounds.ids()[0] == 157);

@@ -80,7 +80,7 @@ inline std::vector<std::string> made(const effects::Effects& fx, const model_eff
   }
   for (const auto& j : fx.joints()) {
     if (j.alive) {
-      out.push_back(fmt::format("trail {} {}>{} sub {} w{:g}", j.kind, xyz(j.head), xyz(j.target_position),
+      out.push_back(fmt::format("trail {} {}>{} sub {} w{:g}", j.kind, xyz(j.position), xyz(j.target_position),
                                 j.sub_kind, j.width));
     }
   }
