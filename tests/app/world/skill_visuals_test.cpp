@@ -125,7 +125,7 @@ TEST_F(SkillVisuals, AUseSoundsTurnsAndLeavesItsAim) {
   }
 }
 
-TEST_F(SkillVisuals, TheHeroReplaysOnlyItsChargeAndTwister) {
+TEST_F(SkillVisuals, TheHeroReplaysOnlySkillsFortyAndFiftyEight) {
   struct Case {
     std::uint8_t skill;
     bool replays;
