@@ -211,6 +211,16 @@ class WorldScene final : public app::Scene {
   void sync_view(Ctx& ctx, const zarn_client::client::WorldView& view,
                  std::span<const zarn_client::client::ClientEvent> events, float clock);
   void apply_events(std::span<const zarn_client::client::ClientEvent> events, float clock);
+  // The passes after the events: a death or a placement closing the
+  // dialog, the server's commands, chat balloons and the answers' messages.
+  struct EventPassArgs {
+    const zarn_client::client::WorldView& view;
+    const text_table::TextTable* texts = nullptr;
+    text::Fonts* fonts = nullptr;  // none: a marked chat line reaches no history
+    float screen_width = 640;      // logical pixels
+  };
+  void event_passes(std::span<const zarn_client::client::ClientEvent> events, const EventPassArgs& a);
+  void chat_pass(std::span<const zarn_client::client::ClientEvent> events, const EventPassArgs& a);
   void offline_step(Ctx& ctx, float clock);
   void monster_attack(std::uint16_t monster_id, std::uint64_t packed);
   void draw_world(Ctx& ctx, gfx::DrawList& list, float clock);
@@ -236,6 +246,23 @@ class WorldScene final : public app::Scene {
   float aspect(std::array<float, 2> screen) const;
   std::optional<Tile> tile_under_mouse(std::array<float, 2> screen, std::array<float, 2> mouse) const;
 
+  // A trail as a skill visual asks for it.
+  struct JointRequest {
+    effects::EffectKind kind = 0;
+    Vec3 head{}, target_position{}, angle{};
+    std::uint32_t sub_kind = 0;
+    effects::EffectTarget target;
+    float width = 0;
+    friend bool operator==(const JointRequest&, const JointRequest&) = default;
+  };
+  // Where a skill shows from: the caster's position, heading (degrees) and
+  // light.
+  struct CasterRecord {
+    Vec3 position{};
+    float heading = 0;
+    Vec3 light{};
+  };
+
   // ---- seams the hero control, the interface and the skill visuals fill ----
   // Each does nothing until its part is built; tests record the calls.
   struct Seams {
@@ -249,6 +276,14 @@ class WorldScene final : public app::Scene {
     std::function<void(WorldScene&)> skill_moments;
     // The player a trade, party or guild request goes to.
     std::function<std::optional<std::uint16_t>(const WorldScene&)> find_partner;
+    // Trails made and ended; without them a trail goes to the effect pools
+    // and an end reaches nothing yet.
+    std::function<void(WorldScene&, const JointRequest&)> joint;
+    std::function<void(WorldScene&, effects::EffectKind, std::optional<std::uint32_t> sub_kind,
+                       std::uint16_t follows)>
+        end_joints;
+    // The arrows a shot makes (the model effects have no arrows yet).
+    std::function<void(WorldScene&, EntityKey, bool flag, std::uint8_t skill)> shoot_arrows;
   };
   Seams seams;
   void interface_phase(const FrameArgs& a) {
@@ -272,17 +307,45 @@ class WorldScene final : public app::Scene {
   // The first drawn ground item the ray hits, in ground id order; lights
   // every drawn item and the hit one brighter.
   std::optional<std::uint16_t> pick_ground_item(const Vec3& start, const Vec3& end);
-  void teleport_visual(std::uint16_t id, bool appear) {
-    if (seams.teleport_visual) seams.teleport_visual(*this, id, appear);
-  }
-  void skill_use(std::uint16_t caster, std::uint8_t skill, std::uint32_t target) {
-    if (seams.skill_use) seams.skill_use(*this, caster, skill, target);
-  }
+  // The character at `id` fades in at once or out (a seam set by a test
+  // takes its place).
+  void teleport_visual(std::uint16_t id, bool appear);
+  // A reported skill use (a seam set by a test takes its place of
+  // `use_skill`): its sound, the caster's action and what it aims at.
+  void skill_use(std::uint16_t caster, std::uint8_t skill, std::uint32_t target);
+  void use_skill(std::uint16_t caster, std::uint8_t skill, std::uint32_t target);
+  // At a skill's moment: what shows at the caster (`tile`: bit 0 a tile, x
+  // and y in the next two bytes) and at the target (`attacker`: bit 0 a
+  // monster, its class in bits 16 to 31, the model type in bits 32 to 47,
+  // the event mark in bits 48 to 55).
+  void skill_cast_effects(std::uint8_t skill, EntityKey caster, const CasterRecord& at, std::uint32_t weapon,
+                          std::uint32_t tile, float clock);
+  void skill_impact_effects(std::uint8_t skill, std::uint16_t target_id, const CasterRecord& at,
+                            std::uint64_t attacker, const Pose& target, float clock);
+  // ORs the bits into the hero's or a player's effect flags, else a
+  // monster's status flags.
+  void set_effect_bits(std::uint16_t id, std::uint32_t bits);
+  // Five trails circling the object, unless its ring still runs.
+  void start_ring_trails(std::uint16_t id, const Vec3& at, const Vec3& angle);
+  void start_joint(const JointRequest& request);
+  // Ends the trails of a kind (and sub-kind, none: any) that follow `follows`.
+  void end_joints(effects::EffectKind kind, std::optional<std::uint32_t> sub_kind, std::uint16_t follows);
+  bool joint_follows(effects::EffectKind kind, std::span<const std::uint32_t> sub_kinds, std::uint16_t id) const;
+  // One model effect; `target` kind 0 is none.
+  void model_effect(model_effects::ModelKind kind, const Vec3& at, const Vec3& angle, const Vec3& light,
+                    std::uint32_t sub_kind, EntityKey target, std::uint32_t word = 0, bool with_effects = false);
   // 15 joints and a model effect around the character, and the fanfare.
   void level_up_flourish(EntityKey key);
 
-  // The tick's plain-attack moments: one blow sound each.
+  // The tick's attack and skill moments: one blow sound each, and the
+  // skill's visuals at caster and target.
   void attack_moments();
+  // The hero (tag 2) or a player (tag 1); none for a monster.
+  Character* character_of(EntityKey key);
+  std::uint16_t moment_object(EntityKey key) const;
+  // Arrows by the shooter's action or skill; skill 24 shoots twice.
+  void ranged_attack_visuals(EntityKey key, std::uint8_t skill);
+  void shoot_arrows(EntityKey key, bool flag, std::uint8_t skill);
   // The arrival effect once a placement stamp.
   void arrival_effect(std::uint64_t stamp);
   // The hero by its id, else a player.
@@ -457,6 +520,8 @@ class WorldScene final : public app::Scene {
     EntityKey key;
     std::uint8_t skill = 0;
   };
+  // A skill's moment (`last_tile`: the tile word of the moment before).
+  void skill_moment(const SkillMoment& moment, std::uint32_t& last_tile);
   std::vector<SkillMoment> skill_moments;
   SceneRandom random;
   std::uint32_t ticks = 0, frame_ticks = 0;

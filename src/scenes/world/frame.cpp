@@ -99,6 +99,7 @@ void WorldScene::run_frame(const FrameArgs& args) {
   // 4. the world from the server or the offline driver
   if (args.view) {
     sync_view(args.ctx, *args.view, args.events, args.clock_ms);
+    event_passes(args.events, {*args.view, args.texts, args.fonts, screen[0]});
   } else {
     offline_step(args.ctx, args.clock_ms);
   }

@@ -170,8 +170,9 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
         if (!before) {
           sounds.push_back(132);
           const effects::EffectTarget target{effects::EffectTarget::Entity, id};
+          end_joints(300, std::nullopt, id);
           for (int k = 0; k < 5; ++k) {
-            effects.create_joint(random, 300, {c.x, c.y, c.z}, {c.x, c.y, c.z}, {0, 0, c.heading}, 0, target, 50);
+            start_joint({300, {c.x, c.y, c.z}, {c.x, c.y, c.z}, {0, 0, c.heading}, 0, target, 50});
           }
         }
       }
@@ -253,6 +254,7 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
   // 17. fresh drops
   for (const auto& e : events) {
     if (const auto* d = std::get_if<event::GroundDropAppeared>(&e)) fresh_drops[d->drop.ground_id] = clock;
+    if (const auto* p = std::get_if<event::PickedUp>(&e)) sounds.push_back(picked_up_sound(p->report));
   }
   std::erase_if(fresh_drops, [&](const auto& e) {
     if (clock - e.second < 1000) return false;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <kit/fonts.hpp>
+
+#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/text_table.hpp>
+
 #include "fixture.hpp"
 
 namespace zarn_3d::scenes::world::test {
@@ -132,6 +137,242 @@ TEST_F(Events, EachBlowSoundsByItsOwnHandsAndTheHerosOnlyWhenAimed) {
   ASSERT_EQ(s->sounds.size(), 1u);
   EXPECT_GE(s->sounds[0], 70);
   EXPECT_LE(s->sounds[0], 73);
+}
+
+TEST(EventRules, APickUpSoundsByWhatWasPicked) {
+  struct Case {
+    client::PickUpReport::Kind kind;
+    std::uint8_t group, index;
+    std::uint16_t sound;
+  };
+  using K = client::PickUpReport::Kind;
+  for (const Case c : {Case{K::Item, 14, 13, 69}, Case{K::Item, 14, 14, 69}, Case{K::Item, 14, 16, 69},
+                       Case{K::Item, 12, 15, 69}, Case{K::Item, 14, 22, 69}, Case{K::Item, 14, 31, 69},
+                       Case{K::Item, 12, 30, 69}, Case{K::Item, 12, 31, 69}, Case{K::Item, 14, 41, 721},
+                       Case{K::Item, 14, 15, 29}, Case{K::Item, 13, 14, 29}, Case{K::Item, 0, 0, 29},
+                       Case{K::Money, 14, 13, 29}}) {
+    client::PickUpReport r;
+    r.kind = c.kind;
+    r.item.group = c.group;
+    r.item.index = c.index;
+    EXPECT_EQ(picked_up_sound(r), c.sound) << int{c.group} << "-" << int{c.index};
+  }
+}
+
+TEST(EventRules, AnswersToTheHerosRequestsNameTheirMessages) {
+  struct Case {
+    client::ClientEvent event;
+    std::optional<std::uint16_t> message;
+  };
+  const std::vector<Case> cases{
+      {event::TradeEnded{"Ana", 0}, std::nullopt},
+      {event::TradeEnded{"Ana", 1}, 494},
+      {event::TradeEnded{"Ana", 2}, 492},
+      {event::GuildJoinAnswered{"Ana", 0, 1}, 504},
+      {event::GuildJoinAnswered{"Ana", 1, 0}, 503},
+      {event::GuildJoinAnswered{"Ana", 2, 2}, 505},
+      {event::GuildJoinAnswered{"Ana", 3, 7}, 510},
+      {event::GuildJoinAnswered{"Ana", 4, 4}, 507},
+      {event::GuildJoinAnswered{"Ana", 5, 5}, 508},
+      {event::GuildJoinAnswered{"Ana", 6, 3}, 506},
+      {event::GuildJoinAnswered{"Ana", 6, 7}, 510},
+      {event::GuildJoinAnswered{"Ana", 6, 8}, std::nullopt},
+      {event::PartyAnswered{"Ana", 0, 0}, 497},
+      {event::PartyAnswered{"Ana", 4, 4}, 501},
+      {event::PartyAnswered{"Ana", 5, 5}, 535},
+      {event::PartyAnswered{"Ana", 6, 9}, std::nullopt},
+      {event::FriendAdded{"Ana", 0, 0}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(answer_message(c.event), c.message) << c.event.index();
+}
+
+TEST(EventRules, AServerCommandOfKindOneNamesTheMessageBoxText) {
+  struct Case {
+    std::uint8_t kind, value;
+    std::optional<std::uint64_t> text;
+  };
+  for (const Case c : {Case{1, 5, 655}, Case{1, 0, 650}, Case{1, 19, 669}, Case{1, 20, 830}, Case{1, 25, 835},
+                       Case{1, 255, 1065}, Case{0, 5, std::nullopt}, Case{2, 5, std::nullopt}}) {
+    EXPECT_EQ(command_text(static_cast<std::uint16_t>(c.kind | c.value << 8)), c.text)
+        << int{c.kind} << "/" << int{c.value};
+  }
+}
+
+TEST(EventRules, ChatMarksDecideBalloonAndHistory) {
+  struct Case {
+    std::string_view text;
+    ChatShown shown;
+  };
+  for (const Case& c : {Case{"hello", {true, "hello", false}}, Case{"", {true, "", false}},
+                        Case{"#hello", {true, "hello", true}}, Case{"~party", {false, "~party", false}},
+                        Case{"@guild", {false, "@guild", false}}, Case{"@@ally", {false, "@@ally", false}},
+                        Case{"a#b", {true, "a#b", false}}}) {
+    EXPECT_EQ(chat_shown(c.text), c.shown) << c.text;
+  }
+}
+
+class EventPasses : public Events {
+ protected:
+  static text_table::TextTable texts() {
+    std::vector<std::string> t(1331);
+    t[1300] = "Master";
+    t[1330] = "Member";
+    data::MemorySource files;
+    files.add(text_table::text_file, text_table::write_text_table(t));
+    return text_table::load_text_table(files);
+  }
+  static client::WorldView view() {
+    client::WorldView v;
+    client::HeroState h;
+    h.name = "Hero";
+    v.hero = h;
+    v.guild_number = 40;
+    v.guild_role = 1;
+    v.guild_marks[40] = client::GuildMark{"Lions", {}};
+    v.guild_marks[41] = client::GuildMark{"Wolves", {}};
+    return v;
+  }
+  static const name_plates::NamePlate* plate(const WorldScene& s, EntityKey key) {
+    for (const auto& p : s.name_plates.plates) {
+      if (p.name && p.owner == key) return &p;
+    }
+    return nullptr;
+  }
+  static DrawnCharacter drawn(std::uint16_t kind, std::uint16_t id) {
+    DrawnCharacter d;
+    d.kind = kind;
+    d.id = id;
+    return d;
+  }
+};
+
+TEST_F(EventPasses, ADeathOrAPlacementClosesTheDialogOnceUnlessATradeIsOpen) {
+  struct Case {
+    const char* what;
+    std::vector<client::ClientEvent> events;
+    bool trade;
+    bool closed;
+    bool repair_cleared;
+  };
+  const std::vector<Case> cases{
+      {"placement", {event::Relocated{3, {0, 100, 100}, 0}, event::Relocated{4, {0, 101, 100}, 1}}, false, true,
+       true},
+      {"death", {event::HitTaken{}, event::HeroDied{}}, false, true, true},
+      {"death in a trade", {event::HeroDied{}}, true, false, true},
+      {"neither", {event::HitTaken{}, event::LevelUp{}}, false, false, false},
+  };
+  for (const auto& c : cases) {
+    auto s = with_hero();
+    s->talk_on_arrival = 7;
+    if (c.trade) {
+      s->interface.dialog = ui::interface::dialog::Trade{};
+    } else {
+      s->interface.open_shop({}, 7, 243);
+    }
+    s->interface.flags.beside = 1;
+    s->interface.repair_possible = 1;
+    s->interface.repair_mode = 1;
+    const auto v = view();
+    s->event_passes(c.events, {v});
+    EXPECT_EQ(std::holds_alternative<std::monostate>(s->interface.dialog), c.closed) << c.what;
+    EXPECT_EQ(s->interface.flags.beside, c.closed ? 0 : 1) << c.what;
+    EXPECT_EQ(s->talk_on_arrival.has_value(), !c.closed && !c.repair_cleared) << c.what;
+    EXPECT_EQ(s->interface.repair_possible + s->interface.repair_mode, c.repair_cleared ? 0 : 2) << c.what;
+    // Closed locally: nothing waits to tell the server.
+    EXPECT_TRUE(s->interface.text_queue.empty()) << c.what;
+  }
+}
+
+TEST_F(EventPasses, CommandsSetTheBoxTheLastWinsAnswersQueueTheirMessages) {
+  auto s = with_hero();
+  const auto v = view();
+  const std::vector<client::ClientEvent> events{event::ServerCommand{1 | 5 << 8}, event::PartyAnswered{"Ana", 1, 1},
+                                                event::ServerCommand{1 | 25 << 8}, event::ServerCommand{3 | 2 << 8},
+                                                event::TradeEnded{"Ana", 2}};
+  s->event_passes(events, {v});
+  EXPECT_EQ(s->interface.run_box, ui::interface::RunBox{std::uint64_t{835}});
+  EXPECT_EQ(s->interface.text_queue, (std::vector<std::uint64_t>{498, 492}));
+}
+
+TEST_F(EventPasses, ChatBalloonsOnlyOverDrawnSpeakersWithTheirGuildTitles) {
+  auto s = with_hero();
+  s->add_character(*ctx, 0x4001, 0x20, 102, 100, 0, {});
+  s->add_character(*ctx, 0x4002, 0x20, 103, 100, 0, {});
+  s->add_character(*ctx, 0x4003, 0x20, 104, 100, 0, {});
+  s->players.at(0x4001).name = "Ana";
+  s->players.at(0x4001).name_colour = 4;
+  s->players.at(0x4002).name = "Bor";
+  s->players.at(0x4003).name = "Cid";
+  s->guild_members[0x4001] = {41, 0};
+  s->guild_members[0x4003] = {99, 1};  // a guild the view does not know
+  s->monsters.at(7).name = "Beast";
+  s->drawn = {drawn(entity_kind::hero, 0), drawn(entity_kind::player, 0x4001), drawn(entity_kind::player, 0x4003),
+              drawn(entity_kind::monster, 7)};
+  const auto t = texts();
+  const auto v = view();
+  const std::vector<client::ClientEvent> events{
+      event::Chat{"Hero", "hi all"},      event::Chat{"Ana", "#sale"}, event::Chat{"Bor", "not drawn"},
+      event::Chat{"Cid", "hello"},        event::Chat{"Beast", "roar"}, event::Chat{"Nobody", "lost"},
+  };
+  s->event_passes(events, {v, &t});
+
+  const auto* hero = plate(*s, {entity_kind::hero, 0});
+  ASSERT_TRUE(hero);
+  EXPECT_EQ(hero->line1, "hi all");
+  EXPECT_EQ(hero->name_colour, 3);
+  EXPECT_EQ(hero->prefix, std::optional<std::string>{"[Lions] Master"});
+  EXPECT_EQ(hero->prefix_flag, 1);
+
+  const auto* ana = plate(*s, {entity_kind::player, 0x4001});
+  ASSERT_TRUE(ana);
+  EXPECT_EQ(ana->line1, "sale");
+  EXPECT_EQ(ana->speech_timer1, name_plates::speech_ticks("sale", true));
+  EXPECT_EQ(ana->name_colour, 4);
+  EXPECT_EQ(ana->prefix, std::optional<std::string>{"[Wolves] Member"});
+  EXPECT_EQ(ana->prefix_flag, 0);
+
+  EXPECT_FALSE(plate(*s, {entity_kind::player, 0x4002}));
+  const auto* cid = plate(*s, {entity_kind::player, 0x4003});
+  ASSERT_TRUE(cid);
+  EXPECT_FALSE(cid->prefix);
+  const auto* dragon = plate(*s, {entity_kind::monster, 7});
+  ASSERT_TRUE(dragon);
+  EXPECT_EQ(dragon->line1, "roar");
+  EXPECT_FALSE(dragon->prefix);
+  EXPECT_EQ(std::ranges::count_if(s->name_plates.plates, [](const auto& p) { return p.name.has_value(); }), 4);
+}
+
+TEST_F(EventPasses, PartyLinesAndTalkingNpcsGetNoBalloon) {
+  auto s = with_hero();
+  s->add_character(*ctx, 0x4001, 0x20, 102, 100, 0, {});
+  s->players.at(0x4001).name = "Ana";
+  s->add_monster(*ctx, 5, 238, 105, 100, "Guard");  // an NPC class
+  ASSERT_TRUE(s->monsters.contains(5));
+  s->monsters.at(7).name = "Guard";
+  s->drawn = {drawn(entity_kind::player, 0x4001), drawn(entity_kind::monster, 5), drawn(entity_kind::monster, 7)};
+  const auto v = view();
+  s->event_passes(std::vector<client::ClientEvent>{event::Chat{"Ana", "~party"}, event::Chat{"Ana", "@guild"},
+                                                   event::Chat{"Guard", "halt"}},
+                  {v});
+  EXPECT_FALSE(plate(*s, {entity_kind::player, 0x4001}));
+  // The first monster of the name that is no NPC speaks, though an NPC of
+  // that name comes first.
+  EXPECT_FALSE(plate(*s, {entity_kind::monster, 5}));
+  ASSERT_TRUE(plate(*s, {entity_kind::monster, 7}));
+}
+
+TEST_F(EventPasses, AMarkedLineAlsoGoesToTheHistoryOnce) {
+  ZARN_NEED_CJK_FONT(path);
+  auto fonts = zarn_3d::test::fonts_without_gl(path);
+  auto s = with_hero();
+  s->add_character(*ctx, 0x4001, 0x20, 102, 100, 0, {});
+  s->players.at(0x4001).name = "Ana";
+  s->drawn = {drawn(entity_kind::player, 0x4001)};
+  const auto v = view();
+  s->event_passes(std::vector<client::ClientEvent>{event::Chat{"Ana", "#sale"}, event::Chat{"Ana", "plain"}},
+                  {v, nullptr, &fonts, 800});
+  ASSERT_EQ(s->interface.chat.size(), 1u);
+  EXPECT_EQ(s->interface.chat[0], (ui::interface::chat::ChatLine{"Ana", "sale", ui::interface::ChatKind::Normal}));
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
+#include <zarn_client/client/events.hpp>
 #include <zarn_client/client/values.hpp>
 #include <zarn_client/types.hpp>
 
@@ -141,5 +143,33 @@ inline std::uint8_t skill_heading_byte(float heading) {
   if (h < 0) h += 360;
   return static_cast<std::uint8_t>(std::lround(h * 255 / 360));
 }
+
+// The sound a pick-up report queues: the jewels ring, the rest clinks.
+std::uint16_t picked_up_sound(const zarn_client::client::PickUpReport& report);
+
+// The game message an answer to one of the hero's requests shows in the
+// chat (a trade's end, a guild join, a party invitation); none for an
+// answer that needs no word.
+std::optional<std::uint16_t> answer_message(const zarn_client::client::ClientEvent& event);
+
+// The message box text a server command sets: (command kind 1 only).
+std::optional<std::uint64_t> command_text(std::uint16_t command);
+
+// How a chat line shows over its speaker: whether it gets a balloon, the
+// text without its mark, and whether it also goes to the chat history.
+struct ChatShown {
+  bool balloon = false;
+  std::string_view text;
+  bool marked = false;
+  friend bool operator==(const ChatShown&, const ChatShown&) = default;
+};
+ChatShown chat_shown(std::string_view text);
+
+namespace skill {
+// The sound a targeted use of the skill queues.
+std::optional<std::uint16_t> use_sound(std::uint8_t skill);
+// Whether the skill is aimed at an object.
+bool is_targeted(std::uint8_t skill);
+}  // namespace skill
 
 }  // namespace zarn_3d::scenes::world
