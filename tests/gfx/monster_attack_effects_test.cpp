@@ -126,7 +126,7 @@ TEST(SpawnAttackEffects, GroupFEndsTheAttackAtStep13WithItsSkill) {
   EXPECT_EQ(w.models[0].kind, 274u);
   EXPECT_EQ(w.models[0].sub_kind, 5u);
   EXPECT_EQ(w.models[1].kind, 2007u);
-  EXPECT_EQ(w.models[1].target_id, 3u);
+  EXPECT_EQ(w.models[1].target, std::optional<std::uint16_t>(3));
   EXPECT_EQ(w.monsters[3].skill_counter, 0u);
   ASSERT_EQ(w.casts.size(), 1u);
   EXPECT_EQ(w.casts[0].first, 9u);

@@ -31,7 +31,7 @@ std::size_t live(const GroundMarks& m) {
 
 std::size_t live_models(const model_effects::ModelEffects& me, model_effects::ModelKind kind) {
   std::size_t n = 0;
-  for (const auto& e : me.effects()) n += (e.alive && e.request.kind == kind) ? 1 : 0;
+  for (const auto& e : me.effects()) n += (e.alive && e.kind == kind) ? 1 : 0;
   return n;
 }
 
@@ -72,12 +72,12 @@ TEST(HitMarks, TheIcePiecesStartWhereTheBodyStoodTurnedAndLitAsIt) {
   ASSERT_TRUE(add_hit_marks(hit, random, marks, me, nullptr));
   for (const auto& e : me.effects()) {
     if (!e.alive) continue;
-    EXPECT_EQ(e.request.position, hit.position);
-    EXPECT_EQ(e.request.angle, hit.angle);
-    EXPECT_EQ(e.request.light, hit.light);
-    EXPECT_EQ(e.request.sub_kind, 0u);
-    EXPECT_FALSE(e.request.owner_slot.has_value());
-    EXPECT_EQ(e.request.target_kind, 0u);
+    EXPECT_EQ(e.position, hit.position);
+    EXPECT_EQ(e.angle, hit.angle);
+    EXPECT_EQ(e.light, hit.light);
+    EXPECT_EQ(e.sub_kind, 0);
+    EXPECT_FALSE(e.owner.has_value());
+    EXPECT_FALSE(e.target.has_value());
   }
 }
 

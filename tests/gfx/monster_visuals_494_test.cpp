@@ -57,7 +57,7 @@ struct Pools {
 
 std::size_t models_of(const ModelEffects& me, model_effects::ModelKind kind) {
   return static_cast<std::size_t>(
-      std::ranges::count_if(me.effects(), [&](const auto& e) { return e.alive && e.request.kind == kind; }));
+      std::ranges::count_if(me.effects(), [&](const auto& e) { return e.alive && e.kind == kind; }));
 }
 std::size_t pending(const Effects& fx) {
   return static_cast<std::size_t>(std::ranges::count_if(fx.sprite_requests(), [](const auto& r) { return r.pending; }));
@@ -94,8 +94,8 @@ TEST(TickVisuals494To501, AttackEffectsInTheirFrameWindows) {
     m.tick_visuals_494_501(models, p.players, p.pose, p.tick(), 33);
     EXPECT_EQ(models_of(p.me, c.kind), c.count);
     if (c.kind == 279 && c.count == 1) {
-      EXPECT_EQ(p.me.effects()[0].request.target_id, 33u);
-      EXPECT_EQ(p.me.effects()[0].request.position, (Vec3{1000, 2000, 50 + 1.65f * (200 + 100)}));
+      EXPECT_EQ(p.me.effects()[0].target, std::optional<std::uint16_t>(33));
+      EXPECT_EQ(p.me.effects()[0].position, (Vec3{1000, 2000, 50 + 1.65f * (200 + 100)}));
     }
   }
 }
@@ -106,8 +106,8 @@ TEST(TickVisuals494To501, Type501ThrowsFromThePoseOneTickBack) {
   const Monster m = monster_of(501, 4, 5.5f);
   m.tick_visuals_494_501(models, p.players, p.pose, p.tick(), 1);
   // Bone 24 at frame 5.5 - 0.5 stands 500 up; bone 16 is still.
-  EXPECT_EQ(p.me.effects()[0].request.position, (Vec3{1000, 2000, 550}));
-  EXPECT_EQ(p.me.effects()[1].request.position, (Vec3{1000, 2000, 50 + 160}));
+  EXPECT_EQ(p.me.effects()[0].position, (Vec3{1000, 2000, 550}));
+  EXPECT_EQ(p.me.effects()[1].position, (Vec3{1000, 2000, 50 + 160}));
 }
 
 TEST(FrameVisuals494To501, OneLatchAcrossTheAttacksUntilAnIdleAction) {

@@ -134,11 +134,11 @@ TEST(FrameVisuals503To508, TargetTrailsOf503And504) {
     for (const auto& j : p.fx.joints()) {
       if (!j.alive) continue;
       if (c.type == 503) {
-        EXPECT_EQ(j.head, target.position);
+        EXPECT_EQ(j.position, target.position);
         EXPECT_EQ(j.target_position, (Vec3{300, 400, 110}));
         EXPECT_EQ(j.target.tag, effects::EffectTarget::None);
       } else {
-        EXPECT_EQ(j.head, (Vec3{300, 400, 110}));
+        EXPECT_EQ(j.position, (Vec3{300, 400, 110}));
         EXPECT_EQ(j.target_position, (Vec3{1000, 2000, 50}));
         EXPECT_EQ(j.angle, (Vec3{0, 0, 45}));
         EXPECT_EQ(j.target, (effects::EffectTarget{effects::EffectTarget::Entity, 12, 0}));
@@ -158,8 +158,8 @@ TEST(FrameVisuals503To508, Type508MakesItsModelEffectOnEveryTickOfFrames9To10) {
     EXPECT_EQ(count_if_alive(p.me.effects()), inside ? 2u : 0u);
     for (const auto& e : p.me.effects()) {
       if (!e.alive) continue;
-      EXPECT_EQ(e.request.kind, 2017u);
-      EXPECT_EQ(e.request.position, (Vec3{1000, 2000, 50 + 390}));
+      EXPECT_EQ(e.kind, 2017u);
+      EXPECT_EQ(e.position, (Vec3{1000, 2000, 50 + 390}));
     }
   }
 }

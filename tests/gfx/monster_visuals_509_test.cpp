@@ -189,9 +189,9 @@ TEST(FrameVisuals509To519, Type518IdleGlowEveryHalfSecondOnAlternateBones) {
     ASSERT_EQ(live_models(p.me), s.models);
     if (s.z != 0) {
       const auto& e = p.me.effects()[s.models - 1];
-      EXPECT_EQ(e.request.kind, 378u);
-      EXPECT_FLOAT_EQ(e.request.position[2], s.z);
-      EXPECT_EQ(e.request.target_id, 9u);
+      EXPECT_EQ(e.kind, 378u);
+      EXPECT_FLOAT_EQ(e.position[2], s.z);
+      EXPECT_EQ(e.target, std::optional<std::uint16_t>(9));
     }
   }
 }

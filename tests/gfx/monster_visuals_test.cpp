@@ -217,7 +217,7 @@ TEST(FrameVisuals467, BurstTrailsPairUpAndTurnByTheirDraws) {
       const auto& t = j[static_cast<std::size_t>(2 * g + k)];
       ASSERT_TRUE(t.alive);
       EXPECT_EQ(t.kind, k == 0 ? 2060u : 2299u);
-      EXPECT_EQ(t.head, (Vec3{1000, 2000, 250}));
+      EXPECT_EQ(t.position, (Vec3{1000, 2000, 250}));
       EXPECT_EQ(t.angle, (Vec3{-10, 0, a}));
       EXPECT_EQ(t.sub_kind, 3u);
       EXPECT_EQ(t.width, 50);

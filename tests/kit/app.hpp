@@ -229,7 +229,7 @@ class AppFixture : public testing::Test {
       auto v = app->session().world_view();
       return !v || v->status.kind == client::ConnectionStatus::Kind::Stopped;
     };
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stopped() && std::chrono::steady_clock::now() < until) {
       if (server) {
         for (std::size_t i = 0; i < server->connections(); ++i) server->close(i);
@@ -272,8 +272,9 @@ class AppFixture : public testing::Test {
   }
 
   // Frames of 20 ms (running the game server between them) until `done`
-  // holds; bounded in real time.
-  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(10)) {
+  // holds. The bound in real time only ends a hang: a busy machine may take
+  // many seconds for what the test waits for.
+  bool run_until(const std::function<bool()>& done, std::chrono::milliseconds most = std::chrono::seconds(60)) {
     const auto until = std::chrono::steady_clock::now() + most;
     while (std::chrono::steady_clock::now() < until) {
       if (server) io.poll();

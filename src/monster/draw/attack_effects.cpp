@@ -89,14 +89,11 @@ class Attack {
              bool target_monster = false, std::int32_t extra = 0, std::uint8_t flag_a = 0, bool with_effects = true) {
     ModelEffectRequest req;
     req.kind = kind;
-    req.sub_kind = sub;
+    req.sub_kind = static_cast<std::int32_t>(sub);
     req.position = at;
     req.angle = ang;
     req.light = light;
-    if (target_monster) {
-      req.target_kind = 1;
-      req.target_id = r_.monster_id;
-    }
+    if (target_monster) req.target = r_.monster_id;
     return w_.create_model(req, extra, flag_a, with_effects);
   }
   void sprite(effects::EffectKind kind, std::uint32_t sub, const Vec3& at, const Vec3& ang, const Vec3& light) {

@@ -116,9 +116,8 @@ void Monster::tick_visuals_494_501(const MonsterModelMap& models, const PlayerMo
         r.angle = {0, 0, heading};
         r.light = {1, 1, 1};
         r.sub_kind = 1;
-        r.target_kind = 1;
-        r.target_id = id;
-        r.word = 498;  // the source type handed on to what it spawns
+        r.target = id;
+        r.source_type = 498;  // handed on to what it spawns
         me.create(ctx.random, ctx.terrain, nullptr, r);
       }
       break;

@@ -29,11 +29,8 @@ model_effects::ModelEffectRequest model_request(model_effects::ModelKind kind, c
   r.position = at;
   r.angle = angle;
   r.light = light;
-  r.sub_kind = sub_kind;
-  if (target) {
-    r.target_kind = 1;  // an object by id
-    r.target_id = *target;
-  }
+  r.sub_kind = static_cast<std::int32_t>(sub_kind);
+  r.target = target;
   return r;
 }
 

@@ -201,10 +201,14 @@ void WorldScene::model_effect(model_effects::ModelKind kind, const Vec3& at, con
   req.position = at;
   req.angle = angle;
   req.light = light;
-  req.sub_kind = sub_kind;
-  req.target_kind = target.kind;
-  req.target_id = target.id;
-  req.word = word;
+  req.sub_kind = static_cast<std::int32_t>(sub_kind);
+  // Kind 0 asks for no target here; the hero's key is followed by its id.
+  if (target.kind == entity_kind::hero) {
+    req.target = hero_id;
+  } else if (target.kind != 0) {
+    req.target = target.id;
+  }
+  req.extra = static_cast<std::int16_t>(word);
   model_effects.create(random, terrain ? &*terrain : nullptr, with_effects ? &effects : nullptr, req);
 }
 

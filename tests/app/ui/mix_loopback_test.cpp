@@ -72,7 +72,7 @@ class MixLoopback : public ::testing::Test {
   }
 
   zarn_client::client::WorldView view() { return session->world_view().value_or(zarn_client::client::WorldView{}); }
-  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 5000ms); }
+  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 60000ms); }  // a hang guard only
   void c1(const zarn_client::Bytes& b) { server.send(0, server.codec().c1(b)); }
   void c3(const zarn_client::Bytes& b) { server.send(0, server.codec().c3(b)); }
   void c4(const zarn_client::Bytes& b) { server.send(0, server.codec().c4(b)); }

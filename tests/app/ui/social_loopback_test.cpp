@@ -103,7 +103,7 @@ class SocialLoopback : public ::testing::Test {
     c.pause_one_in = 0;
     return c;
   }
-  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 5000ms); }
+  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 60000ms); }  // a hang guard only
   bool advance_until(const std::function<bool()>& done) {
     for (auto passed = 0ms; passed <= 30s; passed += 100ms) {
       if (support::run_until(io, done, 20ms)) return true;

@@ -23,7 +23,7 @@ class SkillVisuals : public WorldFixture {
   }
   static std::size_t made(const WorldScene& s, model_effects::ModelKind kind) {
     return static_cast<std::size_t>(std::ranges::count_if(
-        s.model_effects.effects(), [&](const auto& m) { return m.alive && m.request.kind == kind; }));
+        s.model_effects.effects(), [&](const auto& m) { return m.alive && m.kind == kind; }));
   }
   static std::size_t alive_models(const WorldScene& s) {
     return static_cast<std::size_t>(
@@ -176,7 +176,7 @@ TEST_F(SkillVisuals, TwentySevenNeedsTheMarkAndRingsOnce) {
   s->skill_impact_effects(27, other, at, marked, target, 0);
   s->skill_impact_effects(27, other, at, marked, target, 0);
   EXPECT_EQ(made(*s, 2071), 2u);
-  EXPECT_EQ(s->model_effects.effects()[0].request.sub_kind, 2u);
+  EXPECT_EQ(s->model_effects.effects()[0].sub_kind, 2);
   // The second ring waits for the first to end.
   EXPECT_EQ(trails(*s, 300, other), 5u);
   EXPECT_EQ(s->players.at(other).effect_flags & 0x08, 0x08u);

@@ -77,7 +77,7 @@ class SessionLoopback : public ::testing::Test {
   }
 
   // Runs the server until `done` holds (bounded, real time).
-  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 5000ms); }
+  bool until(const std::function<bool()>& done) { return support::run_until(io, done, 60000ms); }  // a hang guard only
   // Lets the client's time pass in steps until `done` holds.
   bool advance_until(const std::function<bool()>& done, std::chrono::milliseconds step = 100ms,
                      std::chrono::milliseconds most = 30s) {

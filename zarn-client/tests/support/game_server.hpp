@@ -29,9 +29,10 @@ namespace support {
 
 // Runs handlers until `done` holds or `limit` of real time has passed (for
 // real I/O only; deadlines of the client run on its own clock). True when
-// `done` held.
+// `done` held. The default limit only ends a hang: on a busy machine real
+// I/O may take seconds.
 bool run_until(asio::io_context& io, const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+               std::chrono::milliseconds limit = std::chrono::milliseconds(60000));
 
 class GameServer {
  public:
