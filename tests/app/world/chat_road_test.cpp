@@ -1,8 +1,9 @@
-// A typed line's road, headless: a game server on loopback plays the login
-// and the world entry; the run types a line and a whisper into the chat bar
-// as a player would. The server hears both, byte for byte, echoes the line
-// and answers with a whisper, a notice and a system line, and the chat shows
-// them.
+// The interface's road, headless: a game server on loopback plays the login
+// and the world entry; the run types, presses and clicks as a player would.
+// A typed line and a whisper reach the server byte for byte and the chat
+// shows its answers; a place picked in the move list is sent as its
+// command; an option picked in the options window reaches the application,
+// which rewrites only that option's section of the settings file.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,12 @@
 #include <zarn_3d/scenes/world.hpp>
 #include <zarn_3d/session.hpp>
 
+#include <zarn_3d/move_places.hpp>
+#include <zarn_3d/settings.hpp>
+#include <zarn_3d/text_file.hpp>
+
 #include <kit/app.hpp>
+#include <kit/demo/chat.hpp>
 #include <kit/gl.hpp>
 #include <kit/server_bodies.hpp>
 #include <kit/world.hpp>
@@ -119,8 +125,10 @@ class ChatRoad : public testing::Test {
     return v && v->status.kind == zarn_client::client::ConnectionStatus::Kind::InWorld && v->hero;
   }
 
-  std::expected<void, std::string> run(start::HeadlessOptions headless, ChatClock& clock) {
+  std::expected<void, std::string> run(start::HeadlessOptions headless, ChatClock& clock,
+                                       const std::function<void(start::StartOptions&)>& adjust = {}) {
     auto options = zarn_3d::test::login_options(server->address());
+    if (adjust) adjust(options);
     options.username = "demo";
     options.password = "secret";
     options.character = std::string{hero_name};
@@ -195,6 +203,107 @@ TEST_F(ChatRoad, TheServerHearsALineAndAWhisperAndTheChatShowsWhatItSends) {
   EXPECT_EQ(history, want);
   EXPECT_EQ(notices, (std::vector<std::string>{"城堡之战开始"}));
   EXPECT_EQ(whisper_name, "Ash") << "the bar keeps the name it whispered to";
+}
+
+// The move list on a 640-wide screen: rows 12 units high, the first from
+// y 38, the place names in x 3..188.
+TEST_F(ChatRoad, APlacePickedInTheMoveListIsSentAsItsCommandAPlaceOutOfReachIsNot) {
+  auto texts = zarn_3d::test::app_texts();
+  texts[260] = "/move";
+  data->add(text_table::text_file, text_table::write_text_table(texts));
+  // The hero is level 10 with 98765 zen: the first place is open to him,
+  // the second asks level 40.
+  data->add(move_places::file, move_places::write_move_places(zarn_3d::test::demo::demo_places()));
+
+  start::HeadlessOptions headless;
+  headless.path = dir.path() / "move.png";
+  headless.screen_size = {640, 480};
+  headless.after = 1.0f;
+  headless.presses.push_back({UiKey::letter(U'M'), 0.1f});
+  headless.clicks.push_back({45, 56, 0.2f});  // 地下城3, level 40
+  std::optional<bool> open_after_refusal;
+  headless.clicks.push_back({45, 44, 0.4f});  // 地下城, level 1
+  bool shut_after_pick = false;
+
+  ChatClock clock(io, [this] { return in_world(); });
+  // Gates are asked again each frame past their time: the first answer is
+  // the one taken before the pick.
+  clock.gates.push_back({360ms, [&] {
+                           if (!open_after_refusal) open_after_refusal = scene && scene->interface.flags.move_list;
+                           return true;
+                         }});
+  clock.gates.push_back({800ms, [&] {
+                           if (heard.empty()) return false;
+                           shut_after_pick = scene && !scene->interface.flags.move_list;
+                           return true;
+                         }});
+
+  ASSERT_TRUE(run(headless, clock));
+  ASSERT_FALSE(clock.timed_out) << "the server never heard the move";
+  EXPECT_EQ(open_after_refusal, true) << "a row out of reach keeps the list open";
+  EXPECT_TRUE(shut_after_pick);
+  EXPECT_EQ(heard, (std::vector<Bytes>{text_line(0x00, hero_name, "/move 地下城")}))
+      << "one command, for the place picked, and none for the place out of reach";
+}
+
+// The options window from the game menu: Escape, the menu's options row,
+// the sound page, then the music switch.
+TEST_F(ChatRoad, AnOptionPickedInTheWindowRewritesOnlyItsOwnSectionOfTheSettings) {
+  const auto file = dir.path() / std::string{settings::kFileName};
+  const std::string before =
+      "# kept as the player wrote it\n"
+      "[window]\n"
+      "size = \"800x600\"  # small\n"
+      "fullscreen = false\n"
+      "\n"
+      "[sound]\n"
+      "music = true   # loud\n"
+      "effects = true\n"
+      "volume = 6\n"
+      "whisper = false\n"
+      "\n"
+      "[camera]\n"
+      "distance = 1300.0\n"
+      "\n"
+      "[game]\n"
+      "auto_attack = false\n";
+  ASSERT_TRUE(text_file::replace(file, before));
+
+  start::HeadlessOptions headless;
+  headless.path = dir.path() / "options.png";
+  headless.screen_size = {640, 480};
+  headless.after = 1.0f;
+  headless.presses.push_back({UiKey::of(UiKeyKind::Escape), 0.1f});
+  headless.clicks.push_back({300, 160, 0.2f});  // the menu's options row
+  headless.clicks.push_back({300, 100, 0.4f});  // the sound page
+  headless.clicks.push_back({300, 70, 0.6f});   // music
+
+  ChatClock clock(io, [this] { return in_world(); });
+  bool music_shown_off = false;
+  clock.gates.push_back({800ms, [&] {
+                           music_shown_off = scene && !scene->interface.options.music;
+                           return true;
+                         }});
+  ASSERT_TRUE(run(headless, clock, [](start::StartOptions& o) {
+    o.save_settings = true;
+    o.music = true;
+    o.effects = true;
+    o.volume = 6;
+    o.whisper = false;
+    o.auto_attack = false;
+    o.distance = 1300;
+  }));
+  ASSERT_FALSE(clock.timed_out);
+  EXPECT_TRUE(music_shown_off);
+
+  // Only the music line differs: the other sections, the comments and the
+  // untouched sound values stand as they were.
+  auto after = text_file::read(file);
+  ASSERT_TRUE(after);
+  std::string want = before;
+  const std::string on = "music = true ";
+  want.replace(want.find(on), on.size(), "music = false ");
+  EXPECT_EQ(*after, want);
 }
 
 }  // namespace
