@@ -773,9 +773,16 @@ Created ModelEffects::create(SceneRandom& random, const terrain::Terrain* terrai
     if (const auto* t = std::get_if<TrailSpawn>(&spawn)) {
       const Vec3 point = t->own_point ? t->point : me.position;
       const Vec3 angle = t->own_point ? t->angle : me.angle;
-      // The orange trails of the piercing arrow are wider than asked.
-      const float width = (t->kind == 2057 && t->flag == 1 && t->sub_kind <= 3) ? 40.0f : t->width;
-      effects->create_joint(random, t->kind, point, point, angle, t->sub_kind, self, width);
+      if (const auto made = effects->create_joint(random, t->kind, point, point, angle, t->sub_kind, self, t->width)) {
+        effects::Joint& j = effects->joints()[*made];
+        j.option = t->flag;
+        // The orange trails of the piercing arrow are wider than asked, and
+        // wider than the trails' own set-up makes them.
+        if (t->kind == 2057 && t->flag == 1 && t->sub_kind <= 3) {
+          j.width = 40;
+          j.light = {1.0f, 0.5f, 0.0f};
+        }
+      }
     } else if (const auto* a = std::get_if<AnchoredSpawn>(&spawn)) {
       effects->create_joint(random, a->kind, a->point, a->point, a->angle, a->sub_kind, self, a->width);
     } else if (const auto* p = std::get_if<SpriteSpawn>(&spawn)) {

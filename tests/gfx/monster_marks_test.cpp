@@ -46,7 +46,7 @@ TEST(HitMarks, WhatEachBodyTypeLeaves) {
   const TypeCase cases[] = {
       {1, 626, false, 2, 0, 10},  // two marks of four draws and a life each
       {1, 403, false, 2, 0, 10},
-      {1, 418, true, 0, 10, 0},  // the ice body flies apart
+      {1, 418, true, 0, 10, 50},  // the ice body flies apart: five draws of each piece's own set-up
       {1, 410, false, 0, 0, 0},  {1, 417, false, 0, 0, 0}, {1, 421, false, 0, 0, 0},
       {0, 626, false, 0, 0, 0},  {2, 418, false, 0, 0, 0},  // no record
   };
@@ -70,10 +70,10 @@ TEST(HitMarks, TheIcePiecesStartWhereTheBodyStoodTurnedAndLitAsIt) {
   SceneRandom random;
   const HitMark hit = turned_hit(418);
   ASSERT_TRUE(add_hit_marks(hit, random, marks, me, nullptr));
+  // The pieces' own set-up lifts them 50 and turns each its own way.
   for (const auto& e : me.effects()) {
     if (!e.alive) continue;
-    EXPECT_EQ(e.position, hit.position);
-    EXPECT_EQ(e.angle, hit.angle);
+    EXPECT_EQ(e.position, (Vec3{hit.position[0], hit.position[1], hit.position[2] + 50}));
     EXPECT_EQ(e.light, hit.light);
     EXPECT_EQ(e.sub_kind, 0);
     EXPECT_FALSE(e.owner.has_value());

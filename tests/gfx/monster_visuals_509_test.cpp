@@ -180,7 +180,7 @@ TEST(FrameVisuals509To519, Type518IdleGlowEveryHalfSecondOnAlternateBones) {
   struct Step {
     float time;
     std::size_t models;
-    float z;  // of the newest
+    float z;  // of the bone the newest glow starts at
   };
   const Step steps[] = {{0, 1, 50 + 160}, {400, 1, 0}, {500, 1, 0}, {501, 2, 50 + 240}, {1100, 3, 50 + 160}};
   for (const auto& s : steps) {
@@ -190,7 +190,9 @@ TEST(FrameVisuals509To519, Type518IdleGlowEveryHalfSecondOnAlternateBones) {
     if (s.z != 0) {
       const auto& e = p.me.effects()[s.models - 1];
       EXPECT_EQ(e.kind, 378u);
-      EXPECT_FLOAT_EQ(e.position[2], s.z);
+      // The glow's own set-up lays it on the ground; the bones take turns.
+      EXPECT_FLOAT_EQ(e.position[2], 0);
+      EXPECT_EQ(m.visual_timer.counter, s.z == 50 + 160 ? 1u : 0u);
       EXPECT_EQ(e.target, std::optional<std::uint16_t>(9));
     }
   }

@@ -183,7 +183,11 @@ void WorldScene::start_joint(const JointRequest& request) {
 }
 
 void WorldScene::end_joints(effects::EffectKind kind, std::optional<std::uint32_t> sub_kind, std::uint16_t follows) {
-  if (seams.end_joints) seams.end_joints(*this, kind, sub_kind, follows);
+  if (seams.end_joints) {
+    seams.end_joints(*this, kind, sub_kind, follows);
+    return;
+  }
+  effects.retire_joints(kind, {effects::EffectTarget::Entity, follows}, sub_kind.has_value(), sub_kind.value_or(0));
 }
 
 bool WorldScene::joint_follows(effects::EffectKind kind, std::span<const std::uint32_t> sub_kinds,

@@ -248,6 +248,16 @@ TEST_F(SkillVisuals, StateSixteenEndsTheTrailsThatFollowACharacter) {
   EXPECT_EQ(s->players.at(caster).effect_flags, 0x08u);
 }
 
+TEST_F(SkillVisuals, WithoutTheSeamStateSixteenRetiresTheTrailsOfTheOneItFollows) {
+  auto s = with_players();
+  s->start_ring_trails(caster, {1000, 1000, 0}, {0, 0, 0});
+  s->start_ring_trails(other, {1000, 1000, 0}, {0, 0, 0});
+  ASSERT_EQ(trails(*s, 300, caster), 5u);
+  s->apply_events(std::vector<client::ClientEvent>{event::SkillEnded{caster, 16}}, 0);
+  EXPECT_EQ(trails(*s, 300, caster), 0u);
+  EXPECT_EQ(trails(*s, 300, other), 5u);
+}
+
 TEST_F(SkillVisuals, TwentyFourShootsTwiceFirstWithTheFlag) {
   struct Case {
     EntityKey key;
