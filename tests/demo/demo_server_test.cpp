@@ -183,6 +183,14 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(said && *said);
     EXPECT_TRUE(log.wait_for_line("client 1: chat Traveller: hello"));
 
+    // Ash, a player in view, accepts the party at once: both are listed.
+    auto party = player.ask(client.ask_into_party(0x2001));
+    ASSERT_TRUE(party && *party) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: ask Ash into the party: accepted")) << log.output();
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.party.size() == 2 && v.party[0].name == "Traveller" && v.party[1].name == "Ash";
+    }));
+
     auto shop = player.ask(client.talk_to(demo::smith_id));
     ASSERT_TRUE(shop && *shop) << log.output();
     EXPECT_EQ((*shop)->size(), 3u);

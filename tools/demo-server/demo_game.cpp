@@ -179,6 +179,16 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     return line(n, "close the shop");
   }
   if (c1 && op == 0xD9) return attack(n, f);
+  if (c3 && op == 0x40) return ask_into_party(n, f);
+  if (c1 && op == 0x42) {
+    line(n, fmt::format("party list of {}", c.party.size()));
+    return send_party(n);
+  }
+  if (c1 && op == 0x43) {
+    line(n, fmt::format("leave the party ({})", sub(0)));
+    c.party.clear();
+    return send_party(n);
+  }
   line(n, fmt::format("{} {:02X}: not scripted", kind_text(f.kind), op));
 }
 
@@ -346,6 +356,41 @@ void DemoGame::chat(std::size_t n, const ClientFrame& f, bool whisper) {
   line(n, fmt::format("whisper to {}: {}", name, text));
   if (to != movers_.end()) send_c1(n, body::whisper(to->name, "收到。"));
   else send_c1(n, body::notice(fmt::format("{} 不在线", name), 0));
+}
+
+// A scripted player accepts at once, as a partner answering yes would: the
+// server's acceptance is the party list itself, the asker as the leader.
+void DemoGame::ask_into_party(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto rest = after_opcode(f);
+  const auto id = static_cast<std::uint16_t>(rest.size() >= 2 ? rest[0] << 8 | rest[1] : 0);
+  const auto partner = std::ranges::find_if(movers_, [&](const Mover& m) { return m.player && m.id == id; });
+  if (partner == movers_.end()) {
+    line(n, fmt::format("ask {} into the party: no such player", id));
+    return send_c1(n, Bytes{0x41, 0});
+  }
+  if (!c.party.empty() && std::ranges::find(c.party, partner->name) != c.party.end()) {
+    line(n, fmt::format("ask {} into the party: already in it", partner->name));
+    return send_c1(n, Bytes{0x41, 4});
+  }
+  if (c.party.empty()) c.party.push_back(c.hero);
+  c.party.push_back(partner->name);
+  line(n, fmt::format("ask {} into the party: accepted", partner->name));
+  send_party(n);
+}
+
+// 24 bytes a member: name, a pad, map and tile, two pads, life and its top.
+void DemoGame::send_party(std::size_t n) {
+  const auto& c = conn(n);
+  Bytes out{0x42, 0, static_cast<std::uint8_t>(c.party.size())};
+  for (std::size_t i = 0; i < c.party.size(); ++i) {
+    zarn_client::proto::msg::put_name(out, c.party[i]);
+    out.insert(out.end(), {0, c.at.map, c.at.x, c.at.y, 0, 0});
+    const std::uint32_t life = i == 0 ? 100 : 70;
+    for (const std::uint32_t v : {life, std::uint32_t{100}})
+      for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  }
+  send_c1(n, out);
 }
 
 void DemoGame::talk(std::size_t n, const ClientFrame& f) {

@@ -94,6 +94,8 @@ class DemoGame {
     // (3 the chaos machine, 5 the trainer, 6 harmony) and its items.
     std::optional<std::uint8_t> box_place;
     std::map<std::uint8_t, zarn_client::WireItem> box;
+    // The hero and the partner who accepted; empty outside a party.
+    std::vector<std::string> party;
   };
   struct Mover {
     std::uint16_t id = 0;
@@ -118,6 +120,8 @@ class DemoGame {
   void pose(std::size_t n, const support::ClientFrame& f);
   void chat(std::size_t n, const support::ClientFrame& f, bool whisper);
   void talk(std::size_t n, const support::ClientFrame& f);
+  void ask_into_party(std::size_t n, const support::ClientFrame& f);
+  void send_party(std::size_t n);
   void buy(std::size_t n, const support::ClientFrame& f);
   void move(std::size_t n, const support::ClientFrame& f);
   void mix(std::size_t n, const support::ClientFrame& f);

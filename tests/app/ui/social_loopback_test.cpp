@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/ui/interface/party.hpp>
 #include <zarn_3d/ui/interface/world_hookups.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/build.hpp>
@@ -26,6 +28,7 @@
 #include <support/manual_clock.hpp>
 #include <support/session_harness.hpp>
 
+#include <kit/quads.hpp>
 #include <kit/server_bodies.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -252,6 +255,37 @@ TEST_F(SocialLoopback, PartyAskedAMemberPutOutAndTheLeaderLeaving) {
 // A C3 body comes padded to its cipher's block.
 bool begins_with(const zarn_client::Bytes& body, const zarn_client::Bytes& expected) {
   return body.size() >= expected.size() && std::equal(expected.begin(), expected.end(), body.begin());
+}
+
+// We ask the partner in; the server's acceptance is the party list with
+// both, which the window then draws: a row, a button and a life fill each.
+TEST_F(SocialLoopback, AnInvitationAcceptedShowsBothInThePartyWindow) {
+  log_in();
+  constexpr std::uint16_t partner = 0x2001;
+  session->ask_into_party(partner);
+  const auto asked = frame(0x40);
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(begins_with(asked->body, msg::party_request(partner)));
+  c1(party_list({{"alice", 800}, {"bob", 300}}));
+  ASSERT_TRUE(until([&] { return view().party.size() == 2; }));
+  ui.set_party(hookups::party_members(view().party, [](std::string_view) { return true; }, "alice", true),
+               std::nullopt, "alice");
+  ASSERT_EQ(ui.party.size(), 2u);
+  EXPECT_EQ(ui.party[0].name, "alice");
+  EXPECT_EQ(ui.party[1].name, "bob");
+
+  text::Fonts fonts(text::Faces{}, {1, 2}, 1);
+  const ExitBoxTextures box{texture::TextureInfo{5, 32, 32, 32, 32}, texture::TextureInfo{6, 32, 32, 32, 32},
+                                   std::nullopt};
+  gfx::DrawList list = gfx::DrawList::for_target(640, 480, 640, 480);
+  party::PartyWindow::draw(box, list, fonts, t, {}, ui.party, "alice", 0, 0, false);
+  const auto quads = test::list_quads(list);
+  std::vector<float> fills;
+  for (const auto& q : quads)
+    if (std::abs(q.color[0] - 0.882f) < 0.01f && std::abs(q.color[1] - 0.059f) < 0.01f) fills.push_back(q.rect.width);
+  EXPECT_EQ(fills, (std::vector<float>{72, 27}));
+  // The leader's two row buttons and the close button.
+  EXPECT_EQ(std::ranges::count_if(quads, [](const test::Quad& q) { return q.texture == 5; }), 3);
 }
 
 // group = b5 >> 4, index = b0, level in bits 3 to 6 of b1.
