@@ -265,6 +265,11 @@ class AppFixture : public testing::Test {
     return *app;
   }
 
+  // The game time of each frame of run_until; 0 holds the game still (no
+  // tick, so nothing that counts ticks moves) while the server's messages
+  // are still taken and shown.
+  float waiting_dt_ms = 20;
+
   // One frame of `dt_ms` on a fresh list of the logical size.
   void frame(float dt_ms, const FrameInput& input = keys_input({})) {
     list = gfx::DrawList::for_target(size[0], size[1], size[0], size[1]);
@@ -278,7 +283,7 @@ class AppFixture : public testing::Test {
     const auto until = std::chrono::steady_clock::now() + most;
     while (std::chrono::steady_clock::now() < until) {
       if (server) io.poll();
-      frame(20);
+      frame(waiting_dt_ms);
       if (done()) return true;
       std::this_thread::yield();
     }

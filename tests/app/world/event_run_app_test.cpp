@@ -52,6 +52,10 @@ Bytes castle_state(std::uint8_t code, std::uint16_t a, std::uint16_t b, std::uin
 TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
   enter(14);
   if (HasFatalFailure()) return;
+  // No tick until the hero has turned: however long the state takes to
+  // come, the hero's idle turn toward the mouse (after 40 ticks) must not
+  // take it off the gate.
+  waiting_dt_ms = 0;
   server->send(0, server->codec().c1(castle_state(0, 1200, 7, 40)));
   // The state reaches the view before the run's start event may: the frame
   // that applies the event turns the hero.
@@ -59,6 +63,7 @@ TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
   EXPECT_EQ(*scene().runs.castle, (run::CastleStatus{1200, 40, 7, 1}));
   ASSERT_TRUE(run_until([&] { return scene().hero->action.action == 194; }));
   EXPECT_EQ(scene().hero->heading, 180);
+  waiting_dt_ms = 20;
 
   // Code 4: the run starts; the box opens at the frame's game time.
   server->send(0, server->codec().c1(Bytes{0x92, 4}));
