@@ -260,6 +260,8 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   const auto map0 = terrain::load(ctx(), 0);
   ASSERT_TRUE(map0) << map0.error();
   EXPECT_NE(map0->attrs[125 * 256 + 130] & terrain::tile_attr::safe_zone, 0) << "the hero starts in the town";
+  // The castle run's map 14 of the offline demo: map 0's field again.
+  EXPECT_TRUE(terrain::load(ctx(), 14));
 
   // The login scene: map 55's terrain and placements, the lord's mount and
   // raven.

@@ -10,7 +10,8 @@
 // The world scene's map 0 (attributes, tile layers, heights, light map,
 // tile and grass textures, object placements and a few object models) comes
 // from the world kit; the login scene's map 55 and the character scene's
-// map 54 are in kit/demo/scenes.hpp. The demo server puts the hero at
+// map 54 are in kit/demo/scenes.hpp; the castle run's map 14 is map 0's
+// field again. The demo server puts the hero at
 // (130, 125) of map 0 and its players and monsters within six tiles of it,
 // so map 0 wants walkable ground there.
 
@@ -33,9 +34,16 @@ inline void add_terrain_map_0(DemoFiles& files) {
   for (auto& [path, bytes] : world_terrain_files(0)) files.add(path, std::move(bytes));
 }
 
+// The castle run's map 14, which the offline demo's castle steps show: the
+// same field, so the run's windows stand over ground.
+inline void add_terrain_map_14(DemoFiles& files) {
+  for (auto& [path, bytes] : world_terrain_files(14)) files.add(path, std::move(bytes));
+}
+
 inline void add_maps(DemoFiles& files) {
   add_library_grids(files);
   add_terrain_map_0(files);
+  add_terrain_map_14(files);
 }
 
 }  // namespace zarn_3d::test::demo
