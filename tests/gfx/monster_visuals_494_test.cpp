@@ -4,8 +4,7 @@
 
 #include <zarn_3d/monster/visuals.hpp>
 
-#include <kit/effects.hpp>
-#include <kit/monster_models.hpp>
+#include <kit/monster_hooks.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -33,26 +32,11 @@ MonsterModelMap figures() {
 }
 
 Monster monster_of(std::uint16_t type, std::uint64_t action = 0, float frame = 0, float scale = 1) {
-  Monster m;
-  m.class_row.kind = 0;
-  m.class_row.model_type = type;
-  m.x = 1000;
-  m.y = 2000;
-  m.z = 50;
-  m.scale = scale;
-  m.action = {action, action, frame, frame};
-  return m;
+  return test::placed_monster(type, action, frame, scale);
 }
 
-struct Pools {
-  Effects fx;
-  ModelEffects me;
-  SceneRandom random;
-  model::ModelPose pose;
-  character::PlayerModels players;
-  Pools() { fx.record_only = true; }
-  MonsterTickContext tick() { return {fx, me, random, nullptr, 0}; }
-  MonsterFrameContext frame(std::int32_t ticks) { return {fx, me, random, 0, ticks, 0, 21}; }
+struct Pools : test::HookPools {
+  Pools() : HookPools(21) {}
 };
 
 std::size_t models_of(const ModelEffects& me, model_effects::ModelKind kind) {

@@ -4,8 +4,7 @@
 
 #include <zarn_3d/monster/visuals.hpp>
 
-#include <kit/effects.hpp>
-#include <kit/monster_models.hpp>
+#include <kit/monster_hooks.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -14,35 +13,14 @@ using effects::Effects;
 using model_effects::ModelEffects;
 
 // Still figures for 503 to 508 whose bone n stands 10 n above bone 0.
-MonsterModelMap figures() {
-  MonsterModelMap m;
-  for (std::uint16_t type = 503; type <= 508; ++type) {
-    model::Model model = test::textured(test::still_figure("Figure", 112, 11, 4), 300);
-    set_up_monster_model(model, type);
-    m.models.emplace(type, std::move(model));
-  }
-  return m;
-}
+MonsterModelMap figures() { return test::still_figures(503, 508, 112, 11); }
 
 Monster monster_of(std::uint16_t type, std::uint64_t action = 0, float frame = 0) {
-  Monster m;
-  m.class_row.kind = 0;
-  m.class_row.model_type = type;
-  m.x = 1000;
-  m.y = 2000;
-  m.z = 50;
-  m.scale = 1;
-  m.action = {action, action, frame, frame};
-  return m;
+  return test::placed_monster(type, action, frame);
 }
 
-struct Pools {
-  Effects fx;
-  ModelEffects me;
-  SceneRandom random;
-  model::ModelPose pose;
-  Pools() { fx.record_only = true; }
-  MonsterFrameContext frame(std::int32_t ticks) { return {fx, me, random, 0, ticks, 0, 12}; }
+struct Pools : test::HookPools {
+  Pools() : HookPools(12) {}
 };
 
 std::size_t count_if_alive(const auto& pool) {

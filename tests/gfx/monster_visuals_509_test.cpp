@@ -4,8 +4,7 @@
 
 #include <zarn_3d/monster/visuals.hpp>
 
-#include <kit/effects.hpp>
-#include <kit/monster_models.hpp>
+#include <kit/monster_hooks.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -14,36 +13,14 @@ using effects::Effects;
 using model_effects::ModelEffects;
 
 // Still figures for 509 to 519 whose bone n stands 10 n above bone 0.
-MonsterModelMap figures() {
-  MonsterModelMap m;
-  for (std::uint16_t type = 509; type <= 519; ++type) {
-    model::Model model = test::textured(test::still_figure("Figure", 100, 11, 4), 300);
-    set_up_monster_model(model, type);
-    m.models.emplace(type, std::move(model));
-  }
-  return m;
-}
+MonsterModelMap figures() { return test::still_figures(509, 519, 100, 11); }
 
 Monster monster_of(std::uint16_t type, std::uint64_t action = 0, float frame = 0) {
-  Monster m;
-  m.class_row.kind = 0;
-  m.class_row.model_type = type;
-  m.x = 1000;
-  m.y = 2000;
-  m.z = 50;
-  m.scale = 1;
-  m.action = {action, action, frame, frame};
-  return m;
+  return test::placed_monster(type, action, frame);
 }
 
-struct Pools {
-  Effects fx;
-  ModelEffects me;
-  SceneRandom random;
-  model::ModelPose pose;
-  Pools() { fx.record_only = true; }
-  MonsterFrameContext frame(std::int32_t ticks, float time = 0) { return {fx, me, random, time, ticks, 0, 9}; }
-  MonsterTickContext tick() { return {fx, me, random, nullptr, 0}; }
+struct Pools : test::HookPools {
+  Pools() : HookPools(9) {}
 };
 
 std::size_t live_sprites(const Effects& fx) {

@@ -6,8 +6,7 @@
 #include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
 
-#include <kit/effects.hpp>
-#include <kit/monster_models.hpp>
+#include <kit/monster_hooks.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -20,15 +19,7 @@ constexpr std::size_t figure_bones = 110;  // past the highest bone the hooks na
 // Every type of the hooks on a still figure whose bone n stands 10 n above
 // bone 0, so origin n of an unturned monster is its position + scale x
 // (0, 0, 10 n).
-MonsterModelMap figures() {
-  MonsterModelMap m;
-  for (std::uint16_t type = 466; type <= 472; ++type) {
-    model::Model model = test::textured(test::still_figure("Figure", figure_bones, 8, 4), 300);
-    set_up_monster_model(model, type);
-    m.models.emplace(type, std::move(model));
-  }
-  return m;
-}
+MonsterModelMap figures() { return test::still_figures(466, 472, figure_bones, 8); }
 
 Monster monster_of(std::uint16_t type, std::uint64_t action = 0, float frame = 0) {
   Monster m;
@@ -54,18 +45,8 @@ std::size_t joints(const Effects& fx) {
   return static_cast<std::size_t>(std::ranges::count_if(fx.joints(), [](const auto& j) { return j.alive; }));
 }
 
-// Scene pools for a hook: creation records only, so the hooks' own draws
-// are all the random state sees.
-struct Pools {
-  Effects fx;
-  ModelEffects me;
-  SceneRandom random;
-  model::ModelPose pose;
-  character::PlayerModels players;
-  float shake = 0;
-  Pools() { fx.record_only = true; }
-  MonsterTickContext tick(float time = 0) { return {fx, me, random, nullptr, time}; }
-  MonsterFrameContext frame(std::int32_t ticks, float time = 0) { return {fx, me, random, time, ticks, 0, 7}; }
+struct Pools : test::HookPools {
+  Pools() : HookPools(7) {}
 };
 
 TEST(PosePoint, TurnedMovedAndScaledWithThePositionPastTheBones) {
