@@ -26,13 +26,6 @@ Tile tile_of(float x, float y) {
   return {clamp(x), clamp(y)};
 }
 
-// Skills whose request names the object they strike.
-bool is_targeted(std::uint8_t s) {
-  return in_range(s, 1, 4) || s == 6 || s == 7 || s == 11 || in_range(s, 15, 17) || in_range(s, 19, 24) ||
-         in_range(s, 26, 28) || in_range(s, 30, 36) || s == 43 || s == 44 || s == 51 || s == 52 || s == 54 ||
-         s == 56 || s == 57 || s == 60 || s == 61 || s == 73;
-}
-
 }  // namespace
 
 std::optional<WorldScene::CastKind> WorldScene::skill_cast_kind(std::uint8_t skill, std::uint8_t class_byte,
@@ -100,7 +93,7 @@ void WorldScene::cast_at_target(std::uint16_t monster_id, std::uint8_t skill, st
   const float d = std::hypot(hero->x - (at.x + 0.5f) * 100, hero->y - (at.y + 0.5f) * 100);
   if (d > static_cast<float>(skill_table.range(skill)) * 100) return;
   hero->face_point(m->second.x, m->second.y);
-  if (is_targeted(skill)) {
+  if (skill::is_targeted(skill)) {
     if (requests) requests->cast_at_target(skill, monster_id);
     const auto* row = zarn_client::skill_by_number(skill);
     if (!row || row->kind == 0) {
