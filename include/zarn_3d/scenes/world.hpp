@@ -140,6 +140,9 @@ std::array<float, 5> monster_pick_box(std::uint16_t model_type);
 std::array<float, 4> clear_colour(std::uint8_t map);
 // The footstep sound id of the hero by map, area and its tile's attribute.
 std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t attr);
+// How far skill 61's bolt reaches into its target: by the monster's model
+// type; 120 for player-model kinds and for targets that are no monster.
+float bolt_reach(const monster::Monster* target);
 // The straight walk of a stroll: the start tile, then one step toward the
 // target on each axis, at most 16 tiles.
 std::vector<Tile> stroll_path(Tile from, Tile to);
@@ -282,7 +285,7 @@ class WorldScene final : public app::Scene {
     std::function<void(WorldScene&, effects::EffectKind, std::optional<std::uint32_t> sub_kind,
                        std::uint16_t follows)>
         end_joints;
-    // The arrows a shot makes (the model effects have no arrows yet).
+    // Each shot as it is made.
     std::function<void(WorldScene&, EntityKey, bool flag, std::uint8_t skill)> shoot_arrows;
   };
   Seams seams;
@@ -345,7 +348,16 @@ class WorldScene final : public app::Scene {
   std::uint16_t moment_object(EntityKey key) const;
   // Arrows by the shooter's action or skill; skill 24 shoots twice.
   void ranged_attack_visuals(EntityKey key, std::uint8_t skill);
+  // A volley by the shooter's hands; the shooter turns to where it goes.
   void shoot_arrows(EntityKey key, bool flag, std::uint8_t skill);
+  // Skill 61's bolts from the caster's body toward the object.
+  void lightning_bolts(const Character& c, std::uint16_t object);
+  // The effects a skill keeps making while it runs (the tick, hero first).
+  void ongoing_skill_effects(EntityKey key, float now);
+  // Sparks over the body points by the charge, and three strikes down.
+  void body_spark_storm(const Character& c, EntityKey key, std::span<const Vec3> points, float now);
+  // The tile's area number; none off the layer.
+  std::optional<std::uint8_t> area_at(float x, float y) const;
   // The arrival effect once a placement stamp.
   void arrival_effect(std::uint64_t stamp);
   // The hero by its id, else a player.

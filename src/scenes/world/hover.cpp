@@ -26,6 +26,19 @@ constexpr Vec3 dark_tint{-0.4f, -0.4f, -0.4f};
 
 }  // namespace
 
+std::optional<std::uint8_t> WorldScene::area_at(float x, float y) const {
+  if (!terrain) return std::nullopt;
+  // A tile's area is its first texture layer: the grass, the roads, the
+  // floors under roofs.
+  const std::span<const std::uint8_t> layer = terrain->mapping.layer1;
+  const auto tile = [](float v) { return v > 0 ? static_cast<std::size_t>(v / 100) : std::size_t{0}; };
+  const std::size_t tx = tile(x), ty = tile(y);
+  if (tx >= terrain::grid_side || ty >= terrain::grid_side) return std::nullopt;
+  const std::size_t index = terrain::index_of(tx, ty);
+  if (index >= layer.size()) return std::nullopt;
+  return layer[index];
+}
+
 bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3& hi) {
   float near = 0, far = std::numeric_limits<float>::infinity();
   for (std::size_t a = 0; a < 3; ++a) {
@@ -132,6 +145,12 @@ void WorldScene::refresh_hover(const FrameInput& input, std::array<float, 2> scr
     for (const auto& d : drawn) {
       if (!in_group(d.group, mask) || d.dying || !(d.scale > 0) || d.kind == entity_kind::hero) continue;
       if (!ray_hits_box(ray->start, ray->end, d.box_min, d.box_max)) continue;
+      // Who stands in a closed area is picked only from inside it.
+      if (terrain && (map == 0 || map == 2)) {
+        const std::uint8_t closed = map == 0 ? 4 : 3;
+        const auto a = area_at(d.position[0], d.position[1]);
+        if (a && *a == closed && area != closed) continue;
+      }
       const float dx = cam.position[0] - d.position[0], dy = cam.position[1] - d.position[1],
                   dz = cam.position[2] - d.position[2];
       const float dist = dx * dx + dy * dy + dz * dz;

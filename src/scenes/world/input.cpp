@@ -477,6 +477,7 @@ void WorldScene::talk_to_npc(std::uint16_t npc, std::uint16_t hero_level, HeroRe
     system_messages.push_back({663, {10}});
     return;
   }
+  interface.click_mode = 0;
   NpcRequest request = NpcRequest::Talk;
   if (c == 226) {
     request = NpcRequest::PetTrainer;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "internal.hpp"
 
@@ -68,10 +69,39 @@ Character* WorldScene::character_of(EntityKey key) {
 void WorldScene::shoot_arrows(EntityKey key, bool flag, std::uint8_t skill_number) {
   Character* c = character_of(key);
   if (!c) return;
-  // The arrows themselves are the model effects' to make.
   if (seams.shoot_arrows) seams.shoot_arrows(*this, key, flag, skill_number);
-  if (skill_number == 51) sounds.push_back(130);
-  if (skill_number == 52) sounds.push_back(85);
+  const auto code = [](const character::GearSlot& g) { return g.held() ? std::uint32_t{g.code()} : 0xffffffffu; };
+  model_effects::ArrowShot shot;
+  // The arrows know their shooter by its own id.
+  shot.target = key.kind == entity_kind::hero ? hero_id : std::optional<std::uint16_t>{key.id};
+  shot.position = {c->x, c->y, c->z};
+  shot.heading = c->heading;
+  shot.light = c->light;
+  shot.first_hand = code(c->gear.right());
+  shot.second_hand = code(c->gear.left());
+  c->heading = model_effects.create_arrows(random, terrain ? &*terrain : nullptr, &effects, shot, flag, skill_number);
+  if (skill_number == 46) return;
+  if (skill_number == 51) {
+    sounds.push_back(130);
+    return;
+  }
+  if (skill_number == 52) {
+    sounds.push_back(85);
+    return;
+  }
+  // The crossbow that sparks at its string as it shoots.
+  if (shot.first_hand != 2701) return;
+  const auto at = c->hand_point(player_models, scratch.pose, {0, 10, -130});
+  if (!at) return;
+  const float now = static_cast<float>(ticks) * 40;
+  for (int k = 0; k < 15; ++k) {
+    const auto g = static_cast<float>(random.next() % 360);
+    random.next();
+    if ((random.state & 0x10000) == 0) {
+      start_joint({2064, *at, *at, {g, 0, 0}, 3, {effects::EffectTarget::None, 0}, 10});
+    }
+    effects.create(random, now, 1982, *at, {g, 0, 0}, {1, 1, 1}, 0, 1.0f);
+  }
 }
 
 void WorldScene::ranged_attack_visuals(EntityKey key, std::uint8_t skill_number) {
@@ -93,6 +123,10 @@ void WorldScene::skill_moment(const SkillMoment& moment, std::uint32_t& last_til
   const float now = static_cast<float>(ticks) * 40;
   if (moment.skill == 55 && c->action.action == 61 && c->action.frame >= 3) {
     model_effect(1975, {c->x, c->y, c->z}, {0, 0, c->heading}, c->light, 0, {1, moment_object(moment.key)});
+    // The rest of the strike plays at the hero's attack speed.
+    if (player_models.player && player_models.player->bmd.actions.size() > 61) {
+      player_models.player->bmd.actions[61].speed = 0.54f + 0.004f * static_cast<float>(attack_speed_value);
+    }
   }
   if (aim == pending_attacks.end()) return;
   const PendingAttack p = aim->second;
@@ -125,6 +159,112 @@ void WorldScene::skill_moment(const SkillMoment& moment, std::uint32_t& last_til
   if (!silent_strike(moment.skill)) {
     random.next();
     sounds.push_back(static_cast<std::uint16_t>(hit_sound_base(c->gear) + ((random.state >> 16) & 3)));
+  }
+  if (moment.skill == 61) lightning_bolts(*c, p.value);
+}
+
+float bolt_reach(const Monster* target) {
+  if (!target || target->kind() != 0) return 120;
+  switch (target->model_type()) {
+    case 405: case 409: case 412: case 420: case 422: case 423: return 80;
+    case 414: case 434: case 442: case 445: case 447: return 250;
+    case 463: return 200;
+    case 464: return 300;
+    case 473: case 474: case 475: case 626: return 120;
+    default: return 150;
+  }
+}
+
+void WorldScene::lightning_bolts(const Character& c, std::uint16_t object) {
+  const auto at = c.bone_point(player_models, scratch.pose, 0, {80, 0, 20});
+  if (!at) return;
+  const auto m = monsters.find(object);
+  const float r = bolt_reach(m == monsters.end() ? nullptr : &m->second);
+  const float h = c.heading;
+  model_effect(307, *at, {0, 0, h + 90}, {0, 0, r}, 0, {1, object});
+  model_effect(307, *at, {0, 0, h}, {0, 0, r / 2}, 0, {1, object});
+  model_effect(307, *at, {0, 0, h - 90}, {0, 0, r / 2}, 0, {1, object});
+  model_effect(308, *at, {0, 0, h}, {1.0f, 0.6f, 0.3f}, 0, {0, 0});
+  model_effect(308, *at, {0, 0, h}, {1.0f, 0.6f, 0.3f}, 1, {0, 0});
+}
+
+void WorldScene::ongoing_skill_effects(EntityKey key, float now) {
+  Character* found = character_of(key);
+  if (!found) return;
+  Character& c = *found;
+  const std::optional<std::uint16_t> id = key.kind == entity_kind::hero ? hero_id : std::optional{key.id};
+  const effects::EffectTarget follows = id ? effects::EffectTarget{effects::EffectTarget::Entity, *id}
+                                           : effects::EffectTarget{effects::EffectTarget::None, 0};
+  const Vec3 at{c.x, c.y, c.z};
+  const float h = c.heading;
+  const float rad = h * std::numbers::pi_v<float> / 180;
+  const float sn = std::sin(rad), cs = std::cos(rad);
+  const std::uint8_t n = c.skill_counter;
+  // 1. the hand's storm: strikes from far ahead, then the glow moving out
+  if (c.skill == 43 && n != 0 && player_models.player) {
+    if (const auto hand = c.hand_origin(player_models, scratch.pose)) {
+      const Vec3& H = *hand;
+      if (n < 9) {
+        if (n >= 2) {
+          for (int k = 0; k < 3; ++k) {
+            const auto off = [&] { return static_cast<float>(random.next() % 601 - 300); };
+            const float rx = off(), ry = off(), rz = off();
+            const Vec3 p{H[0] + rx - 1400 * sn, H[1] + ry + 1400 * cs, H[2] + 120 + rz};
+            start_joint({300, p, p, {0, 0, h}, 2, follows, 40});
+          }
+        }
+        c.effect_point = {H[0] + 300 * sn, H[1] - 300 * cs, H[2]};
+      }
+      if (n >= 6 && n <= 12) {
+        const float d = static_cast<float>((n - 8) * 10 + 100);
+        for (int k = 0; k < 2; ++k) {
+          model_effect(2170, {H[0] + sn * d, H[1] - cs * d, H[2]}, {0, 0, h}, {1, 1, 1}, 1, key);
+        }
+      }
+    }
+  }
+  // 2, 3.
+  if (c.skill == 52 && n == 3) model_effect(2074, at, {0, 0, h}, c.light, 0, key);
+  if (c.skill == 55 && (n == 1 || n == 2) && c.action.action == 61) model_effect(2074, at, {0, 0, h}, c.light, 1, key);
+  // 4. a fan of five
+  if (c.skill == 56 && n != 0 && c.action.action == 141) {
+    for (const float d : {-40.0f, -20.0f, 0.0f, 20.0f, 40.0f}) model_effect(224, at, {0, 0, h + d}, c.light, 2, key);
+  }
+  // 5. thunder from the hand to what it aims at
+  const auto aim = pending_attacks.find(pack_key(key));
+  if (aim != pending_attacks.end() && aim->second.kind == 0 && n != 0 && c.skill == 3 && player_models.player) {
+    const std::uint16_t object = aim->second.value;
+    const auto hand = c.hand_origin(player_models, scratch.pose);
+    const auto there = hand ? entity_position(object) : std::nullopt;
+    if (there) {
+      const effects::EffectTarget on{effects::EffectTarget::Entity, object};
+      start_joint({2061, *hand, *there, {-60, 0, h}, 0, on, 50});
+      start_joint({2061, *hand, *there, {-60, 0, h}, 0, on, 10});
+      effects.create(random, now, 1987, *hand, {0, 0, h}, {1, 1, 1}, 0, 1.0f);
+    }
+  }
+}
+
+void WorldScene::body_spark_storm(const Character& c, EntityKey key, std::span<const Vec3> points, float now) {
+  const std::uint8_t n = c.skill_charge;
+  for (const Vec3& p : points) {
+    for (int k = 0; k <= n; ++k) {
+      effects.create(random, now, 1957, p, {0, 0, c.heading}, {0.3f, 0.3f, 1.0f}, 6,
+                     1.3f + 0.08f * static_cast<float>(n));
+    }
+  }
+  const std::optional<std::uint16_t> id = key.kind == entity_kind::hero ? hero_id : std::optional{key.id};
+  const effects::EffectTarget follows = (key.kind & 1) != 0 && id
+                                            ? effects::EffectTarget{effects::EffectTarget::Entity, *id}
+                                            : effects::EffectTarget{effects::EffectTarget::None, 0};
+  const Vec3 at{c.x, c.y, c.z};
+  for (int k = 0; k < 3; ++k) {
+    const auto a = static_cast<float>(random.next() % 90);
+    const auto b = static_cast<float>(random.next() % 360);
+    const Vec3 angle{a, 0, b};
+    const Vec3 v = effects::rotate(effects::rotation_from_angles(angle), {0, 500, 0});
+    const Vec3 head{at[0] - v[0], at[1] - v[1], at[2] - v[2] + 120};
+    start_joint({2066, head, at, angle, 8, follows, 10});
   }
 }
 
@@ -333,7 +473,6 @@ void WorldScene::skill_use(std::uint16_t caster, std::uint8_t skill_number, std:
 
 void WorldScene::skill_cast_effects(std::uint8_t s, EntityKey caster, const CasterRecord& at, std::uint32_t weapon,
                                     std::uint32_t tile, float clock) {
-  (void)clock;
   const float u = at.heading;
   const Vec3 turn{0, 0, u};
   const Vec3 white{1, 1, 1};
@@ -388,13 +527,13 @@ void WorldScene::skill_cast_effects(std::uint8_t s, EntityKey caster, const Cast
           const auto made = model_effects.create(random, terrain ? &*terrain : nullptr, nullptr, req);
           if (made.created) {
             start_joint({2065, *c, *c, {0, 20, 0}, 5,
-                         {effects::EffectTarget::ModelEffect, static_cast<std::uint16_t>(made.slot)}, 100});
+                         {effects::EffectTarget::ModelEffect, 0, made.slot}, 100});
           }
         }
       }
       break;
     case 14:
-      // The stone ring comes with the model effects' own kinds.
+      model_effects.create_stone_ring(random, clock, terrain ? &*terrain : nullptr, effects, at.position);
       model_effect(274, at.position, turn, at.light, 0, {0, 0});
       break;
     case 38: sound(142); break;

@@ -5,6 +5,7 @@
 // drawn from.
 
 #include <cmath>
+#include <limits>
 
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/monster/visuals.hpp>
@@ -69,14 +70,25 @@ void WorldScene::handle_report(const character::CharacterTickResult& report, Cha
                                float now) {
   if (report.skill_moment) skill_moments.push_back({key, report.skill});
   // Bubbles and death marks come with the effect pools' updates.
-  if (map != 9) return;
-  // Splashes at both feet; each foot draws its own chance.
-  for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
-    random.next();
-    if ((random.state & 0x30000) != 0) continue;
-    if (const auto at = c.bone_point(player_models, scratch.pose, bone, {-15, 0, 0})) {
-      effects.create(random, now, 134, *at, {0, 0, c.heading}, {1, 1, 1}, 0, 1.0f);
+  if (map == 9) {
+    // Splashes at both feet; each foot draws its own chance.
+    for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
+      random.next();
+      if ((random.state & 0x30000) != 0) continue;
+      if (const auto at = c.bone_point(player_models, scratch.pose, bone, {-15, 0, 0})) {
+        effects.create(random, now, 134, *at, {0, 0, c.heading}, {1, 1, 1}, 0, 1.0f);
+      }
     }
+  }
+  // Sparks over every 20th bone while the charge plays; the strikes come
+  // without a body too.
+  if (c.action.action == 68 || c.action.action == 69) {
+    std::vector<Vec3> points;
+    if (player_models.player && c.animate_skeleton(player_models, scratch.pose)) {
+      points = c.bone_points({-15, 0, 0}, scratch.pose.bones, player_models.player->bmd.bones, 0, 19,
+                             std::numeric_limits<std::size_t>::max());
+    }
+    body_spark_storm(c, key, points, now);
   }
 }
 
@@ -110,8 +122,8 @@ void WorldScene::tick(float now) {
   camera_distance += (camera_target_distance - camera_distance) / 3;
   if (camera_returning) ease_camera_back(*this);
 
-  // 2. area byte and terrain light; the terrain has no area layer yet
-  area = 0;
+  // 2. area byte and terrain light
+  area = area_at(focus[0], focus[1]).value_or(0);
   if (terrain) {
     terrain->reset_light();
     terrain->water_frame = (terrain->water_frame + 1) % 32;
@@ -142,10 +154,15 @@ void WorldScene::tick(float now) {
   }
 
   // 8. ongoing skill effects of characters, hero first
-  if (seams.skill_effects) {
-    if (hero) seams.skill_effects(*this, {entity_kind::hero, 0});
-    for (const auto& [id, p] : players) seams.skill_effects(*this, {entity_kind::player, id});
-  }
+  const auto ongoing = [&](EntityKey key) {
+    if (seams.skill_effects) {
+      seams.skill_effects(*this, key);
+    } else {
+      ongoing_skill_effects(key, now);
+    }
+  };
+  if (hero) ongoing({entity_kind::hero, 0});
+  for (const auto& [id, p] : players) ongoing({entity_kind::player, id});
 
   // 9. the hero
   if (hero) {

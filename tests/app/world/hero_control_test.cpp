@@ -176,12 +176,14 @@ TEST_F(HeroControl, OfflineAPickUpTakesTheMoneyOffTheGround) {
   EXPECT_EQ(s->action_wait, 6u);
 }
 
-TEST_F(HeroControl, TheChaosMachineWantsLevelTen) {
+TEST_F(HeroControl, TheChaosMachineWantsLevelTenAndOnlyATalkEndsTheClickMode) {
   for (const std::uint16_t level : {9, 10}) {
     auto s = with_hero(100, 100);
     s->add_monster(*ctx, 20, 238, 101, 100, "");
+    s->interface.click_mode = 1;
     sent.sent.clear();
     s->talk_to_npc(20, level, &sent);
+    EXPECT_EQ(s->interface.click_mode, level == 9 ? 1 : 0) << level;
     if (level == 9) {
       EXPECT_TRUE(sent.sent.empty());
       EXPECT_EQ(s->system_messages, (std::vector<WorldScene::SystemMessage>{{663, {10}}}));

@@ -112,5 +112,49 @@ TEST_F(Hovering, AnEngagedMonsterStaysWhileNoButtonIsHeldEvenOverTheInterface) {
   EXPECT_EQ(s->auto_attack_mode, 2);
 }
 
+TEST_F(Hovering, ACharacterInAClosedAreaIsPickedOnlyFromInsideIt) {
+  struct Case {
+    const char* what;
+    std::uint8_t map;
+    std::uint8_t monster_area, hero_area;
+    bool hovered;
+  };
+  for (const Case& c : {Case{"map 0, into area 4 from outside", 0, 4, 0, false},
+                        Case{"map 0, within area 4", 0, 4, 4, true},
+                        Case{"map 0, area 3 is open", 0, 3, 0, true},
+                        Case{"map 2, into area 3 from outside", 2, 3, 0, false},
+                        Case{"map 2, within area 3", 2, 3, 3, true},
+                        Case{"map 3 closes no area", 3, 4, 0, true}}) {
+    s->drawn.clear();
+    s->hover = {};
+    s->map = c.map;
+    s->add_monster(*ctx, 7, 19, 90, 90, "");
+    box(0, 7, 2, 0.01f);
+    const Vec3 p = s->drawn.back().position;
+    auto& layer = s->terrain->mapping.layer1;
+    std::ranges::fill(layer, 0);
+    layer[terrain::index_of(static_cast<std::size_t>(p[0] / 100), static_cast<std::size_t>(p[1] / 100))] =
+        c.monster_area;
+    // The hero's area is its tile's, as the tick reads it.
+    layer[terrain::index_of(s->hero->tile)] = c.hero_area;
+    s->tick(0);
+    ASSERT_EQ(s->area, c.hero_area) << c.what;
+    refresh();
+    EXPECT_EQ(s->hover.target_kind, c.hovered ? 0 : 0xffff) << c.what;
+  }
+}
+
+TEST_F(Hovering, AreasOffTheLayerAreOpenAndReadAsZero) {
+  EXPECT_EQ(s->area_at(-50, 120), s->terrain->mapping.layer1[terrain::index_of(0, 1)]);
+  EXPECT_FALSE(s->area_at(25'600, 100));
+  s->terrain->mapping.layer1.resize(256);
+  EXPECT_FALSE(s->area_at(100, 250));
+  s->terrain.reset();
+  EXPECT_FALSE(s->area_at(100, 100));
+  s->focus = {1000, 1000, 0};
+  s->tick(0);
+  EXPECT_EQ(s->area, 0);
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::world::test

@@ -315,5 +315,254 @@ TEST_F(SkillVisuals, ASkillsMomentShowsAtCasterAndTargetAndStrikesByItsOwnHands)
   }
 }
 
+TEST_F(SkillVisuals, FourteenSmashesARingOfStonesBeforeItsOwnEffect) {
+  auto s = with_players();
+  s->skill_cast_effects(14, {entity_kind::player, caster}, {{1000, 1000, 0}, 0, {1, 1, 1}}, 0, 0, 0);
+  EXPECT_EQ(made(*s, 218) + made(*s, 219), 16u);
+  EXPECT_EQ(made(*s, 274), 1u);
+  EXPECT_EQ(alive_models(*s), 17u);
+}
+
+TEST_F(SkillVisuals, ThirteenTrailsFollowTheSlotsTheyMade) {
+  auto s = with_players();
+  std::vector<WorldScene::JointRequest> asked;
+  s->seams.joint = [&](WorldScene&, const WorldScene::JointRequest& r) { asked.push_back(r); };
+  // Taken slots push the new ones further in.
+  s->model_effect(225, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0, {0, 0});
+  s->skill_cast_effects(13, {entity_kind::player, caster}, {{1000, 1000, 0}, 0, {1, 1, 1}}, 0,
+                        1u | 104u << 8 | 100u << 16, 0);
+  ASSERT_EQ(asked.size(), 2u);
+  for (const auto& r : asked) {
+    EXPECT_EQ(r.target.tag, effects::EffectTarget::ModelEffect);
+    ASSERT_LT(r.target.slot, s->model_effects.effects().size());
+    EXPECT_EQ(s->model_effects.effects()[r.target.slot].kind, 273u);
+  }
+  EXPECT_NE(asked[0].target.slot, asked[1].target.slot);
+}
+
+TEST_F(SkillVisuals, AShotMakesTheHandsArrowsAtTheShooterAndTurnsIt) {
+  struct Case {
+    const char* what;
+    EntityKey key;
+    std::uint8_t bow;  // index in group 4
+    std::uint8_t skill;
+    std::optional<model_effects::ModelKind> arrow;
+    std::vector<std::uint16_t> sounds;
+    std::size_t sparks;
+  };
+  const std::vector<Case> cases{
+      {"a player's bow", {entity_kind::player, caster}, 8, 0, 248, {}, 0},
+      {"the hero's bow", {entity_kind::hero, 0}, 8, 0, 248, {}, 0},
+      {"the sparking crossbow", {entity_kind::player, caster}, 19, 0, 302, {}, 15},
+      {"the crossbow's skill 51", {entity_kind::player, caster}, 19, 51, 302, {130}, 0},
+      {"skill 46 shoots nothing", {entity_kind::player, caster}, 8, 46, std::nullopt, {}, 0},
+  };
+  for (const auto& c : cases) {
+    auto s = with_players();
+    Character& shooter = c.key.kind == entity_kind::hero ? *s->hero : s->players.at(caster);
+    Gear bow;
+    bow.slots[character::slot::right_hand] = {1, 4, c.bow, 0, 0, 0};
+    shooter.set_gear(bow, s->player_models.items);
+    shooter.heading = 30;
+    const std::uint16_t own_id = c.key.kind == entity_kind::hero ? hero_object : caster;
+    const float turned =
+        model_effects::arrow_angles(30, false, c.skill, character::item_code(4, c.bow), 0xffffffffu).returned;
+    s->shoot_arrows(c.key, false, c.skill);
+    EXPECT_NEAR(shooter.heading, turned, 0.001f) << c.what;
+    if (c.arrow) {
+      EXPECT_GE(made(*s, *c.arrow), 1u) << c.what;
+      for (const auto& m : s->model_effects.effects()) {
+        if (m.alive && m.kind == *c.arrow) {
+          EXPECT_EQ(m.target, std::optional<std::uint16_t>{own_id}) << c.what;
+        }
+      }
+    } else {
+      EXPECT_EQ(alive_models(*s), 0u) << c.what;
+    }
+    EXPECT_EQ(s->sounds, c.sounds) << c.what;
+    const auto sparks = std::ranges::count_if(s->effects.sprites(), [](const auto& e) { return e.alive && e.kind == 1982; });
+    EXPECT_EQ(static_cast<std::size_t>(sparks), c.sparks) << c.what;
+  }
+}
+
+TEST(SkillRules, BoltsReachByTheTargetsModelType) {
+  struct Case {
+    std::uint16_t kind, model_type;
+    float reach;
+  };
+  for (const Case c : {Case{0, 405, 80}, Case{0, 447, 250}, Case{0, 463, 200}, Case{0, 464, 300},
+                       Case{0, 474, 120}, Case{0, 400, 150}, Case{1, 405, 120}}) {
+    monster::Monster m;
+    m.class_row.kind = c.kind;
+    m.class_row.model_type = c.model_type;
+    EXPECT_EQ(bolt_reach(&m), c.reach) << c.model_type;
+  }
+  EXPECT_EQ(bolt_reach(nullptr), 120);
+}
+
+TEST_F(SkillVisuals, SixtyOneBoltsLeaveTheCastersBodyForWhatItStruck) {
+  for (const std::uint16_t aimed : {std::uint16_t{7}, other, std::uint16_t{0x4444}}) {
+    auto s = with_players();
+    s->pending_attacks[1u << 16 | caster] = {0, 0, aimed};
+    s->skill_moments = {{{entity_kind::player, caster}, 61}};
+    s->attack_moments();
+    const bool found = aimed != 0x4444;
+    ASSERT_EQ(made(*s, 307), found ? 3u : 0u) << aimed;
+    EXPECT_EQ(made(*s, 308), found ? 2u : 0u) << aimed;
+    if (!found) continue;
+    const Character& c = s->players.at(caster);
+    const auto from = c.bone_point(s->player_models, s->scratch.pose, 0, {80, 0, 20});
+    ASSERT_TRUE(from);
+    const float r = bolt_reach(aimed == 7 ? &s->monsters.at(7) : nullptr);
+    std::vector<float> reaches;
+    for (const auto& m : s->model_effects.effects()) {
+      if (!m.alive || m.kind != 307) continue;
+      EXPECT_EQ(m.target, std::optional<std::uint16_t>{aimed});
+      // The set-up keeps the light it was given as its base.
+      reaches.push_back(m.base[2]);
+    }
+    EXPECT_EQ(reaches, (std::vector<float>{r, r / 2, r / 2})) << aimed;
+  }
+}
+
+TEST_F(SkillVisuals, FiftyFivesMomentFlashesAndSetsTheStrikesSpeedByTheAttackSpeed) {
+  auto s = with_players();
+  s->attack_speed_value = 50;
+  Character& c = s->players.at(caster);
+  c.action.set(61);
+  c.action.frame = 3;
+  s->skill_moments = {{{entity_kind::player, caster}, 55}};
+  s->attack_moments();
+  EXPECT_EQ(made(*s, 1975), 1u);
+  ASSERT_TRUE(s->player_models.player);
+  EXPECT_FLOAT_EQ(s->player_models.player->bmd.actions[61].speed, 0.74f);
+}
+
+class OngoingSkills : public SkillVisuals {};
+
+TEST_F(OngoingSkills, WhatEachSkillKeepsMakingWhileItRuns) {
+  struct Case {
+    const char* what;
+    std::uint8_t skill, counter;
+    std::uint64_t action;
+    std::optional<PendingAttack> aim;
+    std::size_t trails;
+    std::vector<std::pair<model_effects::ModelKind, std::size_t>> models;
+    std::size_t flashes;  // sprites of kind 1987
+  };
+  const std::vector<Case> cases{
+      {"43 at its start", 43, 1, 1, std::nullopt, 0, {{2170, 0}}, 0},
+      {"43 at 7", 43, 7, 1, std::nullopt, 3, {{2170, 2}}, 0},
+      {"43 at 12", 43, 12, 1, std::nullopt, 0, {{2170, 2}}, 0},
+      {"52 at 3", 52, 3, 1, std::nullopt, 0, {{2074, 1}}, 0},
+      {"52 at 2", 52, 2, 1, std::nullopt, 0, {{2074, 0}}, 0},
+      {"55 in action 61", 55, 2, 61, std::nullopt, 0, {{2074, 1}}, 0},
+      {"55 in another action", 55, 2, 60, std::nullopt, 0, {{2074, 0}}, 0},
+      {"56 in action 141", 56, 1, 141, std::nullopt, 0, {{224, 5}}, 0},
+      {"3 at a monster", 3, 1, 1, PendingAttack{0, 0, 7}, 2, {}, 1},
+      {"3 at a tile", 3, 1, 1, PendingAttack{1, 104, 100}, 0, {}, 0},
+      {"3 at someone gone", 3, 1, 1, PendingAttack{0, 0, 0x4444}, 0, {}, 0},
+  };
+  for (const auto& c : cases) {
+    auto s = with_players();
+    std::vector<WorldScene::JointRequest> trails;
+    s->seams.joint = [&](WorldScene&, const WorldScene::JointRequest& r) { trails.push_back(r); };
+    Character& p = s->players.at(caster);
+    p.heading = 90;
+    p.skill = c.skill;
+    p.skill_counter = c.counter;
+    if (p.action.action != c.action) p.action.set(c.action);
+    if (c.aim) s->pending_attacks[1u << 16 | caster] = *c.aim;
+    s->ongoing_skill_effects({entity_kind::player, caster}, 0);
+    EXPECT_EQ(trails.size(), c.trails) << c.what;
+    for (const auto& [kind, n] : c.models) EXPECT_EQ(made(*s, kind), n) << c.what;
+    const auto flashes =
+        std::ranges::count_if(s->effects.sprites(), [](const auto& e) { return e.alive && e.kind == 1987; });
+    EXPECT_EQ(static_cast<std::size_t>(flashes), c.flashes) << c.what;
+    for (const auto& t : trails) {
+      if (c.skill == 3) {
+        EXPECT_EQ(t.kind, 2061u) << c.what;
+        EXPECT_EQ(t.target_position, (Vec3{s->monsters.at(7).x, s->monsters.at(7).y, s->monsters.at(7).z}));
+      } else {
+        EXPECT_EQ(t.kind, 300u) << c.what;
+        EXPECT_EQ(t.target, (effects::EffectTarget{effects::EffectTarget::Entity, caster})) << c.what;
+      }
+    }
+    if (c.skill == 3 && c.trails == 2) {
+      EXPECT_EQ(trails[0].width, 50);
+      EXPECT_EQ(trails[1].width, 10);
+    }
+    if (c.skill == 43) {
+      const auto hand = p.hand_origin(s->player_models, s->scratch.pose);
+      ASSERT_TRUE(hand) << c.what;
+      // Facing 90 degrees, ahead is +x.
+      if (c.counter < 9) {
+        EXPECT_NEAR(p.effect_point[0], (*hand)[0] + 300, 0.01f) << c.what;
+        EXPECT_NEAR(p.effect_point[1], (*hand)[1], 0.01f) << c.what;
+      } else {
+        EXPECT_EQ(p.effect_point, (Vec3{})) << c.what;
+      }
+      for (const auto& m : s->model_effects.effects()) {
+        if (m.alive && m.kind == 2170 && c.counter == 7) {
+          EXPECT_NEAR(std::hypot(m.position[0] - (*hand)[0], m.position[1] - (*hand)[1]), 90, 0.01f);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(OngoingSkills, TheTickShowsThemForTheHeroAndEveryPlayer) {
+  auto s = with_players();
+  s->hero->skill = 52;
+  s->hero->skill_counter = 3;
+  s->players.at(other).skill = 52;
+  s->players.at(other).skill_counter = 3;
+  s->tick(0);
+  std::vector<std::optional<std::uint16_t>> targets;
+  for (const auto& m : s->model_effects.effects()) {
+    if (m.alive && m.kind == 2074) targets.push_back(m.target);
+  }
+  EXPECT_EQ(targets, (std::vector<std::optional<std::uint16_t>>{hero_object, other}));
+}
+
+TEST_F(OngoingSkills, TheSparkStormGrowsWithTheChargeAndStrikesThreeTimes) {
+  struct Case {
+    EntityKey key;
+    effects::EffectTarget follows;
+  };
+  for (const Case c : {Case{{entity_kind::player, caster}, {effects::EffectTarget::Entity, caster}},
+                       Case{{entity_kind::hero, 0}, {effects::EffectTarget::None, 0}}}) {
+    auto s = with_players();
+    std::vector<WorldScene::JointRequest> trails;
+    s->seams.joint = [&](WorldScene&, const WorldScene::JointRequest& r) { trails.push_back(r); };
+    Character& who = c.key.kind == entity_kind::hero ? *s->hero : s->players.at(caster);
+    who.skill_charge = 2;
+    const std::vector<Vec3> points{{1000, 1000, 100}, {1010, 1000, 150}};
+    s->body_spark_storm(who, c.key, points, 0);
+    const auto sparks =
+        std::ranges::count_if(s->effects.sprites(), [](const auto& e) { return e.alive && e.kind == 1957; });
+    EXPECT_EQ(sparks, 6);
+    ASSERT_EQ(trails.size(), 3u);
+    for (const auto& t : trails) {
+      EXPECT_EQ(t.kind, 2066u);
+      EXPECT_EQ(t.target_position, (Vec3{who.x, who.y, who.z}));
+      // The strikes come from 500 away and 120 up.
+      const float dx = t.head[0] - who.x, dy = t.head[1] - who.y, dz = t.head[2] - 120 - who.z;
+      EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 500, 0.1f);
+      EXPECT_EQ(t.target, c.follows);
+    }
+  }
+}
+
+TEST_F(OngoingSkills, ACharacterInTheChargesActionSparksInTheTick) {
+  auto s = with_players();
+  std::size_t strikes = 0;
+  s->seams.joint = [&](WorldScene&, const WorldScene::JointRequest& r) { strikes += r.kind == 2066 ? 1 : 0; };
+  s->players.at(caster).action.set(68);
+  s->tick(0);
+  EXPECT_EQ(strikes, 3u);
+  EXPECT_GT(std::ranges::count_if(s->effects.sprites(), [](const auto& e) { return e.alive && e.kind == 1957; }), 0);
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::world::test
