@@ -1,8 +1,8 @@
 // The moments of characters' attacks and skills within a tick: the blow's
-// sound and what the skill shows at the caster and the target. Each
-// character's blow sounds by its own hands; two bows or crossbows sound
-// other than a sword. Then the skill uses the server reports and their
-// visuals.
+// sound, the arrows and what the skill shows at the caster and the target,
+// and what a running skill keeps making. Each character's blow sounds by
+// its own hands; two bows or crossbows sound other than a sword. Then the
+// skill uses the server reports and their visuals.
 
 #include <algorithm>
 #include <cmath>
