@@ -1,6 +1,6 @@
 // Monster visuals at the world's pace: the tick hooks and the frame hooks
 // of 300 monsters of the visual types (bone points, per-tick particles,
-// type 467 dying, sounds) over full effect pools, with the heap
+// the weapon blurs' sampling, type 467 dying, sounds) over full effect pools, with the heap
 // allocations a warm call makes (allocs/op; should be 0). Needs no
 // graphics context: the models are still figures made by code.
 
@@ -71,7 +71,10 @@ struct Crowd {
       m.tick_visuals_494_501(models, players, pose, ctx, id);
       m.tick_visuals_467_472(models, players, pose, ctx);
       m.tick_visuals_518(ctx, std::nullopt);
+      m.tick_visuals_503_508(models, players, pose, fx, id);
+      m.tick_visuals_509_519(models, pose, fx, random, id, std::nullopt);
     }
+    fx.update_blurs();
     fx.sounds.clear();
   }
 
