@@ -214,16 +214,21 @@ TEST(SpecialPasses466To472, TheStatusShellGlowsBlueOverGreenAtAThirdMoreSize) {
 TEST(SpecialPasses466To472, ADyingMonsterDissolvesOnlyBelowHalfAlphaOneDrawPerCornerAndTick) {
   for (const float alpha : {0.5f, 0.49f}) {
     SCOPED_TRACE(alpha);
-    Scene s(boxes(468, 468, 2));
+    MonsterModelMap models = boxes(468, 468, 2);
+    // Two corners that name no skinned vertex take no draw: 22 of 24 count.
+    auto& triangles = models.models.at(468)->bmd.meshes[0].triangles;
+    triangles[0].vertex[0] = -1;
+    triangles[1].vertex[3] = 99;
+    Scene s(std::move(models));
     Monster m = of(468, 0, 6, 3.0f);
     m.alpha = alpha;
     s.pools.random.state = 7;
     SceneRandom expect{.state = 7};
     std::size_t sparks = 0;
     const bool dissolves = alpha < 0.5f;
-    for (int k = 0; dissolves && k < 3 * 24; ++k) sparks += expect.next() % 30 == 0 ? 1 : 0;
+    for (int k = 0; dissolves && k < 3 * 22; ++k) sparks += expect.next() % 30 == 0 ? 1 : 0;
     s.draw(m, 0, 3);
-    EXPECT_EQ(s.pools.random.draws, dissolves ? 72u : 0u);
+    EXPECT_EQ(s.pools.random.draws, dissolves ? 66u : 0u);
     const auto made = std::ranges::count_if(s.pools.fx.sprites(), [](const auto& e) { return e.alive; });
     EXPECT_EQ(static_cast<std::size_t>(made), sparks);
     for (const auto& e : s.pools.fx.sprites()) {
