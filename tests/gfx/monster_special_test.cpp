@@ -174,17 +174,53 @@ TEST(SpecialPasses466To472, EachTypeDrawsItsPassesInOrder) {
   }
 }
 
-TEST(SpecialPasses466To472, Type472OfFiveMeshesSkipsTheMeshesItLacks) {
-  Scene s(boxes(472, 472, 5));
-  Monster m = of(472);
-  s.draw(m, 0, 1);
-  std::vector<std::pair<std::size_t, std::uint32_t>> got;
-  for (const Call& c : s.pass.calls) got.emplace_back(c.mesh, c.draw.flags);
-  const std::vector<std::pair<std::size_t, std::uint32_t>> want{{0, 2}, {1, 2}, {3, 2},     {2, 0x440},
-                                                                {4, 0x440}, {2, 2}, {4, 2}};
-  EXPECT_EQ(got, want);
-  EXPECT_EQ(s.pass.calls[3].draw.blend_mesh, 2);
-  EXPECT_FLOAT_EQ(s.pass.calls[3].draw.blend_light, 1.0f);
+TEST(SpecialPasses466To472, Type472DrawsItsRowsPassesAndSkipsTheMeshesItLacks) {
+  using Passes = std::vector<std::pair<std::size_t, std::uint32_t>>;  // mesh, flags
+  struct Case {
+    std::uint16_t variant;
+    std::size_t meshes;
+    Passes passes;
+    float core_brightness;  // of the first 0x440 pass
+  };
+  const Case cases[] = {
+      {0, 5, {{0, 2}, {1, 2}, {3, 2}, {2, 0x440}, {4, 0x440}, {2, 2}, {4, 2}}, 1.0f},
+      {0, 7, {{0, 2}, {1, 2}, {3, 2}, {5, 2}, {2, 0x440}, {4, 0x440}, {2, 2}, {4, 2}, {6, 2}}, 1.0f},
+      {9, 7, {{0, 2}, {1, 2}, {3, 2}, {5, 2}, {2, 0x440}, {4, 0x440}, {0, 0x48}, {1, 0x48}, {3, 0x48}, {6, 2}}, 0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", " << c.meshes << " meshes");
+    Scene s(boxes(472, 472, c.meshes));
+    Monster m = of(472, c.variant);
+    s.draw(m, 0, 1);
+    Passes got;
+    for (const Call& call : s.pass.calls) got.emplace_back(call.mesh, call.draw.flags);
+    EXPECT_EQ(got, c.passes);
+    const auto core = std::ranges::find_if(s.pass.calls, [](const Call& call) { return call.draw.flags == 0x440; });
+    ASSERT_NE(core, s.pass.calls.end());
+    EXPECT_EQ(core->draw.blend_mesh, 2);
+    EXPECT_FLOAT_EQ(core->draw.blend_light, c.core_brightness);
+    if (c.meshes == 7) {
+      // The last pass shines mesh 6 faintly: white on the large row.
+      EXPECT_EQ(s.pass.calls.back().draw.blend_mesh, 6);
+      EXPECT_FLOAT_EQ(s.pass.calls.back().draw.blend_light, 0.05f);
+      EXPECT_EQ(s.pass.calls.back().colour == (Vec3{1, 1, 1}), c.variant == 9);
+    }
+  }
+}
+
+TEST(SpecialPasses466To472, Type466TakesChromeByItsPathWithItsAlphaFlag) {
+  for (const bool loaded : {false, true}) {
+    MonsterModelMap models = boxes(466, 466, 2);
+    if (loaded) models.textures.emplace("Effect\\Chrome01.jpg", MonsterTexture{91, true});
+    Scene s(std::move(models));
+    s.base.texture_override = model::TextureOverride{5, false};
+    Monster m = of(466);
+    s.draw(m, 0, 1);
+    ASSERT_EQ(s.pass.calls.size(), 2u);
+    EXPECT_EQ(s.pass.calls[1].draw.flags, 0x48u);
+    EXPECT_EQ(s.pass.calls[1].draw.texture_override,
+              loaded ? std::optional<model::TextureOverride>(model::TextureOverride{91, true}) : std::nullopt);
+  }
 }
 
 TEST(SpecialPasses466To472, TheStatusShellGlowsBlueOverGreenAtAThirdMoreSize) {
