@@ -1,6 +1,6 @@
 // Monster visuals at the world's pace: the tick hooks and the frame hooks
 // of 300 monsters of the visual types (bone points, per-tick particles,
-// type 467 dying, sounds) over full effect pools, with the heap
+// the weapon blurs' sampling, type 467 dying, sounds) over full effect pools, with the heap
 // allocations a warm call makes (allocs/op; should be 0). Needs no
 // graphics context: the models are still figures made by code.
 
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/entity_key.hpp>
 #include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
 
@@ -71,7 +73,10 @@ struct Crowd {
       m.tick_visuals_494_501(models, players, pose, ctx, id);
       m.tick_visuals_467_472(models, players, pose, ctx);
       m.tick_visuals_518(ctx, std::nullopt);
+      m.tick_visuals_503_508(models, players, pose, fx, id);
+      m.tick_visuals_509_519(models, pose, fx, random, id, std::nullopt);
     }
+    fx.update_blurs();
     fx.sounds.clear();
   }
 
@@ -90,6 +95,60 @@ struct Crowd {
   }
 };
 
+// The special passes of 300 monsters of 466-472 and 509-519 drawn whole
+// (models of seven boxes): the shells of two statuses, 519 fading, and
+// every third one dying below half alpha, so the others dissolve into
+// sparks each tick over a full sprite pool.
+struct Drawn {
+  monster::MonsterModelMap models;
+  character::PlayerModels players;
+  effects::Effects fx;
+  model_effects::ModelEffects me;
+  SceneRandom random{.state = 7};
+  item_draw::ItemInstance scratch;
+  gfx::DrawList list;
+  std::vector<Monster> monsters;
+
+  Drawn() {
+    std::vector<test::BoxOnBone> boxes;
+    for (std::int16_t k = 0; k < 7; ++k) boxes.push_back({k, {0, 0, 20}, {10, 10, 10}, "box.jpg"});
+    std::vector<std::uint16_t> drawn_types;
+    for (const std::uint16_t type : types) {
+      if (!((type >= 466 && type <= 472) || type >= 509)) continue;
+      drawn_types.push_back(type);
+      model::Model model = test::textured(test::dressed_figure(test::still_figure("Boxes", 112, 11, 16), boxes), 300);
+      monster::set_up_monster_model(model, type);
+      models.models.emplace(type, std::move(model));
+    }
+    while (fx.write_sprite(effects::SpriteEffect{.alive = true})) {
+    }
+    for (std::size_t k = 0; k < monster_count; ++k) {
+      Monster m;
+      m.class_row.kind = 0;
+      m.class_row.model_type = drawn_types[k % drawn_types.size()];
+      m.x = static_cast<float>(k % 15 * 100);
+      m.y = static_cast<float>(k / 15 * 100);
+      m.action.action = k % 3 == 0 ? 6 : 0;
+      m.action.frame = 2;
+      m.alpha = k % 3 == 0 ? 0.4f : 1.0f;
+      m.status_flags = k % 4 == 1 ? 0x100u : k % 4 == 2 ? 0x8u : 0u;
+      monsters.push_back(std::move(m));
+    }
+  }
+
+  void frame() {
+    list.vertices.clear();
+    list.commands.clear();
+    for (std::size_t k = 0; k < monsters.size(); ++k) {
+      Monster& m = monsters[k];
+      character::CharacterEffects world{fx, me, random, 1000, 1, 0, {entity_kind::monster, static_cast<std::uint16_t>(k)}};
+      if (m.model_type() == 519) m.alpha = 1;  // fades again every frame
+      m.draw(models, players, scratch, list, nullptr, 0, false, 1000, &world);
+    }
+    benchmark::DoNotOptimize(list.vertices.data());
+  }
+};
+
 void BM_MonsterVisualsTick(benchmark::State& state) {
   Crowd c;
   bench_alloc::run_warm(state, 3, [&] { c.tick(); });
@@ -101,5 +160,12 @@ void BM_MonsterVisualsFrame(benchmark::State& state) {
   bench_alloc::run_warm(state, 3, [&] { c.frame(); });
 }
 BENCHMARK(BM_MonsterVisualsFrame)->Unit(benchmark::kMillisecond);
+
+void BM_MonsterSpecialPasses(benchmark::State& state) {
+  Drawn d;
+  bench_alloc::run_warm(state, 3, [&] { d.frame(); });
+  state.counters["vertices"] = static_cast<double>(d.list.vertices.size());
+}
+BENCHMARK(BM_MonsterSpecialPasses)->Unit(benchmark::kMillisecond);
 
 }  // namespace

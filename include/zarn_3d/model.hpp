@@ -203,6 +203,11 @@ class Model {
                std::array<float, 2> head_angles = {0, 0}, float z_offset = 0) const;
   void animate_rotated(ModelPose& pose, const ActionState& state, const Vec3& angles,
                        std::array<float, 2> head_angles = {0, 0}, float z_offset = 0) const;
+  // Only the first `count` bones (all of them when the model has fewer):
+  // each equals what animate gives it, since a bone reads only the bones
+  // computed before it. For callers that read a few low bones many times.
+  void animate_first_bones(ModelPose& pose, const ActionState& state, const BoneMatrix& root,
+                           std::size_t count) const;
 
   // Fills the pose's vertices, lights and normals. bones is usually
   // pose.bones; worn parts pass the wearer's skeleton.
@@ -250,6 +255,8 @@ class Model {
                          std::int32_t skip_mesh, const Vec3& reference, std::int32_t map, float alpha) const;
 
  private:
+  void animate_impl(ModelPose& pose, const ActionState& state, const BoneMatrix& root,
+                    std::array<float, 2> head_angles, float z_offset, std::size_t limit) const;
   void render_mesh_impl(gfx::DrawList& list, ModelPose& pose, std::size_t mesh, std::int32_t blend_mesh,
                         const ModelDraw& d, Vec3& light, Color& colour, gfx::RenderState& state,
                         const Color* forced) const;

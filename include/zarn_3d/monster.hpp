@@ -52,6 +52,7 @@ using terrain::Tile;
 
 struct MonsterTickContext;
 struct MonsterFrameContext;
+struct SpecialDraw;
 // What the frame hook of types 466 to 472 reads of the world besides its
 // context: the shake value it sets, the ripple water and falling stones of
 // the maps that have them, and whether this is such a map (24 to 29, 36).
@@ -216,16 +217,17 @@ class Monster : public character::PathWalker {
   std::optional<BoneFrame> bone_matrix(const MonsterModelMap& models, const PlayerModels& players,
                                        model::ModelPose& pose) const;
   // Draws the monster (nothing once gone); `scratch` is the scene's pose.
+  // Not const: the special passes consume type 467's break-apart flag and
+  // a pending burst, and type 519 fades as it dies. With `effects` (the
+  // world frame) they also make their pieces and sparks.
   void draw(const MonsterModelMap& models, const PlayerModels& players, item_draw::ItemInstance& scratch,
             gfx::DrawList& list, const terrain::Terrain* terrain, std::uint8_t map, bool highlighted, float time,
-            character::CharacterEffects* effects) const;
-  // The per-type special passes of types 509 to 518 and 466 to 472. They
-  // come with the monster visuals; until then they draw nothing and say so,
-  // so the plain draw follows.
-  bool draw_special_509_518(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
-                            const model::ModelDraw& base, float time) const;
-  bool draw_special_466_472(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
-                            const model::ModelDraw& base, float time) const;
+            character::CharacterEffects* effects);
+  // The special passes of types 509 to 519 and 466 to 472
+  // (<zarn_3d/monster/visuals.hpp>): true when they drew the monster, so
+  // the plain draw is skipped.
+  bool draw_special_509_518(const SpecialDraw& d);
+  bool draw_special_466_472(const SpecialDraw& d);
 
   // ---- per-type visuals (zarn_3d_gfx, <zarn_3d/monster/visuals.hpp>) ----
   // Once a tick after the monster's update: the smoke of 467 and 472.
@@ -267,8 +269,16 @@ class Monster : public character::PathWalker {
   // sounds of 503 to 508; `target` is where the attack target stands.
   void frame_visuals_503_508(const MonsterModelMap& models, model::ModelPose& scratch,
                              const std::optional<TargetPose>& target, const MonsterFrameContext& ctx);
+  // Once a tick, after tick_visuals_518: the weapon blurs of 505 to 507,
+  // ten samples over the last tick for each blade. `id` keys the strips.
+  void tick_visuals_503_508(const MonsterModelMap& models, const PlayerModels& players, model::ModelPose& scratch,
+                            effects::Effects& effects, std::uint16_t id) const;
   // Once a tick: type 518's second attack strikes its target.
   void tick_visuals_518(const MonsterTickContext& ctx, const std::optional<TargetPose>& target) const;
+  // Once a tick, after tick_visuals_503_508: type 518's lightning at the
+  // place of its target, else the weapon blurs of the attack windows.
+  void tick_visuals_509_519(const MonsterModelMap& models, model::ModelPose& scratch, effects::Effects& effects,
+                            SceneRandom& random, std::uint16_t id, const std::optional<Vec3>& target) const;
   // After the draw: the particles, glows, trails and sounds of 509 to 519;
   // type 515 returns its new light.
   std::optional<Vec3> frame_visuals_509_519(const MonsterModelMap& models, model::ModelPose& scratch,

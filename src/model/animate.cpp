@@ -127,8 +127,18 @@ Quat slerp(const Quat& a, const Quat& b_in, float f) {
 
 void Model::animate(ModelPose& pose, const ActionState& state, const BoneMatrix& root,
                     std::array<float, 2> head_angles, float z_offset) const {
+  animate_impl(pose, state, root, head_angles, z_offset, bmd.bones.size());
+}
+
+void Model::animate_first_bones(ModelPose& pose, const ActionState& state, const BoneMatrix& root,
+                                std::size_t count) const {
+  animate_impl(pose, state, root, {0, 0}, 0, std::min(count, bmd.bones.size()));
+}
+
+void Model::animate_impl(ModelPose& pose, const ActionState& state, const BoneMatrix& root,
+                         std::array<float, 2> head_angles, float z_offset, std::size_t limit) const {
   const std::size_t bone_count = bmd.bones.size();
-  pose.bones.assign(bone_count, BoneMatrix::identity());
+  pose.bones.assign(limit, BoneMatrix::identity());
   const std::size_t actions = bmd.actions.size();
   if (actions == 0) return;
 
@@ -143,7 +153,7 @@ void Model::animate(ModelPose& pose, const ActionState& state, const BoneMatrix&
   const bool locked = cur_action.lock_position || prev_action.lock_position;
   const float hx = head_angles[0] * deg_to_rad, hz = head_angles[1] * deg_to_rad;
 
-  for (std::size_t i = 0; i < bone_count; ++i) {
+  for (std::size_t i = 0; i < limit; ++i) {
     const bmd::BmdBone& bone = bmd.bones[i];
     if (bone.dummy || bone.keys.size() <= std::max(cur, prev)) continue;
     const bmd::BoneActionKeys& pk = bone.keys[prev];
@@ -180,6 +190,10 @@ void Model::animate(ModelPose& pose, const ActionState& state, const BoneMatrix&
       pose.bones[i] = compose_bones(root, local);
     } else if (bone.parent < 0 || static_cast<std::size_t>(bone.parent) >= bone_count) {
       pose.bones[i] = local;
+    } else if (static_cast<std::size_t>(bone.parent) >= limit) {
+      // A parent listed after its child is still the identity here, as in
+      // the full pose.
+      pose.bones[i] = compose_bones(BoneMatrix::identity(), local);
     } else {
       pose.bones[i] = compose_bones(pose.bones[static_cast<std::size_t>(bone.parent)], local);
     }

@@ -122,6 +122,25 @@ TEST(ModelAnimate, AParentListedAfterItsChildContributesIdentity) {
   expect_near(pose.bones[0].translation(), {100, 0, 0});
 }
 
+TEST(ModelAnimate, TheFirstBonesAloneAreTheFullPosesFirstBones) {
+  bmd::Bmd forward = test::two_boxes();
+  bmd::Bmd backward = forward;  // the child first, its parent after it
+  std::swap(backward.bones[0], backward.bones[1]);
+  backward.bones[0].parent = 1;
+  for (const bmd::Bmd& b : {forward, backward}) {
+    const Model m = Model::from_bmd(b);
+    const BoneMatrix root = rotation_from_angles({0, 0, 30});
+    const ActionState at{0, 0, 1.5f, 0.25f};
+    ModelPose full, first;
+    m.animate(full, at, root);
+    for (const std::size_t count : {1u, 2u, 9u}) {
+      m.animate_first_bones(first, at, root, count);
+      ASSERT_EQ(first.bones.size(), std::min<std::size_t>(count, 2));
+      for (std::size_t k = 0; k < first.bones.size(); ++k) EXPECT_EQ(first.bones[k], full.bones[k]) << count;
+    }
+  }
+}
+
 TEST(ModelAnimate, HeadAnglesTurnTheHeadBone) {
   Model m = Model::from_bmd(keyed());
   ModelPose plain, head;

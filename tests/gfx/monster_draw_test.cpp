@@ -46,7 +46,7 @@ class MonsterDraw : public testing::Test {
     m.choose_actions(players.items, 0);
     return m;
   }
-  void draw(const Monster& m, std::uint8_t map = 0, bool highlighted = false) {
+  void draw(Monster m, std::uint8_t map = 0, bool highlighted = false) {
     list = {};
     m.draw(models, players, scratch, list, nullptr, map, highlighted, 0, nullptr);
   }

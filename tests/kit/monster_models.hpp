@@ -45,7 +45,7 @@ inline monster::MonsterModelMap monster_models() {
   add(545, npc_model(), monster_tex::npc);
   add(569, npc_part("ManHead", "man_head.jpg"), monster_tex::npc_part);
   add(571, npc_part("ManUpper", "man_upper.jpg"), monster_tex::npc_part + 1);
-  m.textures.emplace("Effect\\Chrome01.jpg", monster_tex::chrome01);
+  m.textures.emplace("Effect\\Chrome01.jpg", monster::MonsterTexture{monster_tex::chrome01, false});
   return m;
 }
 

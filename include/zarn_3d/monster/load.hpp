@@ -16,10 +16,19 @@
 
 namespace zarn_3d::monster {
 
+// An extra texture of a type: the special passes blend by its alpha.
+struct MonsterTexture {
+  gfx::TextureId id = 0;
+  bool alpha = false;  // the image has an alpha channel
+  friend bool operator==(const MonsterTexture&, const MonsterTexture&) = default;
+};
+
 // The world scene's loaded monster models, each type tried once.
 struct MonsterModelMap {
   std::map<std::uint16_t, std::optional<model::Model>> models;  // nothing: tried and not loaded
-  std::map<std::string, gfx::TextureId, std::less<>> textures;   // the extra textures by path
+  // The extra textures by their path as the type table writes it, letter
+  // case included.
+  std::map<std::string, MonsterTexture, std::less<>> textures;
 
   // Nothing for a type not tried or not loaded. Inline: the monster
   // record's tick (core) looks models up too.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/terrain/truncate.hpp>
 
 namespace zarn_3d::monster {
@@ -22,7 +23,7 @@ using model::TextureOverride;
 std::optional<TextureOverride> named_texture(const MonsterModelMap& models, std::string_view name) {
   const auto it = models.textures.find(name);
   if (it == models.textures.end()) return std::nullopt;
-  return TextureOverride{it->second, false};
+  return TextureOverride{it->second.id, it->second.alpha};
 }
 
 // The draw every other pass of a kind-0 model starts from.
@@ -56,17 +57,9 @@ void draw_lit(const Model& model, gfx::DrawList& list, ModelPose& pose, ModelDra
 
 }  // namespace
 
-bool Monster::draw_special_509_518(const Model&, gfx::DrawList&, ModelPose&, const ModelDraw&, float) const {
-  return false;
-}
-
-bool Monster::draw_special_466_472(const Model&, gfx::DrawList&, ModelPose&, const ModelDraw&, float) const {
-  return false;
-}
-
 void Monster::draw(const MonsterModelMap& models, const PlayerModels& players, item_draw::ItemInstance& scratch,
                    gfx::DrawList& list, const terrain::Terrain* terrain, std::uint8_t map_index, bool highlighted,
-                   float time, character::CharacterEffects* effects) const {
+                   float time, character::CharacterEffects* effects) {
   if (gone) return;
   const Model* skeleton_or_own = animating_model(class_row, models, players);
   if (!skeleton_or_own || skeleton_or_own->bmd.actions.empty()) return;
@@ -189,8 +182,28 @@ void Monster::draw(const MonsterModelMap& models, const PlayerModels& players, i
       d.blend_light = 1;
       m.draw_mesh(list, pose, 2, d);
     } else {
-      const bool special = draw_special_509_518(m, list, pose, base, time) ||
-                           draw_special_466_472(m, list, pose, base, time);
+      DirectMonsterPass pass;
+      std::optional<MonsterFrameContext> frame;
+      if (effects) {
+        frame.emplace(MonsterFrameContext{effects->effects, effects->model_effects, effects->random, effects->time,
+                                          static_cast<std::int32_t>(effects->frame_ticks), effects->ticks,
+                                          effects->key.id});
+      }
+      const SpecialDraw special_draw{.model = m,
+                                     .models = models,
+                                     .players = players,
+                                     .pose = pose,
+                                     .list = list,
+                                     .base = base,
+                                     .pass = pass,
+                                     .time = time,
+                                     .ticks_this_frame = frame ? frame->ticks_this_frame : 0,
+                                     .scale = scale,
+                                     .position = position,
+                                     .lit = class_row.lit != 0,
+                                     .terrain = terrain,
+                                     .frame = frame ? &*frame : nullptr};
+      const bool special = draw_special_509_518(special_draw) || draw_special_466_472(special_draw);
       if (!special) m.draw(list, pose, base, colour);
       if (t == 440) {
         if (m.textures.size() > 6 && m.textures[6]) {

@@ -3,6 +3,7 @@
 
 #include <zarn_3d/monster/visuals.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include <zarn_3d/character_draw.hpp>
@@ -24,13 +25,27 @@ Vec3 pose_point(const BonePose& pose, std::size_t bone, const Vec3& local) {
 
 Vec3 pose_bone_origin(const BonePose& pose, std::size_t bone) { return pose_point(pose, bone, {0, 0, 0}); }
 
+const model::Model* hook_model(const Monster& m, std::uint16_t first, std::uint16_t count,
+                               const MonsterModelMap& models) {
+  if (m.kind() != 0 || static_cast<std::uint16_t>(m.model_type() - first) >= count || m.gone) return nullptr;
+  return models.get(m.model_type());
+}
+
 std::optional<BonePose> hook_pose(const Monster& m, std::uint16_t first, std::uint16_t count,
                                   const MonsterModelMap& models, model::ModelPose& scratch) {
-  if (m.kind() != 0 || static_cast<std::uint16_t>(m.model_type() - first) >= count || m.gone) return std::nullopt;
-  const model::Model* model = models.get(m.model_type());
+  const model::Model* model = hook_model(m, first, count, models);
   if (!model) return std::nullopt;
-  model->animate(scratch, m.action, character::heading_root(m.heading));
-  return BonePose{scratch.bones, m.scale, {m.x, m.y, m.z}};
+  return LazyBonePose(m, *model, scratch).get();
+}
+
+const BonePose& LazyBonePose::up_to(std::size_t bones) {
+  const std::size_t all = model_.bmd.bones.size();
+  if (!pose_ || (bones > posed_ && posed_ < all)) {
+    posed_ = std::min(all, std::max({bones, first_bones_, posed_}));
+    model_.animate_first_bones(scratch_, m_.action, character::heading_root(m_.heading), posed_);
+    pose_ = BonePose{scratch_.bones, m_.scale, {m_.x, m_.y, m_.z}};
+  }
+  return *pose_;
 }
 
 namespace {

@@ -150,13 +150,14 @@ void Monster::tick_visuals_494_501(const MonsterModelMap& models, const PlayerMo
 void Monster::frame_visuals_494_501(const MonsterModelMap& models, const PlayerModels&, model::ModelPose& scratch,
                                     const MonsterFrameContext& ctx) {
   if (!is_type_494_501()) return;
-  const auto pose = hook_pose(*this, model_type(), 1, models, scratch);
-  if (!pose) return;
+  const model::Model* model = hook_model(*this, model_type(), 1, models);
+  if (!model) return;
+  LazyBonePose pose(*this, *model, scratch, model_type() == 499 ? 30 : 7);
   const std::uint64_t act = action.action;
   switch (model_type()) {
     case 498:
       if (act != death_action) {
-        const Vec3 o = pose_bone_origin(*pose, 6);
+        const Vec3 o = pose.origin(6);
         for (int i = 0; i < 2; ++i) ctx.effects.push_sprite_request(1957, o, 3.5f, {0.9f, 0.2f, 0.1f}, 0, 0);
       }
       for (std::int32_t t = 0; t < ctx.ticks_this_frame; ++t) {
@@ -167,8 +168,8 @@ void Monster::frame_visuals_494_501(const MonsterModelMap& models, const PlayerM
       }
       break;
     case 499:
-      glows_499(*this, *pose, ctx);
-      glows_499(*this, *pose, ctx);
+      glows_499(*this, pose.get(), ctx);
+      glows_499(*this, pose.get(), ctx);
       for (std::int32_t t = 0; t < ctx.ticks_this_frame; ++t) sound_step(*this, ctx.effects, ctx.random);
       break;
     case 500:

@@ -17,7 +17,7 @@ constexpr Sounds sounds_503_508[] = {
 
 class Frame {
  public:
-  Frame(Monster& m, const BonePose& pose, const MonsterFrameContext& ctx,
+  Frame(Monster& m, LazyBonePose& pose, const MonsterFrameContext& ctx,
         const std::optional<Monster::TargetPose>& target)
       : m_(m), pose_(pose), ctx_(ctx), target_(target) {}
 
@@ -28,8 +28,8 @@ class Frame {
   void request(effects::EffectKind kind, float scale, const Vec3& at, const Vec3& colour) {
     ctx_.effects.push_sprite_request(kind, at, scale, colour, 0, 0);
   }
-  Vec3 origin(std::size_t bone) const { return pose_bone_origin(pose_, bone); }
-  Vec3 point(std::size_t bone, const Vec3& local) const { return pose_point(pose_, bone, local); }
+  Vec3 origin(std::size_t bone) { return pose_.origin(bone); }
+  Vec3 point(std::size_t bone, const Vec3& local) { return pose_.point(bone, local); }
   std::optional<Vec3> raised_target() const {
     if (!target_) return std::nullopt;
     return Vec3{target_->position[0], target_->position[1], target_->position[2] + 100};
@@ -183,7 +183,7 @@ class Frame {
 
  private:
   Monster& m_;
-  const BonePose& pose_;
+  LazyBonePose& pose_;
   const MonsterFrameContext& ctx_;
   const std::optional<Monster::TargetPose>& target_;
 };
@@ -192,9 +192,12 @@ class Frame {
 
 void Monster::frame_visuals_503_508(const MonsterModelMap& models, model::ModelPose& scratch,
                                     const std::optional<TargetPose>& target, const MonsterFrameContext& ctx) {
-  const auto pose = hook_pose(*this, 503, 6, models, scratch);
-  if (!pose) return;
-  Frame f(*this, *pose, ctx, target);
+  const model::Model* model = hook_model(*this, 503, 6, models);
+  if (!model) return;
+  // The most bones each type reads.
+  constexpr std::size_t bones_read[] = {111, 21, 7, 0, 46, 40};
+  LazyBonePose pose(*this, *model, scratch, bones_read[model_type() - 503]);
+  Frame f(*this, pose, ctx, target);
   switch (model_type()) {
     case 503:
       f.type_503();

@@ -46,7 +46,7 @@ constexpr TypeSounds sounds_509_516[] = {
 
 class Frame {
  public:
-  Frame(Monster& m, const BonePose& pose, const MonsterFrameContext& ctx) : m_(m), pose_(pose), ctx_(ctx) {}
+  Frame(Monster& m, LazyBonePose& pose, const MonsterFrameContext& ctx) : m_(m), pose_(pose), ctx_(ctx) {}
 
   void create(effects::EffectKind kind, const Vec3& at, const Vec3& light, std::uint32_t sub_kind, float scale) {
     ctx_.effects.create(ctx_.random, ctx_.time, kind, at, {0, 0, m_.heading}, light, sub_kind, scale);
@@ -54,7 +54,7 @@ class Frame {
   void model(const model_effects::ModelEffectRequest& r) {
     ctx_.model_effects.create(ctx_.random, nullptr, &ctx_.effects, r);
   }
-  Vec3 origin(std::size_t bone) const { return pose_bone_origin(pose_, bone); }
+  Vec3 origin(std::size_t bone) { return pose_.origin(bone); }
   Vec3 here() const { return {m_.x, m_.y, m_.z}; }
 
   void type_517() {
@@ -152,7 +152,7 @@ class Frame {
       const float a = static_cast<float>(4 - ctx_.random.next() % 5);
       const float b = static_cast<float>(4 - ctx_.random.next() % 5);
       const float c = static_cast<float>(4 - ctx_.random.next() % 5);
-      for (const std::size_t bone : {52u, 47u}) create(1983, pose_point(pose_, bone, {a, b, c}), {0.8f, 1.0f, 0.8f}, 10, 4.0f);
+      for (const std::size_t bone : {52u, 47u}) create(1983, pose_.point(bone, {a, b, c}), {0.8f, 1.0f, 0.8f}, 10, 4.0f);
     }
     if (action == 3 || action == 4) {
       if (!m_.effect_latch) {
@@ -195,7 +195,7 @@ class Frame {
 
  private:
   Monster& m_;
-  const BonePose& pose_;
+  LazyBonePose& pose_;
   const MonsterFrameContext& ctx_;
 };
 
@@ -254,12 +254,15 @@ void Monster::tick_visuals_518(const MonsterTickContext& ctx, const std::optiona
 
 std::optional<Vec3> Monster::frame_visuals_509_519(const MonsterModelMap& models, model::ModelPose& scratch,
                                                    const MonsterFrameContext& ctx) {
-  const auto pose = hook_pose(*this, 509, 11, models, scratch);
-  if (!pose) return std::nullopt;
-  Frame f(*this, *pose, ctx);
+  const model::Model* model = hook_model(*this, 509, 11, models);
+  if (!model) return std::nullopt;
+  // The most bones each type reads (517 a random one below 90).
+  constexpr std::size_t bones_read[] = {10, 0, 53, 0, 0, 84, 8, 48, 90, 25, 72};
+  LazyBonePose pose(*this, *model, scratch, bones_read[model_type() - 509]);
+  Frame f(*this, pose, ctx);
   std::optional<Vec3> colour;
   if (model_type() == 515 && action.action != death_action) {
-    const Vec3 p = pose_point(*pose, 7, {19, -2, 0});
+    const Vec3 p = pose.point(7, {19, -2, 0});
     ctx.effects.push_sprite_request(1957, p, 3.0f, {0.4f, 0.6f, 0.8f}, 0.5f, 0);
     const float g = std::sin(ctx.time * 0.05f) * 0.4f + 0.9f;
     colour = Vec3{0.3f * g, 0.5f * g, 0.8f * g};

@@ -1,5 +1,6 @@
 #include <zarn_3d/monster/load.hpp>
 #include <zarn_client/log.hpp>
+#include <zarn_3d/gfx/gfx.hpp>
 
 namespace zarn_3d::monster {
 namespace {
@@ -42,7 +43,7 @@ void load_monster_model(texture::TextureContext ctx, MonsterModelMap& models, co
   for (const auto path : table::extra_textures(main)) {
     if (models.textures.contains(path)) continue;
     const auto t = texture::load_texture(ctx.cache, ctx.gfx, ctx.data, path, 1, 1);
-    if (t.loaded) models.textures.emplace(std::string(path), t.id);
+    if (t.loaded) models.textures.emplace(std::string(path), MonsterTexture{t.id, ctx.gfx.texture_info(t.id).alpha});
   }
 }
 
