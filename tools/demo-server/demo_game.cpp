@@ -333,7 +333,8 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
   monsters.push_back({chaos_machine_id, smith_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
   monsters.push_back({trainer_id, smith_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
   monsters.push_back({harmony_id, smith_class, clamp_tile(c.at.x - 3), clamp_tile(c.at.y + 3)});
-  // Behind the hero, clear of the scripted players' rounds.
+  // Across the hero's start from the smith, clear of the scripted players'
+  // rounds.
   monsters.push_back({warehouse_id, warehouse_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y - 3)});
   monsters.push_back({guild_master_id, guild_master_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y - 3)});
   send_c2(n, body::players(players));
