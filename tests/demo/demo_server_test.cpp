@@ -273,11 +273,11 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     auto confirmed = player.ask(client.confirm_trade(true));
     ASSERT_TRUE(confirmed && *confirmed) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: trade with Birch: done, 1 item and 1500 zen in")) << log.output();
+    // The inventory that follows the result has the partner's jewel in the
+    // first free bag slot, the one the sword left.
     EXPECT_TRUE(player.until([](const zc::WorldView& v) {
-      return !v.trade && v.hero && v.hero->zen == 50000 - 2000 + 1500 && !v.inventory.contains(12) &&
-             std::ranges::any_of(v.inventory, [](const auto& e) {
-               return e.first >= 12 && e.second.group == 14 && e.second.index == 13;
-             });
+      return !v.trade && v.hero && v.hero->zen == 50000 - 2000 + 1500 && v.inventory.contains(12) &&
+             v.inventory.at(12).group == 14 && v.inventory.at(12).index == 13;
     }));
 
     // The answer to the chat line came back as the client's event.
