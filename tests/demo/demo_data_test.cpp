@@ -249,9 +249,9 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
         ctx(), file->folder, file->file, character::table::item_model_folder(item.group, item.index), true, false)));
   }
 
-  // The monster and the NPC, through the world scene's monster loader.
+  // The monster and the NPCs, through the world scene's monster loader.
   monster::MonsterModelMap monsters;
-  for (const auto type : {demo::monster_type, demo::npc_type}) {
+  for (const auto type : {demo::monster_type, demo::npc_type, demo::warehouse_type, demo::guild_master_type}) {
     monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
     EXPECT_TRUE(monsters.get(type)) << type;
   }

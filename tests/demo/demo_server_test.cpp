@@ -160,7 +160,7 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(entered && *entered) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: enter the world as Traveller: map 0 at (130,125)")) << log.output();
     ASSERT_TRUE(player.until([](const zc::WorldView& v) {
-      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 2 && v.monsters.size() == 6 &&
+      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 2 && v.monsters.size() == 8 &&
              v.inventory.size() == 13;
     })) << log.output();
     EXPECT_EQ(client.hero()->pos, (Pos{0, 130, 125}));
@@ -211,6 +211,74 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     auto mixed = player.ask(client.mix(1));
     ASSERT_TRUE(mixed && *mixed) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: mix 1: made 14-22"));
+
+    // The warehouse keeper opens a stocked warehouse: a jewel of the bag
+    // goes in, the warehouse's shield comes out.
+    auto vault = player.ask(client.open_warehouse(demo::warehouse_id));
+    ASSERT_TRUE(vault && *vault) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: talk to 12548: the warehouse of 2 items and 12000 zen")) << log.output();
+    ASSERT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.warehouse && v.warehouse->items.size() == 2 && v.warehouse->zen == 12000;
+    }));
+    auto stored = player.ask(client.store(61, 4));
+    ASSERT_TRUE(stored && *stored) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: move 61 of place 0 to 4 of place 2")) << log.output();
+    auto taken = player.ask(client.take(0, 20));
+    ASSERT_TRUE(taken && *taken) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: move 0 of place 2 to 20 of place 0")) << log.output();
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.warehouse && v.warehouse->items.size() == 2 && !v.inventory.contains(61) && v.inventory.contains(20) &&
+             v.inventory.at(20).group == 6;
+    }));
+    ASSERT_TRUE(player.ask(client.close_warehouse()));
+    EXPECT_TRUE(log.wait_for_line("client 1: close the warehouse"));
+
+    // The guild master: asked, the founding begun, a guild made with a
+    // Chinese name and a painted mark; the hero is its master and its mark
+    // comes back as painted.
+    auto master = player.ask(client.speak_to(demo::guild_master_id));
+    ASSERT_TRUE(master && *master) << log.output();
+    EXPECT_EQ((*master)->kind, zc::SpeakAnswer::Kind::GuildMaster);
+    EXPECT_TRUE(log.wait_for_line("client 1: talk to 12549: the guild master"));
+    auto begun = player.ask(client.answer_guild_master(true));
+    ASSERT_TRUE(begun && *begun) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: begin a guild"));
+    std::array<std::uint8_t, 64> mark{};
+    mark[0] = 4;
+    mark[9] = 12;
+    mark[63] = 15;
+    auto founded = player.ask(client.make_guild("天空", mark));
+    ASSERT_TRUE(founded && *founded) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: make the guild 天空: founded, 3 cells painted")) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: guild 1: 天空")) << log.output();
+    EXPECT_TRUE(player.until([&](const zc::WorldView& v) {
+      const auto m = v.guild_marks.find(demo::founded_guild);
+      return v.guild_role == 1 && m != v.guild_marks.end() && m->second.name == "天空" && m->second.mark == mark;
+    }));
+
+    // Birch, a player in view, trades at once: his jewel and 1500 zen for
+    // the bought sword and 2000 zen, done when the hero accepts.
+    auto asked = player.ask(client.ask_to_trade(0x2002));
+    ASSERT_TRUE(asked && *asked) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: ask Birch to trade: accepted")) << log.output();
+    ASSERT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.trade && v.trade->partner == "Birch" && v.trade->theirs.size() == 1 && v.trade->their_zen == 1500;
+    }));
+    auto offered = player.ask(client.trade_put(12, 0));
+    ASSERT_TRUE(offered && *offered) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: move 12 of place 0 to 0 of place 1")) << log.output();
+    auto money = player.ask(client.offer_zen(2000));
+    ASSERT_TRUE(money && *money) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: offer 2000 zen"));
+    auto confirmed = player.ask(client.confirm_trade(true));
+    ASSERT_TRUE(confirmed && *confirmed) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: trade with Birch: done, 1 item and 1500 zen in")) << log.output();
+    // The inventory that follows the result has the partner's jewel in the
+    // first free bag slot, the one the sword left.
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) {
+      return !v.trade && v.hero && v.hero->zen == 50000 - 2000 + 1500 && v.inventory.contains(12) &&
+             v.inventory.at(12).group == 14 && v.inventory.at(12).index == 13;
+    }));
 
     // The answer to the chat line came back as the client's event.
     std::optional<zc::event::Chat> answer;

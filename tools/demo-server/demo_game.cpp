@@ -9,10 +9,14 @@
 #include <zarn_client/proto/msg/text.hpp>
 #include <zarn_client/rules.hpp>
 
+#include <support/server_messages.hpp>
+
 #include "bodies.hpp"
 
 namespace demo {
 namespace {
+
+namespace msg = zarn_client::proto::msg;
 
 using zarn_client::Bytes;
 using zarn_client::ByteView;
@@ -25,6 +29,12 @@ constexpr std::size_t character_slots = 5;
 constexpr std::uint8_t first_bag_slot = 12;
 constexpr std::uint8_t bag_slots_end = 76;
 constexpr std::uint16_t damage = 12;
+// Item-move places besides the bag (0) and the mixing boxes.
+constexpr std::uint8_t trade_place = 1, warehouse_place = 2;
+constexpr std::uint32_t start_zen = 50000;
+// What the trading partner offers.
+constexpr std::uint32_t partner_zen = 1500;
+constexpr std::uint16_t partner_level = 40;
 
 std::string class_name(CharacterClass c) { return zarn_client::debug_form(c); }
 
@@ -129,6 +139,9 @@ void DemoGame::send_c1(std::size_t n, const Bytes& b) { server_.send(n, server_.
 void DemoGame::send_c2(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c2(b)); }
 void DemoGame::send_c3(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c3(b)); }
 void DemoGame::send_c4(std::size_t n, const Bytes& b) { server_.send(n, server_.codec().c4(b)); }
+void DemoGame::send_message(std::size_t n, const msg::ServerMessage& m) {
+  server_.send(n, support::message_frame(server_.codec(), m));
+}
 
 void DemoGame::accepted(std::size_t n) {
   auto& c = conn(n);
@@ -177,6 +190,21 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
   if (c1 && op == 0x31) {
     c.shop_open = false;
     return line(n, "close the shop");
+  }
+  if (c1 && op == 0x82) {
+    c.warehouse_open = false;
+    return line(n, "close the warehouse");
+  }
+  if (c1 && op == 0x54) return begin_guild(n, f);
+  if (c1 && op == 0x55) return make_guild(n, f);
+  if (c1 && op == 0x66) return guild_info(n, f);
+  if (c1 && op == 0x52) return guild_list(n);
+  if (c3 && op == 0x36) return ask_to_trade(n, f);
+  if (c1 && op == 0x3A) return trade_zen(n, f);
+  if (c3 && op == 0x3C) return trade_confirm(n, f);
+  if (c3 && op == 0x3D) {
+    line(n, "cancel the trade");
+    return end_trade(n, false);
   }
   if (c1 && op == 0xD9) return attack(n, f);
   if (c3 && op == 0x40) return ask_into_party(n, f);
@@ -278,15 +306,21 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
   c.inventory[65] = body::item(14, 41, 0, 1);
   c.box_place.reset();
   c.box.clear();
+  c.zen = start_zen;
+  c.warehouse_open = false;
+  c.trade.reset();
+  c.founding = false;
+  c.guild.reset();
+  // The warehouse keeps a shield and a jewel and some money.
+  c.warehouse = {{0, body::item(6, 0, 3)}, {2, body::item(14, 14, 0, 1)}};
+  c.warehouse_zen = 12000;
   line(n, fmt::format("enter the world as {}: map {} at {}", name, c.at.map, place_text(c.at)));
 
   body::Hero hero{.map = c.at.map, .x = c.at.x, .y = c.at.y, .direction = c.facing, .experience = 1000,
                   .points = 0, .strength = 60, .agility = 40, .vitality = 40, .energy = 20, .command = 0,
-                  .life = 180, .max_life = 200, .mana = 60, .max_mana = 60, .money = 50000};
+                  .life = 180, .max_life = 200, .mana = 60, .max_mana = 60, .money = c.zen};
   send_c3(n, body::world_entered(hero));
-  std::vector<body::Slotted> items;
-  for (const auto& [slot, item] : c.inventory) items.push_back({slot, item});
-  send_c4(n, body::inventory(items));
+  send_inventory(n);
 
   std::vector<body::SeenPlayer> players;
   std::vector<body::SeenMonster> monsters;
@@ -299,6 +333,10 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
   monsters.push_back({chaos_machine_id, smith_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
   monsters.push_back({trainer_id, smith_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
   monsters.push_back({harmony_id, smith_class, clamp_tile(c.at.x - 3), clamp_tile(c.at.y + 3)});
+  // Across the hero's start from the smith, clear of the scripted players'
+  // rounds.
+  monsters.push_back({warehouse_id, warehouse_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y - 3)});
+  monsters.push_back({guild_master_id, guild_master_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y - 3)});
   send_c2(n, body::players(players));
   send_c2(n, body::monsters(monsters));
   send_c1(n, body::notice("欢迎来到演示服务器"));
@@ -414,6 +452,12 @@ void DemoGame::talk(std::size_t n, const ClientFrame& f) {
     line(n, fmt::format("talk to {}: refining", id));
     return send_c3(n, Bytes{0x00, 0x30, 0x11, 40, 60, 0, 0, 0, 0});
   }
+  if (id == warehouse_id) return open_warehouse(n);
+  if (id == guild_master_id) {
+    if (c.guild) return line(n, fmt::format("talk to {}: the guild master, already in {}", id, c.guild->name));
+    line(n, fmt::format("talk to {}: the guild master", id));
+    return send_message(n, msg::GuildMasterAsks{});
+  }
   if (id != smith_id) return line(n, fmt::format("talk to {}: no NPC there", id));
   conn(n).shop_open = true;
   line(n, fmt::format("talk to {}: shop of {} items", id, shop_.size()));
@@ -444,8 +488,10 @@ void DemoGame::move(std::size_t n, const ClientFrame& f) {
   const auto from_place = r.u8(), from = r.u8();
   const auto tail = after_opcode(f);
   const std::uint8_t to_place = tail.size() > 9 ? tail[9] : 0xFF, to = tail.size() > 10 ? tail[10] : 0xFF;
-  const auto list = [&](std::uint8_t place) -> std::map<std::uint8_t, zarn_client::WireItem>* {
+  const auto list = [&](std::uint8_t place) -> Items* {
     if (place == 0) return &c.inventory;
+    if (place == warehouse_place && c.warehouse_open) return &c.warehouse;
+    if (place == trade_place && c.trade) return &c.trade->ours;
     if (c.box_place && place == *c.box_place) return &c.box;
     return nullptr;
   };
@@ -500,6 +546,141 @@ void DemoGame::leave(std::size_t n, const ClientFrame& f) {
   }
   line(n, "quit");
   server_.close(n);
+}
+
+void DemoGame::send_inventory(std::size_t n) {
+  std::vector<body::Slotted> items;
+  for (const auto& [slot, item] : conn(n).inventory) items.push_back({slot, item});
+  send_c4(n, body::inventory(items));
+}
+
+void DemoGame::open_warehouse(std::size_t n) {
+  auto& c = conn(n);
+  c.shop_open = false;
+  c.box_place.reset();
+  c.warehouse_open = true;
+  line(n, fmt::format("talk to {}: the warehouse of {} items and {} zen", warehouse_id, c.warehouse.size(),
+                      c.warehouse_zen));
+  send_c3(n, body::npc_window(2));
+  std::vector<body::Slotted> items;
+  for (const auto& [slot, item] : c.warehouse) items.push_back({slot, item});
+  send_c2(n, body::npc_items(items));
+  send_message(n, msg::WarehouseZen{c.warehouse_zen, c.zen});
+}
+
+void DemoGame::begin_guild(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  if (Reader(f.body, 1).u8() == 0) {
+    c.founding = false;
+    return line(n, "leave the guild master");
+  }
+  if (c.guild) return line(n, fmt::format("begin a guild: already in {}", c.guild->name));
+  c.founding = true;
+  line(n, "begin a guild");
+  // The go-ahead: the client opens the name and mark editor.
+  send_message(n, msg::GuildCreateResult{});
+}
+
+void DemoGame::make_guild(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  Reader r(f.body, 2);
+  const std::string name = r.text(msg::guild_name_width);
+  const auto packed = r.array<32>();
+  if (!c.founding || c.guild || name.empty()) {
+    line(n, fmt::format("make the guild {}: refused", name));
+    return send_message(n, msg::GuildCreateResult{});
+  }
+  c.founding = false;
+  c.guild = Guild{name, msg::unpack_guild_mark(packed)};
+  const auto painted = std::ranges::count_if(c.guild->mark, [](std::uint8_t v) { return v != 0; });
+  line(n, fmt::format("make the guild {}: founded, {} cells painted", name, painted));
+  // The hero shows as the new guild's master, then the founding is answered.
+  send_message(n, msg::GuildMarks{{msg::GuildMarkEntry{founded_guild, 0x80, true, c.hero_id}}});
+  send_message(n, msg::GuildF56{});
+}
+
+void DemoGame::guild_info(std::size_t n, const ClientFrame& f) {
+  const auto& c = conn(n);
+  const auto guild = Reader(f.body, 2).u32_le();
+  if (!c.guild || guild != founded_guild) return line(n, fmt::format("guild {}: no such guild", guild));
+  line(n, fmt::format("guild {}: {}", guild, c.guild->name));
+  send_message(n, msg::GuildInfo{founded_guild, c.guild->name, c.guild->mark});
+}
+
+void DemoGame::guild_list(std::size_t n) {
+  const auto& c = conn(n);
+  if (!c.guild) return line(n, "guild list: in no guild");
+  line(n, fmt::format("guild list of {}", c.guild->name));
+  msg::GuildList list;
+  list.count = 1;
+  list.value = 1;
+  list.guild_name = c.guild->name;
+  list.members = {msg::GuildMember{c.hero, true, 0, 0x80, true}};
+  send_message(n, list);
+}
+
+// A scripted player accepts at once and puts its offer in: a jewel and
+// some money.
+void DemoGame::ask_to_trade(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto rest = after_opcode(f);
+  const auto id = static_cast<std::uint16_t>(rest.size() >= 2 ? rest[0] << 8 | rest[1] : 0);
+  const auto partner = std::ranges::find_if(movers_, [&](const Mover& m) { return m.player && m.id == id; });
+  if (partner == movers_.end() || c.trade) {
+    line(n, fmt::format("ask {} to trade: {}", id, c.trade ? "already trading" : "no such player"));
+    return send_message(n, msg::TradeDeclined{0, std::nullopt});
+  }
+  c.trade = Trade{partner->name, {}, {{0, body::item(14, 13, 0, 1)}}, 0, partner_zen};
+  line(n, fmt::format("ask {} to trade: accepted", partner->name));
+  send_message(n, msg::TradeOpened{partner->name, partner_level});
+  send_message(n, msg::TradeItemAdded{0, zarn_client::ItemData::from_wire(c.trade->theirs.at(0))});
+  send_message(n, msg::TradeZen{partner_zen});
+}
+
+void DemoGame::trade_zen(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const auto amount = Reader(f.body, 2).u32_be();
+  if (!c.trade || std::uint64_t{amount} > std::uint64_t{c.zen} + c.trade->our_zen) {
+    line(n, fmt::format("offer {} zen: refused", amount));
+    return send_c1(n, Bytes{0x3A, 0x00});
+  }
+  // The money offered leaves the purse while it is on the table.
+  c.zen = c.zen + c.trade->our_zen - amount;
+  c.trade->our_zen = amount;
+  line(n, fmt::format("offer {} zen", amount));
+  send_c1(n, Bytes{0x3A, 0x01});
+}
+
+void DemoGame::trade_confirm(std::size_t n, const ClientFrame& f) {
+  auto& c = conn(n);
+  const bool yes = Reader(f.body, 2).u8() == 1;
+  if (!c.trade) return line(n, "accept a trade: none open");
+  if (!yes) return line(n, "take back the accept");
+  line(n, fmt::format("accept the trade with {}", c.trade->partner));
+  send_message(n, msg::TradeConfirmed{true});
+  end_trade(n, true);
+}
+
+// Done: each side gets the other's offer; cancelled: each its own back.
+void DemoGame::end_trade(std::size_t n, bool done) {
+  auto& c = conn(n);
+  if (!c.trade) return;
+  auto trade = std::move(*c.trade);
+  c.trade.reset();
+  const auto& coming = done ? trade.theirs : trade.ours;
+  c.zen += done ? trade.their_zen : trade.our_zen;
+  std::uint8_t into = first_bag_slot;
+  for (const auto& [slot, item] : coming) {
+    while (into < bag_slots_end && c.inventory.contains(into)) ++into;
+    if (into == bag_slots_end) break;
+    c.inventory[into] = item;
+  }
+  if (done) {
+    line(n, fmt::format("trade with {}: done, {} item{} and {} zen in", trade.partner, coming.size(),
+                        coming.size() == 1 ? "" : "s", trade.their_zen));
+  }
+  send_message(n, msg::TradeResult{done});
+  send_inventory(n);
 }
 
 Place DemoGame::mover_place(const Mover& m) const {

@@ -2,13 +2,18 @@
 
 // The demo's scripted game on top of the test kit's GameServer: one account
 // with its characters, a small world around the hero's start with a few
-// players and monsters walking their rounds, a smith who keeps a shop, and a
+// players and monsters walking their rounds, a smith who keeps a shop, a
 // chaos machine, a pet trainer and a harmony NPC whose boxes take the
-// hero's jewels and whose mixes always succeed.
+// hero's jewels and whose mixes always succeed, a warehouse keeper with a
+// stocked warehouse and a guild master who lets the hero found a guild.
+// The scripted players take every party invitation and every trade at once;
+// a trading partner offers a jewel and some money and accepts as soon as the
+// hero does.
 // Every client frame is answered as a server would and reported as one line
 // ("client 1: walk from (130,125), 2 steps to (132,125)"); the password never
 // appears in a line.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +27,7 @@
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <zarn_client/proto/msg/server_message.hpp>
 #include <zarn_client/types.hpp>
 
 #include <support/game_server.hpp>
@@ -62,6 +68,12 @@ inline constexpr std::uint16_t smith_class = 251;
 inline constexpr std::uint16_t chaos_machine_id = 0x3101;
 inline constexpr std::uint16_t trainer_id = 0x3102;
 inline constexpr std::uint16_t harmony_id = 0x3103;
+inline constexpr std::uint16_t warehouse_id = 0x3104;
+inline constexpr std::uint16_t warehouse_class = 240;
+inline constexpr std::uint16_t guild_master_id = 0x3105;
+inline constexpr std::uint16_t guild_master_class = 241;
+// The number of the one guild a hero founds.
+inline constexpr std::uint32_t founded_guild = 1;
 inline constexpr std::uint16_t monster_class = 0;
 
 class DemoGame {
@@ -82,6 +94,17 @@ class DemoGame {
     Outfit outfit;
   };
   enum class Phase { Greeted, LoggedIn, InWorld, Gone };
+  using Items = std::map<std::uint8_t, zarn_client::WireItem>;
+  // A trade under way: each side's offer by trade-grid slot and money.
+  struct Trade {
+    std::string partner;
+    Items ours, theirs;
+    std::uint32_t our_zen = 0, their_zen = 0;
+  };
+  struct Guild {
+    std::string name;
+    std::array<std::uint8_t, 64> mark{};
+  };
   struct Connection {
     Phase phase = Phase::Greeted;
     std::uint16_t hero_id = 0;
@@ -89,7 +112,14 @@ class DemoGame {
     Place at;
     std::uint8_t facing = 0;
     bool shop_open = false;
-    std::map<std::uint8_t, zarn_client::WireItem> inventory;
+    Items inventory;
+    std::uint32_t zen = 0;
+    bool warehouse_open = false;
+    Items warehouse;
+    std::uint32_t warehouse_zen = 0;
+    std::optional<Trade> trade;
+    bool founding = false;  // the guild master said yes to founding
+    std::optional<Guild> guild;
     // The open chaos, pet or harmony box: its place number in item moves
     // (3 the chaos machine, 5 the trainer, 6 harmony) and its items.
     std::optional<std::uint8_t> box_place;
@@ -127,6 +157,16 @@ class DemoGame {
   void mix(std::size_t n, const support::ClientFrame& f);
   void attack(std::size_t n, const support::ClientFrame& f);
   void leave(std::size_t n, const support::ClientFrame& f);
+  void open_warehouse(std::size_t n);
+  void begin_guild(std::size_t n, const support::ClientFrame& f);
+  void make_guild(std::size_t n, const support::ClientFrame& f);
+  void guild_info(std::size_t n, const support::ClientFrame& f);
+  void guild_list(std::size_t n);
+  void ask_to_trade(std::size_t n, const support::ClientFrame& f);
+  void trade_zen(std::size_t n, const support::ClientFrame& f);
+  void trade_confirm(std::size_t n, const support::ClientFrame& f);
+  void end_trade(std::size_t n, bool done);
+  void send_inventory(std::size_t n);
 
   void schedule_round();
   void step_movers();
@@ -135,6 +175,7 @@ class DemoGame {
   void send_c2(std::size_t n, const zarn_client::Bytes& body);
   void send_c3(std::size_t n, const zarn_client::Bytes& body);
   void send_c4(std::size_t n, const zarn_client::Bytes& body);
+  void send_message(std::size_t n, const zarn_client::proto::msg::ServerMessage& message);
   void line(std::size_t n, std::string_view text);
   Connection& conn(std::size_t n);
 

@@ -21,6 +21,7 @@
 #include <kit/app.hpp>
 #include <kit/demo/chat.hpp>
 #include <kit/gl.hpp>
+#include <kit/headless_road.hpp>
 #include <kit/server_bodies.hpp>
 #include <kit/world.hpp>
 
@@ -32,8 +33,6 @@ using zarn_client::Bytes;
 using ui::interface::ChatKind;
 using ui::interface::chat::ChatLine;
 
-constexpr std::string_view hero_name = "Traveller";
-
 // C1: a line of chat (0x00) or a whisper (0x02) with a name and its text.
 Bytes text_line(std::uint8_t opcode, std::string_view name, std::string_view text) {
   Bytes out{opcode};
@@ -44,70 +43,14 @@ Bytes text_line(std::uint8_t opcode, std::string_view name, std::string_view tex
   return out;
 }
 
-// The run's wall clock, moved by its own sleeps: 20 ms a frame, held still
-// while the client logs in and enters, and at each gate until it says the
-// frames so far have seen what the test waits for, so every run sees the
-// same frames. The game server runs between frames.
-class ChatClock final : public headless::WallClock {
- public:
-  using Ready = std::function<bool()>;
-  ChatClock(asio::io_context& io, Ready entered) : io_(io), entered_(std::move(entered)) {}
+using zarn_3d::test::GateClock;
 
-  std::chrono::nanoseconds now() override { return now_; }
-  void sleep_for(std::chrono::milliseconds span) override {
-    io_.poll();
-    const auto shut = [&] {
-      return std::ranges::any_of(gates, [&](const Gate& g) { return now_ + span >= g.at && !g.open(); });
-    };
-    if (!entered_() || shut()) {
-      if (std::chrono::steady_clock::now() > give_up_) {
-        timed_out = true;
-      } else {
-        std::this_thread::sleep_for(1ms);
-        return;
-      }
-    }
-    now_ += span;
-  }
-
-  struct Gate {
-    std::chrono::nanoseconds at;
-    Ready open;
-  };
-  std::vector<Gate> gates;
-  bool timed_out = false;
-
- private:
-  asio::io_context& io_;
-  Ready entered_;
-  std::chrono::nanoseconds now_{0};
-  std::chrono::steady_clock::time_point give_up_ = std::chrono::steady_clock::now() + 60s;
-};
-
-class ChatRoad : public testing::Test {
+class ChatRoad : public zarn_3d::test::HeadlessRoad {
  protected:
-  void SetUp() override {
-    if (!gfx::Gfx::new_headless()) {
-      if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context";
-      GTEST_SKIP() << "no headless OpenGL context on this machine; the chat's road is skipped";
-    }
-    env.working_dir = dir.path();
-    for (auto& [path, bytes] : zarn_3d::test::world_files()) data->add(path, bytes);
-    server.emplace(io);
-    server->on_accept([this](std::size_t conn) { server->send(conn, server->codec().c1(session_test::body::greeting(0x42))); });
-    server->on_frame([this](std::size_t conn, const support::ClientFrame& f) { answer(conn, f); });
-  }
-
-  void answer(std::size_t conn, const support::ClientFrame& f) {
+  void answer_game(std::size_t conn, const support::ClientFrame& f) override {
     using zarn_client::proto::frame::FrameKind;
     const auto& b = f.body;
-    if (f.kind == FrameKind::C3 && f.opcode() == 0xF1 && b.size() > 2 && b[2] == 0x01) {
-      server->send(conn, server->codec().c1(session_test::body::login_result(1)));
-    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x00) {
-      server->send(conn, server->codec().c1(session_test::body::character_list(hero_name, 10, 0x20)));
-    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x03) {
-      server->send(conn, server->codec().c3(session_test::body::world_entered(0, 100, 100, 3)));
-    } else if (f.kind == FrameKind::C1 && !b.empty() && (b[0] == 0x00 || b[0] == 0x02)) {
+    if (f.kind == FrameKind::C1 && !b.empty() && (b[0] == 0x00 || b[0] == 0x02)) {
       heard.push_back(b);
       if (b[0] == 0x00) {
         // The line comes back to everyone near, the speaker too.
@@ -120,43 +63,14 @@ class ChatRoad : public testing::Test {
     }
   }
 
-  bool in_world() const {
-    const auto v = session ? session->world_view() : std::nullopt;
-    return v && v->status.kind == zarn_client::client::ConnectionStatus::Kind::InWorld && v->hero;
-  }
-
-  std::expected<void, std::string> run(start::HeadlessOptions headless, ChatClock& clock,
+  std::expected<void, std::string> run(start::HeadlessOptions headless, GateClock& clock,
                                        const std::function<void(start::StartOptions&)>& adjust = {}) {
-    auto options = zarn_3d::test::login_options(server->address());
+    auto options = logged_in();
     if (adjust) adjust(options);
-    options.username = "demo";
-    options.password = "secret";
-    options.character = std::string{hero_name};
-    auto owned = std::make_unique<session::Session>();
-    session = owned.get();
-    auto makers = with_world_scene(app::placeholder_scenes());
-    makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map) {
-      auto s = inner(ctx, map);
-      scene = dynamic_cast<WorldScene*>(s.get());
-      return s;
-    };
-    app::AppServices s{env, std::move(owned), lookups, std::move(makers), std::nullopt};
-    auto done = headless::run_headless(data, std::move(options), std::move(headless),
-                                       headless::HeadlessServices{std::move(s), &clock, [](std::string_view) {}});
-    session = nullptr;
-    scene = nullptr;
-    return done;
+    return HeadlessRoad::run(std::move(options), std::move(headless), clock);
   }
 
-  std::shared_ptr<data::MemorySource> data = zarn_3d::test::app_data();
-  support::game_data::TempFolder dir;
-  paths::Env env;
-  std::shared_ptr<zarn_3d::test::ScriptedLookups> lookups = std::make_shared<zarn_3d::test::ScriptedLookups>();
-  asio::io_context io;
-  std::optional<support::GameServer> server;
   std::vector<Bytes> heard;
-  session::Session* session = nullptr;
-  WorldScene* scene = nullptr;
 };
 
 TEST_F(ChatRoad, TheServerHearsALineAndAWhisperAndTheChatShowsWhatItSends) {
@@ -167,7 +81,7 @@ TEST_F(ChatRoad, TheServerHearsALineAndAWhisperAndTheChatShowsWhatItSends) {
   headless.lines.push_back({"你好", std::nullopt, 0.2f});
   headless.lines.push_back({"在吗", std::string{"Ash"}, 0.4f});
 
-  ChatClock clock(io, [this] { return in_world(); });
+  GateClock clock(io, [this] { return in_world(); });
   const std::vector<ChatLine> want{
       {std::string{hero_name}, "你好", ChatKind::Normal},
       {std::string{hero_name}, "在吗", ChatKind::Whisper},
@@ -225,7 +139,7 @@ TEST_F(ChatRoad, APlacePickedInTheMoveListIsSentAsItsCommandAPlaceOutOfReachIsNo
   headless.clicks.push_back({45, 44, 0.4f});  // 地下城, level 1
   bool shut_after_pick = false;
 
-  ChatClock clock(io, [this] { return in_world(); });
+  GateClock clock(io, [this] { return in_world(); });
   // Gates are asked again each frame past their time: the first answer is
   // the one taken before the pick.
   clock.gates.push_back({360ms, [&] {
@@ -278,7 +192,7 @@ TEST_F(ChatRoad, AnOptionPickedInTheWindowRewritesOnlyItsOwnSectionOfTheSettings
   headless.clicks.push_back({300, 100, 0.4f});  // the sound page
   headless.clicks.push_back({300, 70, 0.6f});   // music
 
-  ChatClock clock(io, [this] { return in_world(); });
+  GateClock clock(io, [this] { return in_world(); });
   bool music_shown_off = false;
   clock.gates.push_back({800ms, [&] {
                            music_shown_off = scene && !scene->interface.options.music;

@@ -17,6 +17,7 @@
 
 #include <kit/app.hpp>
 #include <kit/gl.hpp>
+#include <kit/headless_road.hpp>
 #include <kit/png.hpp>
 #include <kit/server_bodies.hpp>
 #include <kit/world.hpp>
@@ -31,7 +32,6 @@ using zarn_client::Bytes;
 using zarn_3d::test::Picture;
 
 constexpr std::uint16_t other_id = 0x2001;
-constexpr std::uint8_t start_x = 100, start_y = 100;
 constexpr std::uint8_t other_x = 97, other_y = 102, other_to_x = 102;
 
 // C2: a player coming into view (44 bytes), new in view by the id's top bit.
@@ -135,77 +135,25 @@ class RoadClock final : public headless::WallClock {
   std::chrono::nanoseconds now_{0};
 };
 
-class Road : public testing::Test {
+class Road : public zarn_3d::test::HeadlessRoad {
  protected:
-  void SetUp() override {
-    if (!gfx::Gfx::new_headless()) {
-      if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context";
-      GTEST_SKIP() << "no headless OpenGL context on this machine; the road is skipped";
-    }
-    env.working_dir = dir.path();
-    for (auto& [path, bytes] : zarn_3d::test::world_files()) data->add(path, bytes);
-    server.emplace(io);
-    server->on_accept([this](std::size_t conn) { server->send(conn, server->codec().c1(session_test::body::greeting(0x42))); });
-    server->on_frame([this](std::size_t conn, const support::ClientFrame& f) { answer(conn, f); });
+  void entered(std::size_t conn) override {
+    server->send(conn, server->codec().c2(player_in_view(other_id, other_x, other_y, "Ash")));
+  }
+  void answer_game(std::size_t, const support::ClientFrame& f) override {
+    if (const auto walk = read_walk(f)) walks.push_back(*walk);
   }
 
-  void answer(std::size_t conn, const support::ClientFrame& f) {
-    using zarn_client::proto::frame::FrameKind;
-    const auto& b = f.body;
-    if (f.kind == FrameKind::C3 && f.opcode() == 0xF1 && b.size() > 2 && b[2] == 0x01) {
-      server->send(conn, server->codec().c1(session_test::body::login_result(1)));
-    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x00) {
-      server->send(conn, server->codec().c1(session_test::body::character_list("Traveller", 10, 0x20)));
-    } else if (f.kind == FrameKind::C1 && f.opcode() == 0xF3 && b.size() > 1 && b[1] == 0x03) {
-      entering = true;
-      server->send(conn, server->codec().c3(session_test::body::world_entered(0, start_x, start_y, 3)));
-      server->send(conn, server->codec().c2(player_in_view(other_id, other_x, other_y, "Ash")));
-    } else if (const auto walk = read_walk(f)) {
-      walks.push_back(*walk);
-    }
-  }
-
-  std::optional<client::WorldView> view() const { return session ? session->world_view() : std::nullopt; }
   const client::ViewPlayer* other(const client::WorldView& v) const {
     const auto p = std::ranges::find(v.players, other_id, &client::ViewPlayer::id);
     return p == v.players.end() ? nullptr : &*p;
   }
 
-  std::expected<void, std::string> run(start::StartOptions options, start::HeadlessOptions headless,
-                                       RoadClock& clock) {
-    auto owned = std::make_unique<session::Session>();
-    session = owned.get();
-    auto makers = with_world_scene(app::placeholder_scenes());
-    makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map) {
-      auto s = inner(ctx, map);
-      scene = dynamic_cast<WorldScene*>(s.get());
-      return s;
-    };
-    app::AppServices s{env, std::move(owned), lookups, std::move(makers), std::nullopt};
-    auto done = headless::run_headless(data, std::move(options), std::move(headless),
-                                       headless::HeadlessServices{std::move(s), &clock, [](std::string_view) {}});
-    session = nullptr;
-    scene = nullptr;
-    return done;
-  }
-
-  std::shared_ptr<data::MemorySource> data = zarn_3d::test::app_data();
-  support::game_data::TempFolder dir;
-  paths::Env env;
-  std::shared_ptr<zarn_3d::test::ScriptedLookups> lookups = std::make_shared<zarn_3d::test::ScriptedLookups>();
-  asio::io_context io;
-  std::optional<support::GameServer> server;
   std::vector<SentWalk> walks;
-  bool entering = false;
-  session::Session* session = nullptr;
-  WorldScene* scene = nullptr;
 };
 
 TEST_F(Road, AClickWalksTheHeroAtOnceTheServerHearsItAndAPlayerItMovesWalks) {
-  start::StartOptions options = zarn_3d::test::login_options(server->address());
-  options.username = "demo";
-  options.password = "secret";
-  options.character = "Traveller";
+  const auto options = logged_in();
   start::HeadlessOptions headless;
   headless.path = dir.path() / "road.png";
   headless.screen_size = {640, 480};

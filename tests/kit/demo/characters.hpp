@@ -286,9 +286,12 @@ inline void add_item_models(DemoFiles& files) {
 // ---- a monster, an NPC, the logo
 
 // The demo server's monster (class 0, model type 403) and its smith (class
-// 251, model type 547).
+// 251, model type 547); its warehouse keeper (class 240, type 555) and guild
+// master (class 241, type 554) wear the smith's model.
 inline constexpr std::uint16_t monster_type = 403;
 inline constexpr std::uint16_t npc_type = 547;
+inline constexpr std::uint16_t warehouse_type = 555;
+inline constexpr std::uint16_t guild_master_type = 554;
 inline constexpr std::size_t monster_actions = 12;
 
 inline bmd::Bmd four_legged(std::string name, const std::string& texture) {
@@ -340,14 +343,20 @@ inline bmd::Bmd smith(std::string name, const std::string& texture) {
 }
 
 inline void add_monster_models(DemoFiles& files) {
-  for (const auto type : {monster_type, npc_type}) {
+  struct Look {
+    std::uint16_t type;
+    Rgba colour;
+    char letter;
+  };
+  for (const auto& [type, colour, letter] : {Look{monster_type, {120, 100, 70}, 'M'}, Look{npc_type, {110, 80, 60}, 'N'},
+                                             Look{warehouse_type, {70, 90, 110}, 'W'},
+                                             Look{guild_master_type, {100, 70, 110}, 'G'}}) {
     const auto file = monster::table::model_file(type);
     if (!file) continue;
     const std::string stem = file->file.substr(0, file->file.size() - 4);
     const auto model = type == monster_type ? four_legged(stem, stem + ".jpg") : smith(stem, stem + ".jpg");
     files.add(file->folder + file->file, bmd::write_bmd(model));
-    files.add(monster::table::texture_folder(type, 0) + stem + ".jpg",
-              lettered(type == monster_type ? Rgba{120, 100, 70} : Rgba{110, 80, 60}, type == monster_type ? 'M' : 'N'));
+    files.add(monster::table::texture_folder(type, 0) + stem + ".jpg", lettered(colour, letter));
   }
 }
 
