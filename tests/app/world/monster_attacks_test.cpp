@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,16 +102,17 @@ TEST_F(MonsterAttacks, HitsWithDamageLeaveBloodUnderTheBodyOnTheNextTick) {
   struct Case {
     const char* what;
     client::ClientEvent hit;
+    std::uint16_t body;
     std::size_t marks;
   };
   const Case cases[] = {
-      {"a monster hit", event::HitDealt{0, 0, 7, 30}, 2},
-      {"a monster missed", event::HitDealt{0, 0, 7, 0}, 0},
-      {"a player hit", event::HitDealt{0, 0, player, 12}, 2},
-      {"the hero hit", event::HitTaken{0, 0, 0, 0, 5}, 2},
-      {"the hero missed", event::HitTaken{0, 0, 0, 0, 0}, 0},
-      {"the ice body hit", event::HitDealt{0, 0, 8, 40}, 0},
-      {"nobody of that id", event::HitDealt{0, 0, 99, 40}, 0},
+      {"a monster hit", event::HitDealt{0, 0, 7, 30}, 7, 2},
+      {"a monster missed", event::HitDealt{0, 0, 7, 0}, 7, 0},
+      {"a player hit", event::HitDealt{0, 0, player, 12}, player, 2},
+      {"the hero hit", event::HitTaken{0, 0, 0, 0, 5}, hero_object, 2},
+      {"the hero missed", event::HitTaken{0, 0, 0, 0, 0}, hero_object, 0},
+      {"the ice body hit", event::HitDealt{0, 0, 8, 40}, 8, 0},
+      {"nobody of that id", event::HitDealt{0, 0, 99, 40}, 99, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -122,6 +124,13 @@ TEST_F(MonsterAttacks, HitsWithDamageLeaveBloodUnderTheBodyOnTheNextTick) {
     EXPECT_EQ(marks(*s), 0u) << "marks wait for the tick";
     s->tick(40);
     EXPECT_EQ(marks(*s), c.marks) << "two hits of one body in a frame mark it once";
+    // Under the body hit: the drawn offsets reach 50 either way, scaled.
+    if (const auto at = s->character_position(c.body)) {
+      for (const effects::Pointer& p : s->ground_marks.pointers) {
+        if (!p.alive) continue;
+        EXPECT_LT(std::hypot(p.position[0] - at->position[0], p.position[1] - at->position[1]), 100.0f);
+      }
+    }
     EXPECT_TRUE(s->bodies_hit.empty());
     ASSERT_TRUE(s->monsters.contains(8)) << "a hit the ice body lives through does not shatter it";
     EXPECT_FALSE(s->monsters.at(8).gone);
