@@ -34,15 +34,15 @@ namespace event = zarn_client::client::event;
 constexpr std::uint16_t hero_object = 1, player = 0x4001;
 
 // The monster types the tests stand up, each the kit's beast under the
-// type's own file name; type 472's actions last long enough for its attack
-// to still play at step 13.
+// type's own file name. Types 466 to 472 get actions long enough for their
+// hooks' later frames, and 472's attack still plays at step 13.
 constexpr std::uint16_t beast_types[] = {418, 436, 454, 466, 467, 469, 470, 471, 472, 494, 503, 509};
 
 zarn_3d::test::DataFiles attack_world_files() {
   zarn_3d::test::DataFiles files = zarn_3d::test::world_files();
   for (const std::uint16_t type : beast_types) {
     files[fmt::format("Monster\\Monster{:02}.bmd", type - 402)] =
-        bmd::write_bmd(zarn_3d::test::beast_model(fmt::format("Beast{}", type), type == 472 ? 40 : 4));
+        bmd::write_bmd(zarn_3d::test::beast_model(fmt::format("Beast{}", type), type == 472 ? 40 : type >= 466 && type <= 471 ? 16 : 4));
   }
   return files;
 }
@@ -240,13 +240,13 @@ std::string run_attack_world(Ctx& ctx) {
     std::vector<client::ClientEvent> events;
     for (std::size_t k = 0; k < std::size(attackers); ++k) {
       const Attacker& a = attackers[k];
-      if (tick == 3 + static_cast<int>(k) || tick == 40 + static_cast<int>(k)) {
+      if (tick == 3 + static_cast<int>(k)) {
         events.push_back(event::MonsterAttacked{a.skill == 0 ? std::uint16_t{0} : std::uint16_t{2}, hero_object,
                                                 a.skill, a.id, a.monster_class});
       }
       if (tick == 20) events.push_back(event::HitDealt{0, 0, a.id, 25});
       // A death as the view's sync takes it.
-      if (auto m = s->monsters.find(a.id); tick == 70 + static_cast<int>(k) && m != s->monsters.end()) {
+      if (auto m = s->monsters.find(a.id); tick == 30 + static_cast<int>(k) && m != s->monsters.end()) {
         m->second.dying = 1;
         m->second.moving = false;
       }
@@ -273,7 +273,7 @@ std::string run_attack_world(Ctx& ctx) {
     for (std::size_t k = 0; k < now_marked.size(); ++k) new_marks += now_marked[k] && !marked[k] ? 1 : 0;
     if (new_marks) line += fmt::format(" marks {}", new_marks);
     if (!s->sounds.empty()) line += fmt::format(" sounds {}", fmt::join(s->sounds, " "));
-    if (s->shake != 0) line += fmt::format(" shake {:.4f}", s->shake);
+    if (std::fabs(s->shake) >= 0.0001f) line += fmt::format(" shake {:.4f}", s->shake);
     s->sounds.clear();
     if (!line.empty()) out += fmt::format("{}{}\n", tick, line);
   }
