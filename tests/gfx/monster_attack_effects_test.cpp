@@ -266,5 +266,85 @@ TEST(SpawnAttackEffects, Class45SparksOnEveryRecord) {
   EXPECT_EQ(w.rng.draws, 3u * (1 + 12));
 }
 
+TEST(SpawnAttackEffects, GroupAPlaysItsSkillsClosingInTheCallOfTheRing) {
+  FakeWorld w;
+  Monster& m = w.add(3, 144, 0, 1);
+  m.target = 40;
+  w.figures[40] = {{100, 200, 30}, 0};
+  const AttackStepRecord r = record(3, 14, true, 1);
+  spawn_attack_effects(w, std::span(&r, 1), 0);
+  EXPECT_EQ(w.sprites_of(2041), 1u);
+  ASSERT_EQ(w.casts.size(), 1u);
+  EXPECT_EQ(w.casts[0].second, (Tile{1, 2}));
+  EXPECT_EQ(w.impacts, std::vector<std::uint8_t>{1});
+  ASSERT_EQ(w.sounds.size(), 1u);
+  EXPECT_TRUE(w.sounds[0] >= 70 && w.sounds[0] <= 73);
+}
+
+TEST(SpawnAttackEffects, Class49ShowsItsModelOnSteps1To11EveryFifthStep) {
+  FakeWorld w;
+  w.add(3, 49);
+  std::vector<int> steps;
+  for (std::uint8_t step = 1; step <= 14; ++step) {
+    const std::size_t before = w.models.size();
+    const AttackStepRecord r = record(3, step, step == 14);
+    spawn_attack_effects(w, std::span(&r, 1), 0);
+    if (w.models.size() == before) continue;
+    EXPECT_EQ(w.models.back().kind, 2018u);
+    steps.push_back(step);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{1, 6, 11}));
+}
+
+TEST(SpawnAttackEffects, Skill3OfAClassWithoutItsOwnEntryBoltsFromTheFirstHandWhileTheTargetStands) {
+  for (const bool target : {true, false}) {
+    SCOPED_TRACE(target);
+    FakeWorld w;
+    Monster& m = w.add(3, 45, 0, 3);
+    if (target) {
+      m.target = 40;
+      w.figures[40] = {{100, 200, 30}, 0};
+    }
+    for (std::uint8_t step = 1; step <= 3; ++step) {
+      const AttackStepRecord r = record(3, step);
+      spawn_attack_effects(w, std::span(&r, 1), 0);
+    }
+    EXPECT_EQ(std::ranges::count(w.joints, 2061), target ? 6 : 0);  // widths 50 and 10 each record
+    EXPECT_EQ(w.sprites_of(1987), target ? 3u : 0u);
+  }
+}
+
+// The records a monster's tick makes for one attack of `skill`: steps 1 to
+// 14, the running ones carrying the counter before the step, the last one
+// completing with the skill.
+std::vector<AttackStepRecord> one_attack(std::uint16_t id, std::uint8_t skill) {
+  std::vector<AttackStepRecord> records;
+  for (std::uint8_t step = 1; step <= 14; ++step) {
+    records.push_back(record(id, step, step == 14, step == 14 ? skill : step));
+  }
+  return records;
+}
+
+TEST(SpawnAttackEffects, AnAttackClosesOnceOnItsCompletingRecord) {
+  // Group A, group C, the B-G-H path, and the general path.
+  for (const std::uint16_t class_number : {144, 147, 161, 45, 70}) {
+    SCOPED_TRACE(class_number);
+    FakeWorld w;
+    Monster& m = w.add(3, class_number, 0, 1);
+    m.target = 40;
+    w.figures[40] = {{100, 200, 30}, 0};
+    std::vector<std::size_t> closed_at;
+    for (const AttackStepRecord& r : one_attack(3, 1)) {
+      const std::size_t before = w.casts.size();
+      spawn_attack_effects(w, std::span(&r, 1), 0);
+      if (w.casts.size() != before) closed_at.push_back(r.counter);
+    }
+    EXPECT_EQ(closed_at, std::vector<std::size_t>{14});
+    EXPECT_EQ(w.impacts, std::vector<std::uint8_t>{1});
+    ASSERT_EQ(w.casts.size(), 1u);
+    EXPECT_EQ(w.casts[0].first, 1u);
+  }
+}
+
 }  // namespace
 }  // namespace zarn_3d::monster

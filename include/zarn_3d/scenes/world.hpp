@@ -207,6 +207,21 @@ class WorldScene final : public app::Scene {
   std::optional<Pose> entity_pose(std::uint16_t id) const;
   std::optional<Vec3> entity_position(std::uint16_t id) const;
 
+  // ---- monster attacks and hit marks (attacks.cpp) ----
+  // The hero, another player or a monster by object id, searched in that
+  // order: where it stands and faces. The one lookup of an attack's target.
+  std::optional<Pose> character_position(std::uint16_t id) const;
+  // The attack steps the monsters reported this tick, turned into their
+  // effects; the list is emptied.
+  void spawn_attack_effects(float now);
+  // After a body's update in the tick: blood under it when the frame's
+  // events hit it (`bodies_hit`) or when its death just ended. A death may
+  // shatter a monster (it is then gone); a hit that does not kill never
+  // does.
+  void leave_hit_marks(EntityKey key, bool death_ended);
+  // A body an event hit with damage; once per body until the next tick.
+  void note_body_hit(EntityKey key);
+
   // ---- frame pieces ----
   // Turns the camera with the right button and gives the input the rest of
   // the frame sees.
@@ -535,6 +550,12 @@ class WorldScene final : public app::Scene {
   // A skill's moment (`last_tile`: the tile word of the moment before).
   void skill_moment(const SkillMoment& moment, std::uint32_t& last_tile);
   std::vector<SkillMoment> skill_moments;
+  // The monsters' attack steps of the running tick, in ascending id.
+  std::vector<monster::MonsterAttackMoment> attack_steps;
+  // Bodies the events hit with damage since the last tick (at most
+  // `max_bodies_hit`; the tick marks and empties it).
+  static constexpr std::size_t max_bodies_hit = 64;
+  std::vector<EntityKey> bodies_hit;
   SceneRandom random;
   std::uint32_t ticks = 0, frame_ticks = 0;
   bool ticked = false;

@@ -105,7 +105,13 @@ class Attack {
   // and closes): step 15 ends the attack, anything else closes.
   void step_end(bool made) {
     if (!made && step() == 15) return end_attack();
-    close(r_.skill_or_counter);
+    finish();
+  }
+  // The closing effects of a path that closes: only the record that
+  // completes the attack carries its skill; a running record's last byte
+  // is the step counter, and an attack closes once.
+  void finish() {
+    if (r_.moment) close(r_.skill_or_counter);
   }
   void end_attack() {
     if (r_.moment) return close(r_.skill_or_counter);
@@ -196,7 +202,7 @@ class Attack {
       Monster& m = found ? *found : first;
       if (step() == 7) {
         model(279, 0, here(m), angle(m), m.light, true, -1);
-        return close(r_.skill_or_counter);
+        return finish();
       }
       if (step() >= 13) {
         model(274, 0, here(m), angle(m), m.light, true);
@@ -213,17 +219,17 @@ class Attack {
     if (w_.map() == 33 || w_.map() == 54) {
       if (auto list = map_attack_models(c, step(), m.action.action)) {
         for (const auto& [kind, sub] : *list) model(kind, static_cast<std::uint32_t>(sub), p, angle(m), {1, 1, 1});
-        return close(r_.skill_or_counter);
+        return finish();
       }
     }
     if (w_.map() == 34 && step() == 14 && m.class_row.kind == 0 &&
         (m.model_type() == 499 || m.model_type() == 494)) {
       model(m.model_type() == 499 ? 253 : 276, 1, p, angle(m), m.light, true);
-      return close(r_.skill_or_counter);
+      return finish();
     }
     class_effects(m);
     skill_effects(m);
-    close(r_.skill_or_counter);
+    finish();
   }
 
   void smash(const Monster& m) {

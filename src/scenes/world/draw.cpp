@@ -112,14 +112,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
                                                 ripple_map});
     std::optional<monster::Monster::TargetPose> target;
     if (m.kind() == 0 && m.model_type() >= 503 && m.model_type() <= 508 && m.target) {
-      const std::uint16_t t = *m.target;
-      if (hero && hero_id && *hero_id == t) {
-        target = monster::Monster::TargetPose{{hero->x, hero->y, hero->z}, hero->heading};
-      } else if (auto p = players.find(t); p != players.end()) {
-        target = monster::Monster::TargetPose{{p->second.x, p->second.y, p->second.z}, p->second.heading};
-      } else if (auto o = monsters.find(t); o != monsters.end()) {
-        target = monster::Monster::TargetPose{{o->second.x, o->second.y, o->second.z}, o->second.heading};
-      }
+      if (const auto at = character_position(*m.target)) target = monster::Monster::TargetPose{at->position, at->heading};
     }
     m.frame_visuals_503_508(monster_models, scratch.pose, target, visuals);
     if (map == 34) m.frame_visuals_494_501(monster_models, player_models, scratch.pose, visuals);

@@ -91,6 +91,7 @@ void WorldScene::apply_events(std::span<const client::ClientEvent> events, float
         random.next();
         if ((random.state & 0x10000) == 0) p->second.hit_reaction(hit->damage != 0 ? 1 : 0, random);
         at = {p->second.x, p->second.y, p->second.z};
+        if (hit->damage != 0) note_body_hit({entity_kind::player, hit->id});
       } else if (auto m = monsters.find(hit->id); m != monsters.end()) {
         if (m->second.class_row.class_number != 275) {
           random.next();
@@ -99,6 +100,7 @@ void WorldScene::apply_events(std::span<const client::ClientEvent> events, float
           }
         }
         at = {m->second.x, m->second.y, m->second.z};
+        if (hit->damage != 0) note_body_hit({entity_kind::monster, hit->id});
       } else {
         continue;
       }
@@ -109,6 +111,7 @@ void WorldScene::apply_events(std::span<const client::ClientEvent> events, float
       if (!hero) continue;
       random.next();
       if ((random.state & 0x10000) == 0) hero->hit_reaction(taken->damage != 0 ? 1 : 0, random);
+      if (taken->damage != 0) note_body_hit({entity_kind::hero, 0});
       const auto style = taken_number_style(taken->a, taken->damage);
       const std::int32_t value = taken->damage == 0 ? -1 : taken->damage;
       damage_numbers.spawn(hero->x, hero->y, hero->z, value, style[0], style[1], style[2], style[3], true);

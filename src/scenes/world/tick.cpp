@@ -69,6 +69,7 @@ void ease_camera_back(WorldScene& s) {
 void WorldScene::handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key,
                                float now) {
   if (report.skill_moment) skill_moments.push_back({key, report.skill});
+  leave_hit_marks(key, report.death_end);
   // Bubbles and death marks come with the effect pools' updates.
   if (map == 9) {
     // Splashes at both feet; each foot draws its own chance.
@@ -229,14 +230,7 @@ void WorldScene::tick(float now) {
   std::vector<std::pair<std::uint16_t, monster::Monster::TargetPose>> strike_targets;
   for (const auto& [id, m] : monsters) {
     if (m.kind() != 0 || m.model_type() != 518 || !m.target) continue;
-    const std::uint16_t t = *m.target;
-    if (hero && hero_id && *hero_id == t) {
-      strike_targets.push_back({id, {{hero->x, hero->y, hero->z}, hero->heading}});
-    } else if (auto p = players.find(t); p != players.end()) {
-      strike_targets.push_back({id, {{p->second.x, p->second.y, p->second.z}, p->second.heading}});
-    } else if (auto o = monsters.find(t); o != monsters.end()) {
-      strike_targets.push_back({id, {{o->second.x, o->second.y, o->second.z}, o->second.heading}});
-    }
+    if (const auto at = character_position(*m.target)) strike_targets.push_back({id, {at->position, at->heading}});
   }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
@@ -271,6 +265,8 @@ void WorldScene::tick(float now) {
       hit.model_type = m.sound_type();
       if (effects::add_hit_marks(hit, random, ground_marks, model_effects, ground)) m.gone = true;
     }
+    leave_hit_marks({entity_kind::monster, id}, false);
+    if (const auto step = monster::attack_moment(t, id)) attack_steps.push_back(*step);
     // Explosions come with the effect pools' updates.
     const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
     m.tick_visuals_494_501(monster_models, player_models, scratch.pose, visuals, id);
@@ -281,11 +277,17 @@ void WorldScene::tick(float now) {
     }
     m.tick_visuals_518(visuals, strike);
   }
+  bodies_hit.clear();
 
   // 14. monster lights on the ground
   if (terrain) {
     for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
   }
+
+  // Weapon blurs age before the attack effects, which the model effects
+  // then move on this same tick.
+  effects.update_blurs();
+  spawn_attack_effects(now);
 
   // model effects
   {
@@ -303,7 +305,6 @@ void WorldScene::tick(float now) {
   };
   // Trails read the bodies as this tick left them; the model effects they
   // ask for are made before the sprites age.
-  effects.update_blurs();
   {
     const character::Character* const me = hero && hero_id ? &*hero : nullptr;
     const auto body = [this, me](std::uint16_t id) -> const character::Character* {
