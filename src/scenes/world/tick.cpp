@@ -276,6 +276,9 @@ void WorldScene::tick(float now) {
       if (striker == id) strike = pose;
     }
     m.tick_visuals_518(visuals, strike);
+    m.tick_visuals_503_508(monster_models, player_models, scratch.pose, effects, id);
+    const std::optional<Vec3> strike_at = strike ? std::optional<Vec3>(strike->position) : std::nullopt;
+    m.tick_visuals_509_519(monster_models, scratch.pose, effects, random, id, strike_at);
   }
   bodies_hit.clear();
 
