@@ -96,6 +96,7 @@ struct CharacterEffects {
   std::uint32_t ticks = 0;
   EntityKey key;
   item_draw::ItemEffects* item_effects = nullptr;  // nothing: the plain item draw
+  std::uint32_t* sparkle_counter = nullptr;        // the full set's tick count; none without one
 };
 
 // One item model to draw on the figure (not item_draw::ItemInstance, the

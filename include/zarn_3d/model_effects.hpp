@@ -30,6 +30,7 @@
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/terrain.hpp>
+#include <zarn_3d/terrain_draw.hpp>
 
 namespace zarn_3d::character {
 struct CharacterEffects;
@@ -225,6 +226,11 @@ class EffectModelPass {
                          bool lit) = 0;
   virtual void draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
                     const model::ModelDraw& draw) = 0;
+  // The second, shrunken pass of a model over the bones already posed.
+  virtual void transform_and_draw(const model::Model& model, gfx::DrawList& list, model::ModelPose& pose,
+                                  float bone_scale, float scale, const Vec3& position, const model::ModelDraw& draw);
+  // A flat mark on the ground.
+  virtual void decal(const terrain::Terrain& terrain, gfx::DrawList& list, const terrain::Decal& decal);
 };
 class DirectModelPass final : public EffectModelPass {
  public:
@@ -247,12 +253,21 @@ struct ModelEffectDraw {
   EffectModelPass& pass;
   float time = 0;           // ms
   std::uint32_t ticks = 0;  // ticks run this frame: per-tick fades and puffs happen that often
+  // The scene's loaded item models by group and index (carried items);
+  // the default knows none.
+  effects::Lookup<const model::Model*(std::uint8_t, std::uint8_t)> item_models{};
 };
 
 class ModelEffects;
 // The ordinary lit pass of one slot's model.
 void draw_effect_model(const ModelEffects& pool, const ModelEffect& slot, const model::Model& model,
                        ModelEffectDraw& d);
+// The slot's item (kinds 272 and 279) at the given angles and place, lit by
+// the ground and its own light; nothing without an item or its model.
+void draw_carried_item(const ModelEffect& slot, const Vec3& angle, const Vec3& position, ModelEffectDraw& d);
+// Two glows (1987 and 2038) at each of two posed bones, pulsing with the
+// draw's time; a bone past the pose glows at the slot's position.
+void bone_glows(const ModelEffect& slot, ModelEffectDraw& d, std::size_t bone_a, std::size_t bone_b);
 
 class ModelEffects {
  public:
@@ -314,6 +329,12 @@ class ModelEffects {
   // Every live slot in view: its model with the kind's extra passes, or
   // the sprite requests of kinds 2017 and 2018.
   void draw(ModelEffectDraw& d);
+  // The ground marks (2017, 2071, 2072, 2095, 2296) and 2072's ring of
+  // upright quads, drawn early, before characters and monsters. Read only.
+  void draw_decals(gfx::DrawList& list, const terrain::Terrain& terrain, const camera::ViewVolume& view,
+                   const effects::Effects& effects, float time, EffectModelPass& pass) const;
+  void draw_decals(gfx::DrawList& list, const terrain::Terrain& terrain, const camera::ViewVolume& view,
+                   const effects::Effects& effects, float time) const;
 
   // ---- queries ----
   std::optional<Vec3> position_of(std::uint64_t slot) const;
@@ -349,35 +370,66 @@ struct RequestCollector final : item_draw::ParticleSink {
   Vec3 position{};
   float scale = 1;
   std::vector<ModelEffectRequest> requests;
+  Vec3 angle{};  // the item's angles, degrees ((0, 0, 0) for hand items)
 };
+// The collector is what an item's particles are handed.
+using ItemParticleContext = RequestCollector;
+
+// The model effects' share of item drawing: the particles of the items
+// that throw them (through a RequestCollector sink; any other sink gets
+// none) and the extra passes of the items drawn in layers.
+class ItemModelEffects final : public item_draw::ItemEffects {
+ public:
+  void item_particles(item_draw::ParticleSink& sink, std::uint32_t kind, item_draw::ItemInstance& instance,
+                      float time) override;
+  void item_extra_passes(const model::Model& model, std::uint32_t kind, gfx::DrawList& list, model::ModelPose& pose,
+                         const item_draw::ExtraDraw& extra, float alpha, std::uint32_t flags) override;
+};
+// Two eye glows (1983) at bones a and b, placed without the item's scale.
+void eye_glows(ItemParticleContext& context, std::span<const model::BoneMatrix> bones, float time, std::size_t a,
+               std::size_t b);
 // Starts what a collector gathered, in order, in its pools (nothing
 // without them): the kind, sub-kind, place, angles and light of each.
 void create_collected(const RequestCollector& collector);
 
-// Bones 26, 27, 33, 35 and 42 of a posed player skeleton in the world, and
-// its root bone's matrix; none when the pose lacks them.
+// Six points of a posed player body and its root frame; a point is absent
+// when the body has too few bones for it.
 struct BodyPoints {
-  std::array<Vec3, 5> points{};
-  model::BoneMatrix root;
+  std::optional<Vec3> bone33, bone27, bone26, bone42, bone36, bone35;
+  std::optional<model::BoneMatrix> root;  // bone 0 as posed
+  Vec3 position{};
+  float scale = 1;
 };
-std::optional<BodyPoints> body_points(std::span<const model::BoneMatrix> bones, const Vec3& position, float scale);
+BodyPoints body_points(std::span<const model::BoneMatrix> bones, const Vec3& position, float scale);
 
 // What the body passes read of the drawn character.
-struct BodyRecord {
+struct CharacterEffectContext {
   const character::Gear& gear;
   std::uint64_t action = 0;
-  const std::uint32_t* extra_draw_value = nullptr;
+  std::uint32_t* sparkle_counter = nullptr;  // none: the character keeps no set sparkle count
   float alpha = 1;
   Vec3 position{};
-  float heading = 0;
+  Vec3 angle{};  // (0, 0, heading), degrees
   std::uint32_t effect_flags = 0;
   std::uint8_t map = 0;
   std::uint8_t class_byte = 0;
 };
-// The glow at the body points and the sparkles of high-level gear; they
-// make nothing yet.
-void body_glow(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
-void gear_level_sparkles(const BodyRecord& record, const BodyPoints& points, character::CharacterEffects& effects);
+
+// The glow colour of a full set, by the boots' index in group 11; other
+// indices glow orange.
+Vec3 set_colour(std::uint8_t boots_index);
+// The crown colour of the sets whose boots are indices 29 to 33.
+std::optional<Vec3> crown_colour(std::uint8_t boots_index);
+
+// Effect flag 4: pulsing glows at the body points and five spirit trails
+// that follow the character while none of sub-kind 4 or 9 does.
+void body_glow(const CharacterEffectContext& context, const BodyPoints& points,
+               character::CharacterEffects& frame);
+// A full armour set of level 9 and up glows in its colour; from level 10
+// crowns, flares and flare trails; every hundred standing ticks a small
+// model effect 1957.
+void gear_level_sparkles(const CharacterEffectContext& context, const BodyPoints& points,
+                         character::CharacterEffects& frame);
 
 // The per-model light of item models (<zarn_3d/items/model_light.hpp>):
 // the drawing code puts its last four fields into the draw's blend mesh,

@@ -147,8 +147,8 @@ ItemList hand_items(const PlayerModels& models, std::span<const BoneMatrix> bone
 void draw_item_instances(const PlayerModels& models, std::span<const ItemInstance> items,
                          item_draw::ItemInstance& scratch, gfx::DrawList& list, float scale, const ModelDraw& body,
                          float time, CharacterEffects* effects) {
-  item_draw::ItemEffects plain;
-  item_draw::ItemEffects& item_effects = effects && effects->item_effects ? *effects->item_effects : plain;
+  model_effects::ItemModelEffects built_in;
+  item_draw::ItemEffects& item_effects = effects && effects->item_effects ? *effects->item_effects : built_in;
   model_effects::RequestCollector collector;
   for (const ItemInstance& item : items) {
     if (!item.model) return;
@@ -207,8 +207,8 @@ void Character::draw(const PlayerModels& models, item_draw::ItemInstance& scratc
   light = add(light, args.light);
   const ModelDraw body = body_draw(models, args, light);
 
-  item_draw::ItemEffects plain;
-  item_draw::ItemEffects& item_effects = effects && effects->item_effects ? *effects->item_effects : plain;
+  model_effects::ItemModelEffects built_in;
+  item_draw::ItemEffects& item_effects = effects && effects->item_effects ? *effects->item_effects : built_in;
   const auto passes = outline_passes(map, scale);
   auto outline = [&](const Model& m) {
     if (!highlight) return;
@@ -307,13 +307,13 @@ void Character::draw(const PlayerModels& models, item_draw::ItemInstance& scratc
   draw_item_instances(models, items.items(), scratch, list, scale, body, args.time, effects);
 
   if (effects && points) {
-    const model_effects::BodyRecord record{
+    const model_effects::CharacterEffectContext record{
         .gear = gear,
         .action = args.action.action,
-        .extra_draw_value = args.extra_draw_value,
+        .sparkle_counter = effects->sparkle_counter,
         .alpha = args.alpha,
         .position = at,
-        .heading = args.heading,
+        .angle = {0, 0, args.heading},
         .effect_flags = args.effect_flags,
         .map = map,
         .class_byte = args.class_byte,

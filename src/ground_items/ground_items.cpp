@@ -46,6 +46,7 @@ void draw_at(const ItemDraw& d, const GroundItem& item, item_draw::ItemInstance&
   if (d.collector) {
     d.collector->position = at;
     d.collector->scale = item.scale;
+    d.collector->angle = item.angles;
     d.collector->requests.clear();
   }
   item_draw::draw_item_model(d.model, d.kind, list, scratch, d.base, d.level_word, d.effect_textures, d.item_effects,
@@ -103,8 +104,8 @@ void GroundItems::update(const terrain::Terrain* terrain, effects::Effects& effe
 void GroundItems::draw(const character::PlayerModels& models, item_draw::ItemInstance& scratch, gfx::DrawList& list,
                        const terrain::Terrain* terrain, const camera::ViewVolume& view, std::uint8_t map, float time,
                        const ScreenProjection& projection, const ItemDrawContext& context) {
-  item_draw::ItemEffects plain;
-  item_draw::ItemEffects& item_effects = context.item_effects ? *context.item_effects : plain;
+  model_effects::ItemModelEffects built_in;
+  item_draw::ItemEffects& item_effects = context.item_effects ? *context.item_effects : built_in;
   model_effects::RequestCollector collector;
   collector.effects = context.effects;
   collector.model_effects = context.model_effects;

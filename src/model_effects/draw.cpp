@@ -1,4 +1,5 @@
 #include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/objects.hpp>
 
 namespace zarn_3d::model_effects {
 namespace {
@@ -75,14 +76,21 @@ void special_pass(const ModelEffects& pool, ModelEffect& e, const model::Model& 
       model::ModelDraw grey = base;
       grey.light = {0.3f, 0.3f, 0.3f};
       d.pass.draw(m, d.list, d.pose, grey);
+      bone_glows(e, d, 3, 4);
       break;
     }
     case 324: {
       model::ModelDraw pass = base_draw(pool, e, 130, {1, 1, 1}, d.time);
       d.pass.draw(m, d.list, d.pose, pass);
       d.pass.draw(m, d.list, d.pose, pass);
+      model::ModelDraw shrunk = base_draw(pool, e, 1, {1, 1, 1}, d.time);
+      d.pass.transform_and_draw(m, d.list, d.pose, 0.7f, e.scale, e.position, shrunk);
+      bone_glows(e, d, 8, 9);
+      const Vec3 smoke = d.pose.bones.size() >= 7
+                             ? objects::transform_point({d.pose.bones[6], e.scale, e.position}, {2, 10, 0})
+                             : e.position;
       for (std::uint32_t k = 0; k < d.ticks; ++k)
-        d.effects.create(d.random, d.time, 2027, e.position, e.angle, {1.0f, 0.2f, 0.0f}, 17, 3);
+        d.effects.create(d.random, d.time, 2027, smoke, e.angle, {1.0f, 0.2f, 0.0f}, 17, 3);
       break;
     }
     default: break;
@@ -134,11 +142,32 @@ void ModelEffects::draw(ModelEffectDraw& d) {
         }
         continue;
       }
-      // Carried items and the flat decal of 378 come with their own passes.
-      case 271:
+      case 271: continue;
       case 272:
+        e.param_a -= 30;
+        draw_carried_item(e, {e.angle[0], 90, e.param_a + e.angle[2]}, {e.position[0], e.position[1], e.position[2] + 100},
+                          d);
+        continue;
       case 279:
-      case 378: continue;
+        if (e.life >= 11 && e.flag_a == 0) draw_carried_item(e, e.angle, e.position, d);
+        continue;
+      case 378: {
+        if (!d.terrain || e.sub_kind < 0 || e.sub_kind > 2) continue;
+        const effects::EffectTexture* row = d.effects.texture_row(e.sub_kind == 0 ? 1983 : 2075);
+        if (!row) continue;
+        d.pass.decal(*d.terrain, d.list,
+                     terrain::Decal{.texture = row->texture,
+                                    .state = gfx::RenderState{.depth_test = true, .blend = 2}.pack(),
+                                    .x = e.position[0],
+                                    .y = e.position[1],
+                                    .size_a = e.scale,
+                                    .size_b = e.scale,
+                                    .colour = {e.light[0], e.light[1], e.light[2]},
+                                    .angle = e.sub_kind == 0 ? 0.0f : e.angle[0],
+                                    .alpha = e.alpha,
+                                    .lift = 5});
+        continue;
+      }
       default: break;
     }
     if (e.hidden_mesh == -2 || e.alpha < 0.01f) continue;
@@ -150,6 +179,9 @@ void ModelEffects::draw(ModelEffectDraw& d) {
     }
     draw_effect_model(*this, e, *m, d);
     if (e.kind == 312) {
+      const auto& bones = d.pose.bones;
+      if (bones.size() >= 3) e.point_a = objects::transform_point({bones[2], e.scale, e.position}, {0, 0, 0});
+      if (bones.size() > 3) e.point_b = objects::transform_point({bones[3], e.scale, e.position}, {0, 0, 0});
       d.effects.push_sprite_request(1957, e.point_a, 1, {1, 0, 0}, 0, 0);
       d.effects.push_sprite_request(1957, e.point_b, 1, {1, 0, 0}, 0, 0);
       const std::int32_t r1 = d.random.next(), r2 = d.random.next();

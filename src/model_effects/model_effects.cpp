@@ -152,19 +152,4 @@ void create_collected(const RequestCollector& collector) {
   }
 }
 
-std::optional<BodyPoints> body_points(std::span<const model::BoneMatrix> bones, const Vec3& position, float scale) {
-  constexpr std::array<std::size_t, 5> wanted{26, 27, 33, 35, 42};
-  if (bones.size() <= wanted.back()) return std::nullopt;
-  BodyPoints out;
-  for (std::size_t k = 0; k < wanted.size(); ++k) {
-    const Vec3 t = bones[wanted[k]].translation();
-    for (std::size_t c = 0; c < 3; ++c) out.points[k][c] = t[c] * scale + position[c];
-  }
-  out.root = bones[0];
-  return out;
-}
-
-void body_glow(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
-void gear_level_sparkles(const BodyRecord&, const BodyPoints&, character::CharacterEffects&) {}
-
 }  // namespace zarn_3d::model_effects

@@ -292,7 +292,10 @@ TEST(EffectPools, CreatesTakeTheFirstFreeSlotAndAFullPoolDrops) {
   std::uint32_t word = 1;
   EXPECT_EQ(model_effects::item_model_light(5000, 100, word), model_effects::ItemModelLight{});
   EXPECT_EQ(word, 1u);
-  EXPECT_EQ(model_effects::body_points(std::vector<model::BoneMatrix>(42), {}, 1), std::nullopt);
+  // 42 bones reach every point but bone 42.
+  const auto few = model_effects::body_points(std::vector<model::BoneMatrix>(42), {}, 1);
+  EXPECT_TRUE(few.bone35 && few.root);
+  EXPECT_EQ(few.bone42, std::nullopt);
 }
 
 }  // namespace

@@ -81,14 +81,16 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
   objects.hero.position = focus;
   objects.hero.action = hero ? hero->action.action : 0;
   if (terrain) objects.draw(list, ground, volume, random, effects, &model_effects, clock, frame_ticks);
+  if (terrain) model_effects.draw_decals(list, *terrain, volume, effects, clock);
 
   drawn.clear();
   const std::uint32_t this_frame = frame_ticks;
   frame_ticks = 0;
 
-  for (const auto& [id, p] : players) {
+  for (auto& [id, p] : players) {
     if (!in_view(volume, p.x, p.y)) continue;
     character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks, {entity_kind::player, id}};
+    if (p.full_set) fx.sparkle_counter = &p.extra_draw_value;
     const bool highlight = hover.target_kind == entity_kind::player && hover.target_id == id;
     Character::draw(player_models, scratch, list, ground, map, highlight,
                     character::draw_args(p, clock, std::nullopt, true, false), &fx);
@@ -130,6 +132,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
   if (hero) {
     character::CharacterEffects fx{effects, model_effects, random, clock, this_frame, ticks,
                                    {entity_kind::hero, hero_id.value_or(0)}};
+    if (hero->full_set) fx.sparkle_counter = &hero->extra_draw_value;
     Character::draw(player_models, scratch, list, ground, map, false,
                     character::draw_args(*hero, clock, std::nullopt, true, true), &fx);
     drawn.push_back(drawn_player(entity_kind::hero, 0, *hero));
@@ -151,7 +154,11 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
 
   {
     model_effects::DirectModelPass pass;
-    model_effects::ModelEffectDraw d{list, scratch.pose, ground, volume, effects, random, pass, clock, this_frame};
+    const auto item_model = [this](std::uint8_t group, std::uint8_t index) {
+      return player_models.item_model(group, index);
+    };
+    model_effects::ModelEffectDraw d{list, scratch.pose, ground, volume, effects, random, pass, clock, this_frame,
+                                     item_model};
     model_effects.draw(d);
   }
   const gfx::Mat4 view = cam.view_matrix();

@@ -68,10 +68,10 @@ void draw_item_in_rect(ItemModelDrawer& d, gfx::DrawList& list, gfx::Rect rect, 
   draw.effect_b = d.models.chrome[1];
   draw.effect_c = d.models.chrome[2];
   draw.effect_d = d.models.chrome[3];
-  item_draw::ItemEffects plain;
+  model_effects::ItemModelEffects built_in;
   item_draw::draw_item_model(*m, row->model, list, d.pose, draw,
                              item_shine::level_word(item.level, item.wire[3], item.wire[4]), d.models.effect_textures,
-                             d.effects ? *d.effects : plain);
+                             d.effects ? *d.effects : built_in);
 }
 
 void draw_item_at_cell(ItemModelDrawer& d, gfx::DrawList& list, grid::CellSize size, const ItemData& item) {
