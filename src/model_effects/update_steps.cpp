@@ -232,7 +232,10 @@ bool update_waves(Tick& t, ModelEffect& e) {
       const auto pose = t.u.lookups.entity_pose(*e.target);
       if (!pose) return true;
       if (e.fall_speed > 1) {
-        const auto steps = static_cast<std::int32_t>(std::ceil(e.fall_speed - 1));
+        // Each sub-step asks for a slot, so more than the pool holds would
+        // make nothing more (and a wild speed must not overflow the count).
+        const auto steps = static_cast<std::int32_t>(
+            std::min(std::ceil(e.fall_speed - 1), static_cast<float>(ModelEffects::slots)));
         for (std::int32_t s = 0; s < steps; ++s) {
           if ((t.r() & 1) == 0) e.angle[0] += e.angle[0] < -90 ? 20.0f : -20.0f;
           const Vec3 goal{pose->position[0] + e.base[0], pose->position[1] + e.base[1], pose->position[2] + e.base[2]};

@@ -271,6 +271,47 @@ TEST(ModelEffectSteps, FadesGrowthAndStops) {
   }
 }
 
+TEST(ModelEffectSteps, TheSpawnerReleasesItsFigure) {
+  ModelEffects pool;
+  Updater u;
+  ModelEffect& spawner = make(pool, u, request(325, 2));
+  const auto child = std::ranges::find_if(pool.effects(), [](const ModelEffect& e) { return e.alive && e.kind == 324; });
+  ASSERT_NE(child, pool.effects().end());
+  ModelEffect& figure = *child;
+  ASSERT_TRUE(figure.owner.has_value());
+  spawner.life = 10;
+  figure.action.frame = 3;
+  pool.update(u.update);  // no models here: nothing animates after the hold
+  EXPECT_TRUE(figure.owner.has_value()) << "held while its spawner keeps it";
+  EXPECT_FLOAT_EQ(figure.action.frame, 0);
+  EXPECT_EQ(live_of(pool, {212}), 0);
+  pool.update(u.update);  // the spawner's life reaches 9: it lets go
+  EXPECT_EQ(spawner.extra, 1);
+  EXPECT_FALSE(figure.owner.has_value());
+  pool.update(u.update);
+  EXPECT_EQ(live_of(pool, {212}), 1) << "a fire rock a tick once it drifts";
+  EXPECT_GE(u.shake, -0.8f);
+  EXPECT_LE(u.shake, -0.1f);
+}
+
+TEST(ModelEffectSteps, AFullRequestQueueKeepsTheEmbersDraws) {
+  std::vector<std::uint64_t> draws;
+  for (const bool full : {false, true}) {
+    ModelEffects pool;
+    Updater u;
+    u.fx.record_only = true;  // the sprites' own set-ups draw nothing
+    for (std::size_t k = 0; full && k < effects::Effects::request_slots; ++k)
+      u.fx.push_sprite_request(1957, {}, 1, {1, 1, 1}, 0, 0);
+    ModelEffect& e = make(pool, u, request(2078, 0));
+    e.life = 15;
+    const std::uint64_t before = u.random.draws;
+    pool.update(u.update);
+    draws.push_back(u.random.draws - before);
+  }
+  EXPECT_EQ(draws[0], draws[1]);
+  EXPECT_EQ(draws[0], 6u);  // the flicker, the drift, the spark's spin and size, the glow's spin
+}
+
 TEST(ModelEffectSteps, AFallingStoneWithChanceZeroMakesNothing) {
   ModelEffect slot;
   slot.position = {100, 200, 300};
