@@ -27,6 +27,8 @@ struct Someone final : ModelEffectLookups {
     return near;
   }
   std::uint8_t character_byte(std::uint16_t) const override { return byte; }
+  std::optional<Vec3> hand;
+  std::optional<Vec3> hand_point(std::uint16_t, const Vec3&) const override { return hand; }
 };
 
 struct Updater {
@@ -310,6 +312,57 @@ TEST(ModelEffectSteps, AFullRequestQueueKeepsTheEmbersDraws) {
   }
   EXPECT_EQ(draws[0], draws[1]);
   EXPECT_EQ(draws[0], 6u);  // the flicker, the drift, the spark's spin and size, the glow's spin
+}
+
+TEST(ModelEffectSteps, FollowersKeepToTheirTarget) {
+  const Vec3 target{3000, 3000, 100};
+  {
+    // Smoke circles 150 from its target, 180 round a carried item of group 3.
+    for (const auto& [item, radius] : {std::pair{std::optional<ItemRef>{}, 150.0f},
+                                       std::pair{std::optional<ItemRef>{ItemRef{3, 1}}, 180.0f}}) {
+      ModelEffects pool;
+      Updater u;
+      u.who.pose = ModelEffectLookups::Pose{target, 0};
+      ModelEffectRequest q = request(271, 0);
+      q.target = 4;
+      q.item = item;
+      make(pool, u, q);
+      pool.update(u.update);  // the emitter's smoke has its first tick at once
+      const auto smoke = std::ranges::find_if(pool.effects(), [](const ModelEffect& e) { return e.kind == 272; });
+      ASSERT_NE(smoke, pool.effects().end());
+      EXPECT_NEAR(smoke->position[0], target[0], 1e-3) << radius;
+      EXPECT_NEAR(smoke->position[1], target[1] - radius, 1e-3) << radius;
+      EXPECT_EQ(smoke->item, item);
+    }
+  }
+  {
+    // Bolts about a held object sit at the hand's point from their base.
+    ModelEffects pool;
+    Updater u;
+    u.who.hand = Vec3{10, 20, 30};
+    ModelEffectRequest q = request(2074, 1);
+    q.target = 4;
+    ModelEffect& e = make(pool, u, q);
+    e.base = {100, 200, 300};
+    e.life = 40;
+    pool.update(u.update);
+    EXPECT_EQ(e.position, (Vec3{110, 220, 330}));
+    EXPECT_EQ(live_trails(u.fx), 3) << "three bolts on an even tick";
+  }
+  for (const auto& [away, ends] : {std::pair{99.0f, true}, std::pair{100.0f, false}}) {
+    // A falling spark ends on reaching its target.
+    ModelEffects pool;
+    Updater u;
+    u.who.pose = ModelEffectLookups::Pose{{5000 + away, 5000, 0}, 0};
+    ModelEffectRequest q = request(1987, 0);
+    q.target = 4;
+    ModelEffect& e = make(pool, u, q);
+    e.position = {5000, 5000, 600};
+    e.velocity = {};
+    e.life = 20;
+    pool.update(u.update);
+    EXPECT_EQ(e.alive, !ends) << away;
+  }
 }
 
 TEST(ModelEffectSteps, AFallingStoneWithChanceZeroMakesNothing) {
