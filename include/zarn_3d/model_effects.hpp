@@ -35,6 +35,9 @@
 namespace zarn_3d::character {
 struct CharacterEffects;
 }
+namespace zarn_3d::water {
+struct RippleWater;
+}
 
 namespace zarn_3d::model_effects {
 
@@ -213,6 +216,7 @@ struct ModelEffectUpdate {
   float time = 0;  // ms
   Vec3 focus{};    // the hero's position
   std::uint8_t map = 0;
+  water::RippleWater* water = nullptr;  // maps with ripple water
 };
 
 // The model calls of the draw pass: the real one forwards to Model, tests

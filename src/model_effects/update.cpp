@@ -1,4 +1,4 @@
-#include <zarn_3d/model_effects.hpp>
+#include "tick.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,28 +6,7 @@
 namespace zarn_3d::model_effects {
 namespace {
 
-float f(std::int32_t v) { return static_cast<float>(v); }
-
-// What one slot's behaviour sees of its tick besides the slot.
-struct Tick {
-  ModelEffectUpdate& u;
-  ModelEffects& pool;
-  std::vector<ModelEffectRequest>& pending;
-  std::size_t index;
-  bool owner_present = false;
-  Vec3 owner_position{}, owner_angle{};
-  bool owner_released = false;
-  float flicker = 1;
-  bool dies = false;  // ends the slot once its requests are made
-
-  std::int32_t r() { return u.random.next(); }
-  void light(const ModelEffect& e, const Vec3& colour, std::int32_t radius) const {
-    if (u.terrain) u.terrain->add_light(e.position[0], e.position[1], colour, radius);
-  }
-  void sprite(const ModelEffect& e, effects::EffectKind kind, std::uint32_t sub_kind, float scale) const {
-    u.effects.create(u.random, u.time, kind, e.position, e.angle, e.light, sub_kind, scale);
-  }
-};
+using namespace detail;
 
 // Kinds that neither animate nor move.
 bool still(const ModelEffect& e) {
@@ -87,19 +66,6 @@ void kind_174(Tick& t, ModelEffect& e) {
   t.u.effects.push_sprite_request(1957, e.position, 1, c, 0, 0);
 }
 
-constexpr float no_ground = -3.4028235e38f;
-float ground(const Tick& t, float x, float y) { return t.u.terrain ? t.u.terrain->height_at(x, y) : no_ground; }
-
-ModelEffectRequest request_at(const ModelEffect& e, ModelKind kind, std::int32_t sub_kind) {
-  ModelEffectRequest q;
-  q.kind = kind;
-  q.sub_kind = sub_kind;
-  q.position = e.position;
-  q.angle = e.angle;
-  q.light = e.light;
-  return q;
-}
-
 // Stone coffin lids thrown off and falling.
 void coffin(Tick& t, ModelEffect& e) {
   const float vz = e.velocity[2];
@@ -153,8 +119,6 @@ void debris(Tick& t, ModelEffect& e) {
     }
   }
 }
-
-bool towers(std::uint8_t map) { return (map >= 24 && map <= 29) || map == 36; }
 
 void stones(Tick& t, const ModelEffect& e, const Vec3& light) {
   for (int k = 0; k < 6; ++k) {
@@ -245,7 +209,7 @@ void blast_rock(Tick& t, ModelEffect& e) {
   if (t.u.terrain) t.u.terrain->add_light(x, y, {0.2f * t.flicker, 0.4f * t.flicker, t.flicker}, 2);
 }
 
-void behave_12_105(Tick& t, ModelEffect& e) {
+void behave_falling(Tick& t, ModelEffect& e) {
   switch (e.kind) {
     case 212: fire_rock(t, e); break;
     case 273: blast_rock(t, e); break;
@@ -318,19 +282,68 @@ void behave(Tick& t, ModelEffect& e) {
   const float fl = t.flicker;
   const std::int32_t sub = e.sub_kind;
   switch (e.kind) {
-    case 295:
-    case 296: coffin(t, e); break;
     case 218: case 219: case 220: case 241: case 242: case 244: case 245: case 257: case 258:
       debris(t, e);
       break;
-    case 212: case 243: case 246: case 273: case 322: case 323: case 325: behave_12_105(t, e); break;
+    case 212: case 243: case 246: case 273: case 322: case 323: case 325: behave_falling(t, e); break;
     case 174: kind_174(t, e); break;
+    case 179: wandering_light(t, e); break;
+    case 211:
+      if (sub == 0) crumbling(t, e);
+      break;
+    case 222:
+      if (sub == 4)
+        circle_bolts(t, e);
+      else
+        circle_quake(t, e);
+      break;
+    case 224: burning_cloud(t, e); break;
+    case 225:
+      if (sub >= 3 && sub <= 7)
+        storm_ground(t, e);
+      else
+        storm_cloud(t, e);
+      break;
+    case 271: emitter(t, e); break;
+    case 272: circling_smoke(t, e); break;
+    case 279: burrower(t, e); break;
+    case 280: case 281: case 282: case 283: case 284: case 285: case 286: case 287: update_earthquake(t, e); break;
+    case 311: rising_wave(t, e); break;
+    case 312: homing_skull(t, e); break;
+    case 363:
+      if (sub == 1) lightning_fade(e);
+      break;
+    case 1957:
+      if (sub == 0) falling_flare(t, e);
+      if (sub == 3) circling_link(t, e);
+      break;
+    case 1987: falling_spark(t, e); break;
+    case 2007:
+      if (sub == 1 || sub == 2)
+        fire_ring(t, e);
+      else
+        burning_ground(t, e);
+      break;
+    case 2062:
+      if (sub == 0) flicker_sparks(t, e);
+      break;
+    case 2069:
+      if (sub == 1) orbit_trails(t, e);
+      break;
+    case 2071:
+      if (sub >= 1 && sub <= 3) converging_trails(t, e);
+      break;
+    case 2074: held_sparks(t, e); break;
+    case 2078: drifting_ember(t, e); break;
     case 213:
       e.brightness = e.alpha = f(e.life) * 0.1f;
       t.light(e, {0.3f * fl, fl, 0.6f * fl}, 2);
       break;
     case 221:
-      if (sub == 1) break;
+      if (sub == 1) {
+        circle_burst(t, e);
+        break;
+      }
       e.brightness = f(sub == 3 ? (e.life <= 10 ? e.life : 30 - e.life) : e.life) * 0.1f;
       break;
     case 274:
@@ -436,6 +449,23 @@ void behave(Tick& t, ModelEffect& e) {
   }
 }
 
+// The kinds that run before the arrows and waves are asked.
+bool runs_first(const ModelEffect& e) {
+  return e.kind == 295 || e.kind == 296 || (e.kind >= 314 && e.kind <= 321) || e.kind == 324 ||
+         (e.kind == 325 && e.sub_kind == 2);
+}
+
+void behave_first(Tick& t, ModelEffect& e) {
+  if (e.kind == 295 || e.kind == 296)
+    coffin(t, e);
+  else if (e.kind == 324)
+    dissolving_figure(t, e);
+  else if (e.kind == 325)
+    behave_falling(t, e);
+  else
+    fragment(t, e);
+}
+
 }  // namespace
 
 void ModelEffects::update(ModelEffectUpdate& u) {
@@ -458,7 +488,13 @@ void ModelEffects::update(ModelEffectUpdate& u) {
     t.flicker = f((r & 3) + 7) * 0.1f;
     if (slots_[i].life <= 4) t.flicker = std::max(t.flicker - 0.2f * f(5 - slots_[i].life), 0.0f);
 
-    behave(t, slots_[i]);
+    {
+      ModelEffect& e = slots_[i];
+      if (runs_first(e))
+        behave_first(t, e);
+      else if (!update_arrow(t, e) && !update_waves(t, e))
+        behave(t, e);
+    }
 
     // A request may land in a slot above i and so be visited in this same
     // call; the reference to slot i is taken again afterwards.

@@ -409,7 +409,7 @@ struct Updater {
   effects::Effects fx;
   ModelEffectLookups nobody;
   float shake = 0;
-  ModelEffectUpdate update{random, fx, nobody, shake, nullptr, 0, {}, 0};
+  ModelEffectUpdate update{random, fx, nobody, shake, nullptr, 0, {}, 0, nullptr};
 };
 
 TEST(ModelEffectUpdate, AnimationPlaysOnceAndHolds) {
@@ -492,7 +492,8 @@ TEST(ModelEffectUpdate, FadesAndEnds) {
 TEST(ModelEffectUpdate, RequestsAboveTheSlotAreVisitedInTheSameCall) {
   ModelEffects pool;
   Updater u;
-  for (std::size_t k = 0; k < 30; ++k) pool.create(u.random, nullptr, nullptr, request(271, 0));
+  // Fillers that ask for nothing.
+  for (std::size_t k = 0; k < 30; ++k) pool.create(u.random, nullptr, nullptr, request(213, 0));
   const std::span<ModelEffect> slots = pool.effects();
   slots[10] = {};
   ASSERT_EQ(pool.create(u.random, nullptr, nullptr, request(325, 1)).slot, 10u);

@@ -143,7 +143,7 @@ void CharacterScene::update(float clock_ms) {
     const model_effects::ModelEffectLookups nobody;
     float shake = 0;
     model_effects::ModelEffectUpdate u{random, effects, nobody, shake, terrain ? &*terrain : nullptr, clock_ms, {},
-                                       scene_map};
+                                       scene_map, nullptr};
     model_effects.update(u);
   }
   // Trails know only the characters on show; what they ask of the world

@@ -169,7 +169,7 @@ void LoginScene::tick(float clock_ms) {
   {
     const model_effects::ModelEffectLookups nobody;
     float shake = 0;
-    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, nullptr, clock_ms, {}, scene_map};
+    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, nullptr, clock_ms, {}, scene_map, nullptr};
     model_effects.update(u);
   }
   const auto locate = [this](effects::EffectTarget) -> std::optional<effects::Vec3> {

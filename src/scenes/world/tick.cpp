@@ -295,7 +295,8 @@ void WorldScene::tick(float now) {
   // model effects
   {
     const SceneLookups lookups{*this};
-    model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map};
+    model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map,
+                                       objects.water ? &*objects.water : nullptr};
     model_effects.update(u);
   }
 
