@@ -1,7 +1,8 @@
 // Sixty ticks and frames of a small seeded scene of model effects (a stone
 // ring, two volleys of arrows, the creature that cracks the ground, a
 // circle quake, coffin lids, the spawner of winged heads and birds and the
-// figure it releases), recorded line by line: each slot a tick made, what
+// figure it releases, and a lightning item 6814 lying on the ground that
+// throws its particles every frame), recorded line by line: each slot a tick made, what
 // every tick left in the pools, a digest of the model passes and the
 // sprite requests of each frame, and the final random state. The record
 // lives beside the goldens (model_effects_scene.txt, rewritten by
@@ -129,6 +130,12 @@ std::string run_scene() {
     pool.create_arrows(random, &ground, &fx, shot, true, 0);
   };
   const auto make = [&](const ModelEffectRequest& q) { pool.create(random, &ground, &fx, q); };
+  // The ground item's pose: bone k stands k units up, enough bones for
+  // every one the item reads.
+  ItemModelEffects item_effects;
+  item_draw::ItemInstance lying;
+  lying.pose.bones.assign(108, model::BoneMatrix::identity());
+  for (std::size_t k = 0; k < lying.pose.bones.size(); ++k) lying.pose.bones[k].m[2][3] = static_cast<float>(k);
 
   for (int tick = 1; tick <= 60; ++tick) {
     const float now = static_cast<float>(tick) * 40;
@@ -178,6 +185,15 @@ std::string run_scene() {
     std::string sounds;
     for (std::uint16_t id : fx.sounds.ids()) sounds += fmt::format(" {}", id);
     fx.sounds.clear();
+
+    ItemParticleContext thrown;
+    thrown.effects = &fx;
+    thrown.model_effects = &pool;
+    thrown.random = &random;
+    thrown.frame_ticks = 1;
+    thrown.position = {centre[0] + 150, centre[1] - 150, centre[2]};
+    item_effects.item_particles(thrown, 6814, lying, now);
+    create_collected(thrown);
 
     gfx::DrawList list;
     const std::int64_t passes_before = pass.passes;
