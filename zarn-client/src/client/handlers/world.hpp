@@ -47,8 +47,8 @@ void end_walk(WorldState& w, WalkError why);
 asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Handler);
+asio::awaitable<Step> execute(GateContext& ctx, command::Gate& c, Handler);
+asio::awaitable<Step> execute(GateContext& ctx, command::Teleport& c, Handler);
 
 // ---- casting ----------------------------------------------------------------
 
@@ -93,10 +93,10 @@ asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler
 // What a fetched build part gives its waiter, by the answer's kind byte.
 command::RequestBuildPart::Reply build_part_result(std::uint8_t kind, Bytes data);
 
-asio::awaitable<Step> execute(ClientSession& session, command::QueryBuild& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::RequestBuildPart& c, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildAnswer& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildPart& m, Handler);
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::QueryBuild& c, Handler);
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::RequestBuildPart& c, Handler);
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildAnswer& m, Handler);
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildPart& m, Handler);
 
 // ---- area skill targets ---------------------------------------------------
 
