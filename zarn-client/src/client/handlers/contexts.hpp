@@ -119,6 +119,18 @@ struct SocialContext {
   Outbox out;
 };
 
+// The hero's numbers and the support skills (numbers.cpp, support.cpp):
+// the world, the hero's object id, the view they publish, the events, the
+// clock, the writes.
+struct HeroContext {
+  WorldState* world;  // none outside the world
+  std::uint16_t oid;
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+  Outbox out;
+};
+
 struct Contexts {
   static BuildChannelContext build_channel(ClientSession& s) {
     return {s.phase_, s.build_waiters_, *s.shared_.clock, Outbox(s)};
@@ -132,6 +144,9 @@ struct Contexts {
   }
   static SocialContext social(ClientSession& s) {
     return {s.world(), s.oid(), Publisher(s), s.shared_.events, s.shared_.terrain, *s.shared_.clock, Outbox(s)};
+  }
+  static HeroContext hero(ClientSession& s) {
+    return {s.world(), s.oid(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
   }
   static NoticeContext notices(ClientSession& s) {
     return {s.phase_, s.world(), s.shared_.config, s.shared_.events, *s.shared_.ping, *s.shared_.clock, s.ping_tick()};

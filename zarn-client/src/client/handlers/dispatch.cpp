@@ -50,6 +50,9 @@ asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
   } else if constexpr (executes_in<SocialContext, T>) {
     auto ctx = Contexts::social(session);
     co_return co_await execute(ctx, command, Handler{});
+  } else if constexpr (executes_in<HeroContext, T>) {
+    auto ctx = Contexts::hero(session);
+    co_return co_await execute(ctx, command, Handler{});
   } else {
     co_return co_await execute(session, command, Handler{});
   }
@@ -71,6 +74,9 @@ asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
     co_return co_await handle(ctx, message, Handler{});
   } else if constexpr (handles_in<SocialContext, T>) {
     auto ctx = Contexts::social(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<HeroContext, T>) {
+    auto ctx = Contexts::hero(session);
     co_return co_await handle(ctx, message, Handler{});
   } else {
     co_return co_await handle(session, message, Handler{});

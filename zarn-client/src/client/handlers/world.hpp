@@ -84,9 +84,9 @@ std::expected<void, AttackError> check_buff(const WorldState& w, std::uint16_t h
                                             std::uint16_t target);
 std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t skill);
 
-asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Buff& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Summon& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Raven& c, Handler);
 
 // ---- the build channel ------------------------------------------------------
 
@@ -110,18 +110,18 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& 
 
 // ---- combat and the hero's numbers ------------------------------------------
 
-void apply_hit(ClientSession& session, const proto::msg::Hit& m);
+void apply_hit(HeroContext& ctx, const proto::msg::Hit& m);
 // The hero's death, once per life.
-void hero_died(ClientSession& session);
+void hero_died(HeroContext& ctx);
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Hit& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Experience& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::DrinkBuff& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Hit& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Experience& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::LevelUp& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::StatAdded& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::DrinkBuff& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::SkillKeys& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::PetInfo& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::RavenStance& m, Handler);
 
 // ---- relocation, map and terrain changes ------------------------------------
 
