@@ -23,7 +23,7 @@
 
 #include <support/connectors.hpp>
 #include <support/manual_clock.hpp>
-#include <support/session_harness.hpp>
+#include <support/test_config.hpp>
 
 namespace {
 thread_local std::uint64_t allocations = 0;

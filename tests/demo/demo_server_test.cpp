@@ -21,7 +21,7 @@
 
 #include <kit/process.hpp>
 #include <support/game_data_writers.hpp>
-#include <support/session_harness.hpp>
+#include <support/test_config.hpp>
 
 #include "appearance.hpp"
 #include "demo_game.hpp"

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/selection.hpp>
+#include <zarn_client/client/printable.hpp>
 #include <zarn_client/proto/msg/reader.hpp>
 #include <zarn_client/proto/msg/text.hpp>
 #include <zarn_client/rules.hpp>

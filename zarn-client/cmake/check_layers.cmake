@@ -1,14 +1,51 @@
-# Fails when a file of the client library includes one of a higher layer.
+# Fails when a file of the client library includes one of a higher layer,
+# when a public header includes a private one, or when a file of the
+# application includes one of the library's private headers.
 #
-#   cmake -DROOT=<zarn-client folder> -P check_layers.cmake
+#   cmake -DROOT=<zarn-client folder> [-DAPP=<application folder>] -P check_layers.cmake
 #
 # The layers and the path rules that place a file are in layers.cmake, which
-# the build uses to give each layer its own library.
+# the build uses to give each layer its own library. Every header under the
+# library's src/ is private (the engine's session, world state, runner and
+# handlers among them); the application's folders (src, include, tests,
+# tools, bench, fuzz under APP) build through include/ alone.
 if(NOT ROOT)
   message(FATAL_ERROR "ROOT is not set")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
+# The path under ${ROOT}/src an include line of `file` reaches, or "" when it
+# reaches no private header. A quoted include is looked for beside the file
+# first, then on the include path, where src/ stands for the library's own
+# files and its tests; an include of <zarn_client/...> that names no public
+# header but a private one is a header moved out of include/.
+function(private_target file line out)
+  set(${out} "" PARENT_SCOPE)
+  get_filename_component(dir "${file}" DIRECTORY)
+  if(line MATCHES "<zarn_client/([^>]+)>")
+    set(name "${CMAKE_MATCH_1}")
+    if(NOT EXISTS "${ROOT}/include/zarn_client/${name}" AND EXISTS "${ROOT}/src/${name}")
+      set(${out} "${name}" PARENT_SCOPE)
+    endif()
+  elseif(line MATCHES "<([^>]+)>")
+    set(name "${CMAKE_MATCH_1}")
+    if(EXISTS "${ROOT}/src/${name}" AND NOT IS_DIRECTORY "${ROOT}/src/${name}")
+      set(${out} "${name}" PARENT_SCOPE)
+    endif()
+  elseif(line MATCHES "\"([^\"]+)\"")
+    set(name "${CMAKE_MATCH_1}")
+    get_filename_component(beside "${dir}/${name}" ABSOLUTE)
+    if(EXISTS "${beside}")
+      file(RELATIVE_PATH rel "${ROOT}/src" "${beside}")
+      if(NOT rel MATCHES "^\\.\\./")
+        set(${out} "${rel}" PARENT_SCOPE)
+      endif()
+    elseif(EXISTS "${ROOT}/src/${name}")
+      set(${out} "${name}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
 
 file(GLOB_RECURSE headers RELATIVE ${ROOT}/include/zarn_client ${ROOT}/include/zarn_client/*.hpp)
 file(GLOB_RECURSE sources RELATIVE ${ROOT}/src ${ROOT}/src/*.hpp ${ROOT}/src/*.cpp)
@@ -35,12 +72,22 @@ foreach(entry IN LISTS files)
       set(target "${CMAKE_MATCH_1}")
     elseif(path MATCHES "^src/" AND line MATCHES "\"([^\"]+)\"")
       # A private header of the sources, by its path from the including
-      # file (the last MATCHES sets CMAKE_MATCH_1).
-      if(dir STREQUAL "")
-        set(target "${CMAKE_MATCH_1}")
-      else()
-        get_filename_component(target "${dir}/${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "/")
-        string(REGEX REPLACE "^/" "" target "${target}")
+      # file when it is there, else from src/ (the include path).
+      private_target("${ROOT}/${path}" "${line}" target)
+      if(target STREQUAL "")
+        if(dir STREQUAL "")
+          set(target "${CMAKE_MATCH_1}")
+        else()
+          get_filename_component(target "${dir}/${CMAKE_MATCH_1}" ABSOLUTE BASE_DIR "/")
+          string(REGEX REPLACE "^/" "" target "${target}")
+        endif()
+      endif()
+    endif()
+    if(path MATCHES "^include/")
+      private_target("${ROOT}/${path}" "${line}" hidden)
+      if(NOT hidden STREQUAL "")
+        list(APPEND faults "${path} (public) includes the private src/${hidden}")
+        continue()
       endif()
     endif()
     if(target STREQUAL "")
@@ -56,11 +103,41 @@ foreach(entry IN LISTS files)
   endforeach()
 endforeach()
 
+if(APP)
+  set(app_files "")
+  foreach(folder IN ITEMS src include tests tools bench fuzz)
+    file(GLOB_RECURSE found RELATIVE ${APP} ${APP}/${folder}/*.hpp ${APP}/${folder}/*.h ${APP}/${folder}/*.cpp)
+    list(APPEND app_files ${found})
+  endforeach()
+  foreach(path IN LISTS app_files)
+    file(STRINGS ${APP}/${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS lines)
+      math(EXPR checked "${checked} + 1")
+      private_target("${APP}/${path}" "${line}" hidden)
+      if(NOT hidden STREQUAL "")
+        list(APPEND faults "${path} (application) includes the private src/${hidden}")
+      elseif(line MATCHES "<(support/[^>]+)>" AND EXISTS "${ROOT}/tests/${CMAKE_MATCH_1}")
+        # A test helper of the library that stands on the engine (the
+        # session harness) is the library's tests' own.
+        set(helper "${CMAKE_MATCH_1}")
+        file(STRINGS ${ROOT}/tests/${helper} helper_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        foreach(helper_line IN LISTS helper_lines)
+          private_target("${ROOT}/tests/${helper}" "${helper_line}" hidden)
+          if(NOT hidden STREQUAL "")
+            list(APPEND faults "${path} (application) includes ${helper}, which includes the private src/${hidden}")
+            break()
+          endif()
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
 if(checked EQUAL 0)
   message(FATAL_ERROR "no includes found under ${ROOT}: wrong folder?")
 endif()
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "a lower layer includes a higher one:\n  ${text}")
+  message(FATAL_ERROR "the layers do not hold:\n  ${text}")
 endif()
 message(STATUS "layers hold: ${checked} includes checked")

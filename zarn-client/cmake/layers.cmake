@@ -3,7 +3,8 @@
 # one below it. A file's layer comes from its path under include/zarn_client/
 # or src/, the first pattern that matches; a source sits with its header.
 #   0 bytes and text   bytes, forms, gbk, unicode, log, types, item_code, the cipher
-#   1 plain values     the client's values, names, roam modes, updates, clock
+#   1 plain values     the client's values, names, roam modes, updates, clock,
+#                      the printable form of peer text
 #   2 frames           streams, channels, frames
 #   3 messages         message bodies and decoding, the login body, and the
 #                      client's checks, errors and configuration, which use
@@ -20,7 +21,7 @@ set(layer_libraries zarn_client_bytes zarn_client_values zarn_client_frames zarn
 function(layer_of rel out)
   if(rel MATCHES "^client/client\\.(hpp|cpp)$" OR rel MATCHES "^client/api/")
     set(${out} 6 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/(values|name_error|roam|update|clock)\\.(hpp|cpp)$")
+  elseif(rel MATCHES "^client/(values|name_error|roam|update|clock|printable)\\.(hpp|cpp)$")
     set(${out} 1 PARENT_SCOPE)
   elseif(rel MATCHES "^client/(checks|errors|config)\\.(hpp|cpp)$")
     set(${out} 3 PARENT_SCOPE)

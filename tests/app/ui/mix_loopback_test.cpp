@@ -22,7 +22,7 @@
 #include <support/game_data_writers.hpp>
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
-#include <support/session_harness.hpp>
+#include <support/test_config.hpp>
 
 #include <kit/mix_windows.hpp>
 #include <kit/server_bodies.hpp>

@@ -26,7 +26,7 @@
 #include <support/game_data_writers.hpp>
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
-#include <support/session_harness.hpp>
+#include <support/test_config.hpp>
 
 #include <kit/quads.hpp>
 #include <kit/server_bodies.hpp>

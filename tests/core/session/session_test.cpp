@@ -23,7 +23,7 @@
 #include <support/connectors.hpp>
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
-#include <support/session_harness.hpp>
+#include <support/test_config.hpp>
 
 namespace zarn_3d::session {
 namespace {

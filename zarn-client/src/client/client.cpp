@@ -4,7 +4,7 @@
 #include <asio/detached.hpp>
 #include <asio/strand.hpp>
 
-#include <zarn_client/client/runner.hpp>
+#include "client/runner.hpp"
 
 namespace zarn_client::client {
 

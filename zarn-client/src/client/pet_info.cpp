@@ -1,12 +1,11 @@
 // Pet and raven items: which levels to ask the server for, and which to
 // forget once their item went.
 
-#include <zarn_client/client/session.hpp>
-
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "client/session.hpp"
 #include "wire.hpp"
 
 namespace zarn_client::client {

@@ -1,4 +1,4 @@
-#include <zarn_client/client/runner.hpp>
+#include "client/runner.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include <zarn_client/client/session.hpp>
+#include "client/session.hpp"
 
 #include <algorithm>
 #include <array>
@@ -407,7 +407,7 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
       due[ReplyT] = w->next_reply_deadline();
       due[DrinkT] = w->drink_until;
     }
-    due[BuildT] = next_build_deadline();
+    due[BuildT] = build_waiters_.next_deadline();
     const bool housekeeping = std::holds_alternative<phase::ChoosingCharacter>(phase_) ||
                               std::holds_alternative<phase::Editing>(phase_) ||
                               std::holds_alternative<phase::InWorld>(phase_);
@@ -463,7 +463,7 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
           expire_replies(t);
           break;
         case BuildT:
-          expire_build_waiters(t);
+          build_waiters_.expire(t);
           break;
         case DrinkT:
           if (auto* w = world()) w->drink_until.reset();

@@ -1,8 +1,6 @@
 // The hero's own numbers and the view the session publishes: built whole
 // from the world state, or edited in place for the hero and a few objects.
 
-#include <zarn_client/client/session.hpp>
-
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -10,6 +8,7 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/rules.hpp>
 
+#include "client/session.hpp"
 #include "view_fields.hpp"
 
 namespace zarn_client::client {

@@ -1,9 +1,9 @@
 // The world state's own bookkeeping: reply deadlines, the capped lists and
 // the names of objects that went.
 
-#include <zarn_client/client/session.hpp>
-
 #include <algorithm>
+
+#include "client/session.hpp"
 
 namespace zarn_client::client {
 

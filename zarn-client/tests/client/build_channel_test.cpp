@@ -15,8 +15,7 @@
 #include <support/session_harness.hpp>
 
 #include "../login/bodies.hpp"
-
-#include "../../src/client/handlers/world.hpp"
+#include "client/handlers/world.hpp"
 
 namespace zarn_client::client {
 namespace {
@@ -87,7 +86,7 @@ TEST(BuildChannel, AQueryAtTheCharacterListIsAnsweredByTheWholeAnswerAndANewerOn
   proto::msg::BuildAnswer expected;
   expected.version = {4, 5, 6};
   EXPECT_EQ(second.try_receive(), QueryReply(expected));
-  EXPECT_FALSE(h.session->has_build_query());
+  EXPECT_FALSE(h.session->build_waiters().has_query());
 }
 
 TEST(BuildChannel, APartsAnswerKindDecidesItsResult) {
@@ -131,8 +130,8 @@ TEST(BuildChannel, APartAnswersOnlyTheFetchOfBothItsNumbers) {
   h.settle();
   EXPECT_FALSE(a.try_receive());
   EXPECT_EQ(b.try_receive(), PartReply(Bytes{9}));
-  ASSERT_EQ(h.session->build_fetches().size(), 1u);
-  EXPECT_EQ(h.session->build_fetches().front().second, 2u);
+  ASSERT_EQ(h.session->build_waiters().fetches().size(), 1u);
+  EXPECT_EQ(h.session->build_waiters().fetches().front().second, 2u);
 }
 
 TEST(BuildChannel, AnUnansweredRequestGetsNoAnswerAfterItsWaitInAnyPhase) {
@@ -153,8 +152,8 @@ TEST(BuildChannel, AnUnansweredRequestGetsNoAnswerAfterItsWaitInAnyPhase) {
     EXPECT_FALSE(f.try_receive());
     h.advance(1ms);
     EXPECT_EQ(f.try_receive(), PartReply(std::unexpected(UpdateError(UpdateError::Kind::NoReply))));
-    EXPECT_TRUE(h.session->build_fetches().empty());
-    EXPECT_FALSE(h.session->next_build_deadline());
+    EXPECT_TRUE(h.session->build_waiters().fetches().empty());
+    EXPECT_FALSE(h.session->build_waiters().next_deadline());
     // A late answer finds nobody waiting and changes nothing.
     h.server.send_c2(part_body(0, 1, 2, {9}));
     h.settle();

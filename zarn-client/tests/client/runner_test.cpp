@@ -1,5 +1,4 @@
 #include <zarn_client/client/client.hpp>
-#include <zarn_client/client/runner.hpp>
 
 #include <regex>
 
@@ -16,6 +15,8 @@
 #include <support/manual_clock.hpp>
 #include <support/run.hpp>
 #include <support/session_harness.hpp>
+
+#include "client/runner.hpp"
 
 namespace zarn_client::client {
 namespace {

@@ -1,10 +1,11 @@
-#include <zarn_client/client/session.hpp>
 
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
 
 #include <support/session_harness.hpp>
+
+#include "client/session.hpp"
 
 namespace zarn_client::client {
 namespace {

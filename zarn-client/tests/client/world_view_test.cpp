@@ -1,4 +1,3 @@
-#include <zarn_client/client/session.hpp>
 
 #include <array>
 #include <map>
@@ -12,7 +11,8 @@
 
 #include <support/session_harness.hpp>
 
-#include "../../src/client/view_fields.hpp"
+#include "client/session.hpp"
+#include "client/view_fields.hpp"
 
 namespace zarn_client::client {
 namespace {
@@ -116,27 +116,29 @@ TEST(PendingReplies, SettingATakenSlotClosesTheOlderWaiter) {
 }
 
 TEST(BuildChannel, ANewQueryClosesTheOldOneAndGoneFetchesAreSwept) {
-  SessionHarness h;
+  BuildWaiters waiters;
+  const Instant now{};
   auto [q1_tx, q1_rx] = sync::oneshot::make<command::QueryBuild::Reply>();
   auto [q2_tx, q2_rx] = sync::oneshot::make<command::QueryBuild::Reply>();
-  h.session->set_build_query(std::move(q1_tx));
-  h.session->set_build_query(std::move(q2_tx));
+  waiters.set_query(std::move(q1_tx), now);
+  waiters.set_query(std::move(q2_tx), now);
   EXPECT_TRUE(q1_rx.closed());
   EXPECT_FALSE(q2_rx.closed());
 
   {
     auto [tx, rx] = sync::oneshot::make<command::RequestBuildPart::Reply>();
-    h.session->add_build_fetch({1, 2, std::move(tx)});
+    waiters.add_fetch({1, 2, std::move(tx)}, now);
   }  // its waiter gave up
   auto [a_tx, a_rx] = sync::oneshot::make<command::RequestBuildPart::Reply>();
   auto [b_tx, b_rx] = sync::oneshot::make<command::RequestBuildPart::Reply>();
-  h.session->add_build_fetch({3, 4, std::move(a_tx)});
-  h.session->add_build_fetch({5, 6, std::move(b_tx)});
-  ASSERT_EQ(h.session->build_fetches().size(), 2u);
-  EXPECT_TRUE(h.session->answer_build_part(3, 4, Bytes{9}));
+  waiters.add_fetch({3, 4, std::move(a_tx)}, now);
+  waiters.add_fetch({5, 6, std::move(b_tx)}, now);
+  ASSERT_EQ(waiters.fetches().size(), 2u);
+  EXPECT_TRUE(waiters.answer_part(3, 4, Bytes{9}));
   EXPECT_EQ(a_rx.try_receive(), command::RequestBuildPart::Reply(Bytes{9}));
-  EXPECT_FALSE(h.session->answer_build_part(3, 4, Bytes{9}));
-  EXPECT_EQ(h.session->build_fetches().front().first, 5u);
+  EXPECT_FALSE(waiters.answer_part(3, 4, Bytes{9}));
+  EXPECT_EQ(waiters.fetches().front().first, 5u);
+  EXPECT_EQ(waiters.next_deadline(), now + build_answer_wait);
 }
 
 // A field added to WorldView or HeroState must be copied by the lists in

@@ -14,11 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/types.hpp>
 
 #include <support/server_messages.hpp>
 #include <support/session_harness.hpp>
+
+#include "client/session.hpp"
 
 namespace items_test {
 

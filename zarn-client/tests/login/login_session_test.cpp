@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_client/client/selection.hpp>
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/zarndec/keys.hpp>
@@ -12,6 +10,8 @@
 #include <support/session_harness.hpp>
 
 #include "bodies.hpp"
+#include "client/selection.hpp"
+#include "client/session.hpp"
 
 namespace zarn_client::client {
 namespace {

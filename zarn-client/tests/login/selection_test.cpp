@@ -1,8 +1,9 @@
-#include <zarn_client/client/selection.hpp>
 
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
+
+#include "client/selection.hpp"
 
 namespace zarn_client::client::session {
 namespace {

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
 #include <support/session_harness.hpp>
 
-#include "../../src/client/handlers/dispatch.hpp"
+#include "client/handlers/dispatch.hpp"
+#include "client/session.hpp"
 
 namespace social_kit {
 

@@ -8,15 +8,6 @@
 
 namespace support {
 
-zc::ClientConfig test_config() {
-  auto c = zc::ClientConfig::make("127.0.0.1:55901", "tester", "secret");
-  c.status_secs = 0;
-  // Empty tables: tests never read game data from disk.
-  c.monsters = std::make_shared<const zarn_client::monsters::MonsterTable>();
-  c.item_attrs = std::make_shared<const zarn_client::items::ItemAttrTable>();
-  return c;
-}
-
 WorldBuilder::WorldBuilder() : world_(std::make_unique<zc::WorldState>()) { world_->name = "hero"; }
 
 WorldBuilder& WorldBuilder::named(std::string name) {

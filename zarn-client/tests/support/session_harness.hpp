@@ -22,18 +22,18 @@
 #include <asio/io_context.hpp>
 
 #include <zarn_client/client/config.hpp>
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
 #include <support/manual_clock.hpp>
 #include <support/memory_connection.hpp>
 #include <support/run.hpp>
+#include <support/test_config.hpp>
+
+#include "client/session.hpp"
 
 namespace support {
 
 namespace zc = zarn_client::client;
-
-zc::ClientConfig test_config();
 
 // A world state for tests, filled step by step.
 class WorldBuilder {

@@ -6,7 +6,7 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/monsters.hpp>
 
-#include "../../src/client/handlers/view_merge.hpp"
+#include "client/handlers/view_merge.hpp"
 #include "world_kit.hpp"
 
 namespace zarn_client::client {

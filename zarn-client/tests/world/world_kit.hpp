@@ -12,7 +12,7 @@
 #include <support/game_data_writers.hpp>
 #include <support/session_harness.hpp>
 
-#include "../../src/client/handlers/world.hpp"
+#include "client/handlers/world.hpp"
 
 namespace world_kit {
 

@@ -23,7 +23,7 @@
 #include <zarn_client/client/connector.hpp>
 #include <zarn_client/client/errors.hpp>
 #include <zarn_client/client/events.hpp>
-#include <zarn_client/client/session.hpp>
+#include <zarn_client/client/handle_types.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/sync/channel.hpp>
 

@@ -42,19 +42,19 @@ command::RequestBuildPart::Reply build_part_result(std::uint8_t kind, Bytes data
   return std::unexpected(UpdateError(UpdateError::Kind::BadRequest));
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::QueryBuild& c, Handler) {
-  if (before_login(session.phase())) {
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::QueryBuild& c, Handler) {
+  if (before_login(ctx.phase)) {
     c.reply.send(std::unexpected(UpdateError(UpdateError::Kind::NotConnected)));
     co_return std::nullopt;
   }
   // The text goes out as its bytes are; the body keeps the first 64.
   const Bytes body = proto::msg::fa01_request(c.version, text_bytes(c.text));
-  session.set_build_query(std::move(c.reply));
-  co_return co_await session.send_c1(body);
+  ctx.waiters.set_query(std::move(c.reply), ctx.clock.now());
+  co_return co_await ctx.out.c1(body);
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::RequestBuildPart& c, Handler) {
-  if (before_login(session.phase())) {
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::RequestBuildPart& c, Handler) {
+  if (before_login(ctx.phase)) {
     c.reply.send(std::unexpected(UpdateError(UpdateError::Kind::NotConnected)));
     co_return std::nullopt;
   }
@@ -63,23 +63,23 @@ asio::awaitable<Step> execute(ClientSession& session, command::RequestBuildPart&
   fetch.first = c.first;
   fetch.second = c.second;
   fetch.reply = std::move(c.reply);
-  session.add_build_fetch(std::move(fetch));
-  co_return co_await session.send_c1(body);
+  ctx.waiters.add_fetch(std::move(fetch), ctx.clock.now());
+  co_return co_await ctx.out.c1(body);
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildAnswer& m, Handler) {
-  session.answer_build_query(std::move(m));
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildAnswer& m, Handler) {
+  ctx.waiters.answer_query(std::move(m));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildPart& m, Handler) {
-  session.answer_build_part(m.first, m.second, build_part_result(m.kind, std::move(m.data)));
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildPart& m, Handler) {
+  ctx.waiters.answer_part(m.first, m.second, build_part_result(m.kind, std::move(m.data)));
   co_return std::nullopt;
 }
 
 }  // namespace zarn_client::client::handlers
 
-// The waiters themselves, kept by the session across phases.
+// The waiters themselves, which the session keeps across phases.
 namespace zarn_client::client {
 
 namespace {
@@ -89,21 +89,21 @@ spdlog::logger& logger() { return log::get(target); }
 
 // ---- the build channel ---------------------------------------------------
 
-void ClientSession::set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply) {
-  build_query_.reset();
-  build_query_.emplace(BuildQuery{std::move(reply), now() + build_answer_wait});
+void BuildWaiters::set_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply, Instant now) {
+  query_.reset();
+  query_.emplace(BuildQuery{std::move(reply), now + build_answer_wait});
 }
 
-void ClientSession::add_build_fetch(BuildFetch fetch) {
-  std::erase_if(build_fetches_, [](const BuildFetch& f) { return f.reply.is_closed(); });
-  fetch.deadline = now() + build_answer_wait;
-  build_fetches_.push_back(std::move(fetch));
+void BuildWaiters::add_fetch(BuildFetch fetch, Instant now) {
+  std::erase_if(fetches_, [](const BuildFetch& f) { return f.reply.is_closed(); });
+  fetch.deadline = now + build_answer_wait;
+  fetches_.push_back(std::move(fetch));
 }
 
-bool ClientSession::answer_build_query(proto::msg::BuildAnswer answer) {
-  if (!build_query_) return false;
-  auto query = std::move(*build_query_);
-  build_query_.reset();
+bool BuildWaiters::answer_query(proto::msg::BuildAnswer answer) {
+  if (!query_) return false;
+  auto query = std::move(*query_);
+  query_.reset();
   query.reply.send(std::move(answer));
   return true;
 }
@@ -118,38 +118,37 @@ BuildFetch take_fetch(std::vector<BuildFetch>& fetches, std::size_t i) {
 }
 }  // namespace
 
-bool ClientSession::answer_build_part(std::uint32_t first, std::uint32_t second,
-                                      command::RequestBuildPart::Reply reply) {
-  for (std::size_t i = 0; i < build_fetches_.size(); ++i) {
-    if (build_fetches_[i].first != first || build_fetches_[i].second != second) continue;
-    take_fetch(build_fetches_, i).reply.send(std::move(reply));
+bool BuildWaiters::answer_part(std::uint32_t first, std::uint32_t second, command::RequestBuildPart::Reply reply) {
+  for (std::size_t i = 0; i < fetches_.size(); ++i) {
+    if (fetches_[i].first != first || fetches_[i].second != second) continue;
+    take_fetch(fetches_, i).reply.send(std::move(reply));
     return true;
   }
   return false;
 }
 
-std::optional<Instant> ClientSession::next_build_deadline() const {
+std::optional<Instant> BuildWaiters::next_deadline() const {
   std::optional<Instant> earliest;
-  if (build_query_) earliest = build_query_->deadline;
-  for (const auto& f : build_fetches_)
+  if (query_) earliest = query_->deadline;
+  for (const auto& f : fetches_)
     if (!earliest || f.deadline < *earliest) earliest = f.deadline;
   return earliest;
 }
 
-void ClientSession::expire_build_waiters(Instant at) {
+void BuildWaiters::expire(Instant at) {
   const UpdateError no_answer(UpdateError::Kind::NoReply);
-  if (build_query_ && build_query_->deadline <= at) {
+  if (query_ && query_->deadline <= at) {
     logger().debug("build query: no answer");
-    auto query = std::move(*build_query_);
-    build_query_.reset();
+    auto query = std::move(*query_);
+    query_.reset();
     query.reply.send(std::unexpected(no_answer));
   }
-  for (std::size_t i = 0; i < build_fetches_.size();) {
-    if (build_fetches_[i].deadline > at) {
+  for (std::size_t i = 0; i < fetches_.size();) {
+    if (fetches_[i].deadline > at) {
       ++i;
       continue;
     }
-    auto fetch = take_fetch(build_fetches_, i);
+    auto fetch = take_fetch(fetches_, i);
     logger().debug("build part {}/{}: no answer", fetch.first, fetch.second);
     fetch.reply.send(std::unexpected(no_answer));
   }

@@ -1,10 +1,10 @@
 // The character commands, leaving the world, chat lines and whispers.
 
+#include "client/selection.hpp"
 #include "login.hpp"
 
 #include <algorithm>
 
-#include <zarn_client/client/selection.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 

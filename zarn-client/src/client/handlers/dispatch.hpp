@@ -6,10 +6,12 @@
 // A family declares, in its own header below (login.hpp, world.hpp,
 // items.hpp, social.hpp), one overload per command or message it takes:
 //
-//   asio::awaitable<Step> execute(ClientSession&, command::Walk&, Handler);
-//   asio::awaitable<Step> handle(ClientSession&, proto::msg::Walked&, Handler);
+//   asio::awaitable<Step> execute(GateContext&, command::Gate&, Handler);
+//   asio::awaitable<Step> handle(NoticeContext&, proto::msg::Chat&, Handler);
 //
-// and defines them in its own source files. Anything without an overload
+// and defines them in its own source files. The first parameter is the
+// family's context (contexts.hpp), which the dispatcher makes from the
+// session; families not yet given one take the ClientSession itself. Anything without an overload
 // falls to the fallbacks in dispatch.cpp: a command is answered with its
 // family's not-connected error (no waiter is left hanging), a message is
 // dropped. No central table needs editing when a family grows.
@@ -17,8 +19,10 @@
 #include <asio/awaitable.hpp>
 
 #include <zarn_client/client/command.hpp>
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
+
+#include "client/session.hpp"
+#include "contexts.hpp"
 
 namespace zarn_client::client::handlers {
 

@@ -40,9 +40,9 @@ const ItemData* entry_item(const WorldState& w, std::uint8_t slot, std::uint8_t 
 // already waiting. The error type's Kind names the same variants in all
 // three families. Gives the world state when they pass.
 template <class C, class SlotOf>
-WorldState* entry_checks(ClientSession& s, C& c, SlotOf slot_of) {
+WorldState* entry_checks(SocialContext& ctx, C& c, SlotOf slot_of) {
   using Kind = typename C::Error::Kind;
-  auto* w = s.world();
+  auto* w = ctx.world;
   if (!w) {
     fail(c, Kind::NotInWorld);
     return nullptr;
@@ -82,20 +82,20 @@ bool same_castle_state(const msg::CastleState& a, const msg::CastleState& b) {
 
 // ---- entry commands ---------------------------------------------------------
 
-asio::awaitable<Step> execute(ClientSession& s, command::EnterCastleRun& c, Handler) {
-  auto* w = entry_checks(s, c, [](WorldState& w) -> auto& { return w.pending.castle_entry; });
+asio::awaitable<Step> execute(SocialContext& ctx, command::EnterCastleRun& c, Handler) {
+  auto* w = entry_checks(ctx, c, [](WorldState& w) -> auto& { return w.pending.castle_entry; });
   if (!w) co_return std::nullopt;
   if (!entry_item(*w, c.slot, 13, 18)) {
     fail(c, CastleEntryError::Kind::NoCloak);
     co_return std::nullopt;
   }
   logger().info("entering Ashen Keep {} with the cloak in slot {}", c.run, c.slot);
-  w->pending.castle_entry.set(c.run, std::move(c.reply), s.shared().clock->now(), entry_wait);
-  co_return co_await s.send_c1(msg::enter_castle_run(c.run, c.slot));
+  w->pending.castle_entry.set(c.run, std::move(c.reply), ctx.clock.now(), entry_wait);
+  co_return co_await ctx.out.c1(msg::enter_castle_run(c.run, c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::EnterSquareRun& c, Handler) {
-  auto* w = entry_checks(s, c, [](WorldState& w) -> auto& { return w.pending.square_entry; });
+asio::awaitable<Step> execute(SocialContext& ctx, command::EnterSquareRun& c, Handler) {
+  auto* w = entry_checks(ctx, c, [](WorldState& w) -> auto& { return w.pending.square_entry; });
   if (!w) co_return std::nullopt;
   if (!entry_item(*w, c.slot, 14, 19)) {
     fail(c, SquareEntryError::Kind::NoTicket);
@@ -108,13 +108,13 @@ asio::awaitable<Step> execute(ClientSession& s, command::EnterSquareRun& c, Hand
     co_return std::nullopt;
   }
   logger().info("entering Gloam Court {} with the ticket in slot {}", c.run, c.slot);
-  w->pending.square_entry.set({}, std::move(c.reply), s.shared().clock->now(), entry_wait);
+  w->pending.square_entry.set({}, std::move(c.reply), ctx.clock.now(), entry_wait);
   w->square_pending = {1, c.run};
-  co_return co_await s.send_c1(msg::enter_square_run(static_cast<std::uint8_t>(c.run - 1), c.slot));
+  co_return co_await ctx.out.c1(msg::enter_square_run(static_cast<std::uint8_t>(c.run - 1), c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::EnterFortressRun& c, Handler) {
-  auto* w = entry_checks(s, c, [](WorldState& w) -> auto& { return w.pending.fortress_entry; });
+asio::awaitable<Step> execute(SocialContext& ctx, command::EnterFortressRun& c, Handler) {
+  auto* w = entry_checks(ctx, c, [](WorldState& w) -> auto& { return w.pending.fortress_entry; });
   if (!w) co_return std::nullopt;
   const auto* armour = entry_item(*w, c.slot, 13, 29);
   if (!armour) {
@@ -123,12 +123,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::EnterFortressRun& c, Ha
   }
   const std::uint8_t level = armour->level;
   logger().info("entering 霜岭堡垒 with the 卫兵铠甲 +{} in slot {}", level, c.slot);
-  w->pending.fortress_entry.set({}, std::move(c.reply), s.shared().clock->now(), entry_wait);
-  co_return co_await s.send_c1(msg::enter_fortress_run(level, c.slot));
+  w->pending.fortress_entry.set({}, std::move(c.reply), ctx.clock.now(), entry_wait);
+  co_return co_await ctx.out.c1(msg::enter_fortress_run(level, c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::AskEventTime& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::AskEventTime& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, FortressTimeError::NotInWorld);
     co_return std::nullopt;
@@ -143,12 +143,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::AskEventTime& c, Handle
     fail(c, FortressTimeError::Unknown);
     co_return std::nullopt;
   }
-  w->pending.event_time.set(c.kind, std::move(c.reply), s.shared().clock->now(), entry_wait);
-  co_return co_await s.send_c1(msg::event_time_request(static_cast<std::uint8_t>(c.kind + 1), c.level));
+  w->pending.event_time.set(c.kind, std::move(c.reply), ctx.clock.now(), entry_wait);
+  co_return co_await ctx.out.c1(msg::event_time_request(static_cast<std::uint8_t>(c.kind + 1), c.level));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::AskFortressTime& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::AskFortressTime& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, FortressTimeError::NotInWorld);
     co_return std::nullopt;
@@ -157,14 +157,14 @@ asio::awaitable<Step> execute(ClientSession& s, command::AskFortressTime& c, Han
     fail(c, FortressTimeError::Busy);
     co_return std::nullopt;
   }
-  w->pending.fortress_time.set({}, std::move(c.reply), s.shared().clock->now(), entry_wait);
-  co_return co_await s.send_c1(msg::fortress_time_request(c.level));
+  w->pending.fortress_time.set({}, std::move(c.reply), ctx.clock.now(), entry_wait);
+  co_return co_await ctx.out.c1(msg::fortress_time_request(c.level));
 }
 
 // ---- entry and time answers -------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::CastleEntryRefused& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::CastleEntryRefused& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (auto refusal = refusal_of<CastleRefusal>(m.code, 6)) {
     logger().info("Ashen Keep entry refused: {}", debug_form(*refusal));
@@ -175,8 +175,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CastleEntryRefused& m, Handl
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::SquareEntry& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::SquareEntry& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const auto remembered = w->square_pending;
   w->square_pending[0] = 0;
@@ -187,12 +187,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::SquareEntry& m, Handler) {
     if (w->pos.map == 9 || w->pos.map == 32) w->square_run = remembered;
     w->pending.square_entry.answer({});
   }
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::FortressEntryRefused& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::FortressEntryRefused& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (auto refusal = refusal_of<FortressRefusal>(m.code, 7)) {
     logger().info("霜岭堡垒 entry refused: {}", debug_form(*refusal));
@@ -203,8 +203,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::FortressEntryRefused& m, Han
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::EventTime& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::EventTime& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const auto* kept = w->pending.event_time.tag();
   if (!kept) co_return std::nullopt;
@@ -216,8 +216,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::EventTime& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::FortressTime& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::FortressTime& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   w->pending.fortress_time.answer(FortressTime{m.value, m.extra});
   co_return std::nullopt;
@@ -225,87 +225,87 @@ asio::awaitable<Step> handle(ClientSession& s, msg::FortressTime& m, Handler) {
 
 // ---- states, countdowns and results ---------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::CastleState& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::CastleState& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   switch (m.state) {
     case 0:
       logger().info("Ashen Keep: the run begins");
       w->castle_run = m;
-      s.publish_view();
-      session::send_event(s.shared(), event::CastleRunBegins{});
+      ctx.publish.view();
+      ctx.events.send(event::CastleRunBegins{});
       break;
     case 2:
       if (!w->castle_run) break;
       w->castle_run.reset();
       logger().info("Ashen Keep: the run is over");
-      s.publish_view();
-      session::send_event(s.shared(), event::CastleRunOver{});
+      ctx.publish.view();
+      ctx.events.send(event::CastleRunOver{});
       break;
     case 3:
       logger().info("Ashen Keep: the bridge lowers");
-      session::send_event(s.shared(), event::CastleBridgeLowers{});
+      ctx.events.send(event::CastleBridgeLowers{});
       break;
     default:
       if (w->castle_run && same_castle_state(*w->castle_run, m)) break;
       w->castle_run = m;
-      s.publish_view();
+      ctx.publish.view();
       break;
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::Countdown& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(SocialContext& ctx, msg::Countdown& m, Handler) {
+  if (!ctx.world) co_return std::nullopt;
   logger().debug("countdown {}", msg::debug_form(m.phase));
-  session::send_event(s.shared(), event::Countdown{static_cast<std::uint8_t>(m.phase), m.code});
+  ctx.events.send(event::Countdown{static_cast<std::uint8_t>(m.phase), m.code});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::SquareCountdown& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(SocialContext& ctx, msg::SquareCountdown& m, Handler) {
+  if (!ctx.world) co_return std::nullopt;
   logger().debug("Gloam Court countdown {}", msg::debug_form(m.phase));
-  session::send_event(s.shared(), event::SquareCountdown{static_cast<std::uint8_t>(m.phase)});
+  ctx.events.send(event::SquareCountdown{static_cast<std::uint8_t>(m.phase)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::CastleResult& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(SocialContext& ctx, msg::CastleResult& m, Handler) {
+  if (!ctx.world) co_return std::nullopt;
   logger().info("Ashen Keep result: {} score {} exp {} zen {}", m.won ? "won" : "lost", m.score, m.experience,
                 m.money);
-  session::send_event(s.shared(), event::CastleResult(m));
+  ctx.events.send(event::CastleResult(m));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::SquareResult& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(SocialContext& ctx, msg::SquareResult& m, Handler) {
+  if (!ctx.world) co_return std::nullopt;
   const auto rank = m.rank == 0 ? std::optional<std::uint8_t>() : std::optional(m.rank);
   logger().info("Gloam Court result: rank {}, score {}", debug::value(rank), m.own ? m.own->value : 0u);
-  session::send_event(s.shared(), event::SquareResult(m));
+  ctx.events.send(event::SquareResult(m));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::FortressState& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::FortressState& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !in_fortress(*w)) co_return std::nullopt;
   auto& run = w->fortress_run;
   switch (m.kind) {
     case 3:
       logger().info("霜岭堡垒: the run begins");
       run = FortressRun{m.values, 3};
-      s.publish_view();
-      session::send_event(s.shared(), event::FortressRunBegins{});
+      ctx.publish.view();
+      ctx.events.send(event::FortressRunBegins{});
       break;
     case 4:
       if (run.state == 4 && run.values == m.values) break;
       run = FortressRun{m.values, 4};
-      s.publish_view();
+      ctx.publish.view();
       break;
     case 5:
       if (std::exchange(run.state, std::uint8_t{255}) == 255) break;
       logger().info("霜岭堡垒: the run is over for us");
-      s.publish_view();
-      session::send_event(s.shared(), event::FortressRunOver{});
+      ctx.publish.view();
+      ctx.events.send(event::FortressRunOver{});
       break;
     case 0:
     case 1:
@@ -316,19 +316,19 @@ asio::awaitable<Step> handle(ClientSession& s, msg::FortressState& m, Handler) {
       const auto ring = static_cast<FortressRing>(m.kind);
       logger().info("霜岭堡垒: the {} ring falls", debug_form(ring));
       const auto walls = fortress_ring(ring);
-      if (auto terrain = s.shared().terrain) {
+      if (auto terrain = ctx.terrain) {
         std::lock_guard lock(terrain->mutex);
         terrain->cache.apply_rects(w->pos.map, 0x08, false, walls);
       }
-      s.publish_view();
+      ctx.publish.view();
       event::TerrainChanged changed;
       for (const auto& r : walls) changed.rects.push_back({r.x1, r.y1, r.x2, r.y2});
       changed.clear = 0;
       changed.extra = 0;
       changed.map = w->pos.map;
       changed.attribute = 0x08;
-      session::send_event(s.shared(), std::move(changed));
-      session::send_event(s.shared(), event::FortressRingFalls{m.kind});
+      ctx.events.send(std::move(changed));
+      ctx.events.send(event::FortressRingFalls{m.kind});
       break;
     }
     default:
@@ -337,12 +337,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::FortressState& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::FortressResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::FortressResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !in_fortress(*w)) co_return std::nullopt;
   logger().info("霜岭堡垒 result: {} monsters {} players {} exp {}", m.won ? "won" : "lost", m.score, m.money,
                 m.experience);
-  session::send_event(s.shared(), event::FortressResult(m));
+  ctx.events.send(event::FortressResult(m));
   co_return std::nullopt;
 }
 

@@ -19,8 +19,8 @@ constexpr auto gate_wait = std::chrono::seconds(3);
 constexpr auto teleport_wait = std::chrono::seconds(5);
 }  // namespace
 
-asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(GateContext& ctx, command::Gate& c, Handler) {
+  auto* w = ctx.world;
   auto refuse = [&](GateError e) { c.reply.send(std::unexpected(e)); };
   if (!w) {
     refuse(GateError::NotInWorld);
@@ -39,19 +39,19 @@ asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler)
     co_return std::nullopt;
   }
   logger().info("entering gate {} at map {} ({},{})", c.gate, w->pos.map, w->pos.x, w->pos.y);
-  w->pending.gate.set(c.gate, std::move(c.reply), session.shared().clock->now(), gate_wait);
-  co_return co_await session.send_c3(proto::msg::gate_move(c.gate));
+  w->pending.gate.set(c.gate, std::move(c.reply), ctx.clock.now(), gate_wait);
+  co_return co_await ctx.out.c3(proto::msg::gate_move(c.gate));
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(GateContext& ctx, command::Teleport& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     c.reply.send(std::unexpected(TeleportError::NotInWorld));
     co_return std::nullopt;
   }
   std::optional<TerrainGrid> grid;
   {
-    auto& shared = *session.shared().terrain;
+    auto& shared = ctx.terrain;
     std::lock_guard lock(shared.mutex);
     grid = terrain::load(shared.cache, w->pos.map);
   }
@@ -66,8 +66,8 @@ asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Hand
     co_return std::nullopt;
   }
   logger().info("瞬间移动 from ({},{}) to ({},{})", w->pos.x, w->pos.y, c.x, c.y);
-  w->pending.teleport.set({}, std::move(c.reply), session.shared().clock->now(), teleport_wait);
-  co_return co_await session.send_c3(proto::msg::teleport(c.x, c.y));
+  w->pending.teleport.set({}, std::move(c.reply), ctx.clock.now(), teleport_wait);
+  co_return co_await ctx.out.c3(proto::msg::teleport(c.x, c.y));
 }
 
 }  // namespace zarn_client::client::handlers

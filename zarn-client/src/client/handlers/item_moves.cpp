@@ -27,10 +27,10 @@ constexpr std::uint8_t last_worn_slot = 11;
 using MoveReply = std::expected<void, ItemRequestError>;
 
 // Registers the move and sends it; the checks have passed.
-asio::awaitable<Step> send_move(ClientSession& s, sync::oneshot::Sender<MoveReply>& reply, const ItemData& item,
+asio::awaitable<Step> send_move(ItemContext& ctx, sync::oneshot::Sender<MoveReply>& reply, const ItemData& item,
                                 MoveTag tag) {
-  s.world()->pending.item_move.set(tag, std::move(reply), now(s), move_timeout);
-  co_return co_await s.send_c3(msg::move_item(tag[0], tag[1], item.wire, tag[2], tag[3]));
+  ctx.world->pending.item_move.set(tag, std::move(reply), now(ctx), move_timeout);
+  co_return co_await ctx.out.c3(msg::move_item(tag[0], tag[1], item.wire, tag[2], tag[3]));
 }
 
 std::optional<ItemData> inventory_item(const WorldState& w, std::uint8_t slot) {
@@ -61,8 +61,8 @@ bool refuse(C& c, ItemRequestError e) {
 
 // The chaos box and the pet box share their moves.
 template <class C>
-asio::awaitable<Step> move_in_box(ClientSession& s, C& c, bool pet) {
-  auto& w = *s.world();
+asio::awaitable<Step> move_in_box(ItemContext& ctx, C& c, bool pet) {
+  auto& w = *ctx.world;
   const std::uint8_t box_place =
       pet ? pet_place : (w.enhance_kind == 255 ? std::uint8_t{3} : static_cast<std::uint8_t>(w.enhance_kind + 6));
   const auto& box = pet ? w.pet_box : w.mix_box;
@@ -85,13 +85,13 @@ asio::awaitable<Step> move_in_box(ClientSession& s, C& c, bool pet) {
     case BoxMove::Shift: tag = {box_place, c.from, box_place, c.to}; break;
   }
   logger().debug("moving {} from {} (place {}) to {} (place {})", code_form(*item), tag[1], tag[0], tag[3], tag[2]);
-  co_return co_await send_move(s, c.reply, *item, tag);
+  co_return co_await send_move(ctx, c.reply, *item, tag);
 }
 
 }  // namespace
 
-asio::awaitable<Step> execute(ClientSession& s, command::MoveItem& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::MoveItem& c, Handler) {
+  auto& w = *ctx.world;
   const auto item = inventory_item(w, c.from);
   if (!w.alive && refuse(c, ItemRequestError::Dead)) co_return std::nullopt;
   if (w.pending.item_move.busy() && refuse(c, ItemRequestError::Busy)) co_return std::nullopt;
@@ -100,22 +100,22 @@ asio::awaitable<Step> execute(ClientSession& s, command::MoveItem& c, Handler) {
   if (c.to <= last_worn_slot && w.inventory.contains(c.to) && refuse(c, ItemRequestError::Occupied))
     co_return std::nullopt;
   logger().debug("moving {} from slot {} to {}", code_form(*item), c.from, c.to);
-  co_return co_await send_move(s, c.reply, *item, {inventory_place, c.from, inventory_place, c.to});
+  co_return co_await send_move(ctx, c.reply, *item, {inventory_place, c.from, inventory_place, c.to});
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::Store& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::Store& c, Handler) {
+  auto& w = *ctx.world;
   const auto item = inventory_item(w, c.from);
   if (!w.alive && refuse(c, ItemRequestError::Dead)) co_return std::nullopt;
   if (w.pending.item_move.busy() && refuse(c, ItemRequestError::Busy)) co_return std::nullopt;
   if (!w.warehouse && refuse(c, ItemRequestError::NotOpen)) co_return std::nullopt;
   if (!item && refuse(c, ItemRequestError::Empty)) co_return std::nullopt;
   logger().debug("storing {} from slot {} at warehouse {}", code_form(*item), c.from, c.to);
-  co_return co_await send_move(s, c.reply, *item, {inventory_place, c.from, warehouse_place, c.to});
+  co_return co_await send_move(ctx, c.reply, *item, {inventory_place, c.from, warehouse_place, c.to});
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::FromWarehouse& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::FromWarehouse& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<ItemData> item;
   if (w.warehouse) item = find_slot(w.warehouse->items, c.from);
   const std::uint8_t to_place = c.to_inventory ? inventory_place : warehouse_place;
@@ -124,19 +124,19 @@ asio::awaitable<Step> execute(ClientSession& s, command::FromWarehouse& c, Handl
   if (!w.warehouse && refuse(c, ItemRequestError::NotOpen)) co_return std::nullopt;
   if (!item && refuse(c, ItemRequestError::Empty)) co_return std::nullopt;
   logger().debug("moving {} from warehouse {} to {} (place {})", code_form(*item), c.from, c.to, to_place);
-  co_return co_await send_move(s, c.reply, *item, {warehouse_place, c.from, to_place, c.to});
+  co_return co_await send_move(ctx, c.reply, *item, {warehouse_place, c.from, to_place, c.to});
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::ChaosMove& c, Handler) {
-  co_return co_await move_in_box(s, c, false);
+asio::awaitable<Step> execute(ItemContext& ctx, command::ChaosMove& c, Handler) {
+  co_return co_await move_in_box(ctx, c, false);
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::PetMove& c, Handler) {
-  co_return co_await move_in_box(s, c, true);
+asio::awaitable<Step> execute(ItemContext& ctx, command::PetMove& c, Handler) {
+  co_return co_await move_in_box(ctx, c, true);
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::TradeMove& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::TradeMove& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<ItemData> item;
   if (c.into) item = inventory_item(w, c.from);
   else if (w.trade) item = find_slot(w.trade->ours, c.from);
@@ -150,7 +150,7 @@ asio::awaitable<Step> execute(ClientSession& s, command::TradeMove& c, Handler) 
                  c.into ? "into the trade" : "out of the trade");
   const MoveTag tag = c.into ? MoveTag{inventory_place, c.from, trade_place, c.to}
                              : MoveTag{trade_place, c.from, inventory_place, c.to};
-  co_return co_await send_move(s, c.reply, *item, tag);
+  co_return co_await send_move(ctx, c.reply, *item, tag);
 }
 
 // ---- the server's result ----
@@ -229,8 +229,8 @@ void put_at(WorldState& w, const MoveTag& t, const ItemData& item) {
 
 }  // namespace
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ItemMoveResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemMoveResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !w->pending.item_move.busy()) co_return std::nullopt;
   const MoveTag tag = *w->pending.item_move.tag();
   if (m.place != tag[2] || m.slot != tag[3]) {
@@ -248,7 +248,7 @@ asio::awaitable<Step> handle(ClientSession& s, msg::ItemMoveResult& m, Handler) 
     co_return std::nullopt;
   }
   if (auto item = take_from(*w, tag[0], tag[1])) put_at(*w, tag, *item);
-  s.publish_view();
+  ctx.publish.view();
   w->pending.item_move.answer({});
   co_return std::nullopt;
 }

@@ -33,8 +33,8 @@ void set_durability(ItemData& item, std::uint8_t durability) {
 
 }  // namespace
 
-asio::awaitable<Step> execute(ClientSession& s, command::UseItem& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::UseItem& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<UseItemError> refused;
   auto it = w.inventory.find(c.slot);
   if (it == w.inventory.end()) refused = UseItemError::Empty;
@@ -45,12 +45,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::UseItem& c, Handler) {
     co_return std::nullopt;
   }
   logger().debug("using {} in slot {}", use_form(it->second), c.slot);
-  w.pending.use_item.set(c.slot, std::move(c.reply), now(s), use_timeout);
-  co_return co_await s.send_c3(msg::use_item(c.slot));
+  w.pending.use_item.set(c.slot, std::move(c.reply), now(ctx), use_timeout);
+  co_return co_await ctx.out.c3(msg::use_item(c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::JewelOnItem& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::JewelOnItem& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<UseItemError> refused;
   auto jewel = w.inventory.find(c.source);
   auto target = w.inventory.find(c.target);
@@ -64,12 +64,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::JewelOnItem& c, Handler
   }
   logger().debug("putting {} in slot {} on {} in slot {}", use_form(jewel->second), c.source, use_form(target->second),
                  c.target);
-  w.pending.jewel.set(Pair8{c.source, c.target}, std::move(c.reply), now(s), use_timeout);
-  co_return co_await s.send_c3(msg::item_on_item(c.source, c.target));
+  w.pending.jewel.set(Pair8{c.source, c.target}, std::move(c.reply), now(ctx), use_timeout);
+  co_return co_await ctx.out.c3(msg::item_on_item(c.source, c.target));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::PickUp& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::PickUp& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<PickUpError> refused;
   auto drop = w.ground.find(c.ground_id);
   if (!w.alive) refused = PickUpError::Dead;
@@ -87,12 +87,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::PickUp& c, Handler) {
     c.reply.send(std::unexpected(*refused));
     co_return std::nullopt;
   }
-  w.pending.pick_up.set(c.ground_id, std::move(c.reply), now(s), use_timeout);
-  co_return co_await s.send_c3(msg::pick_up(c.ground_id));
+  w.pending.pick_up.set(c.ground_id, std::move(c.reply), now(ctx), use_timeout);
+  co_return co_await ctx.out.c3(msg::pick_up(c.ground_id));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::AddPoint& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::AddPoint& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<AddPointError> refused;
   if (w.points == 0) refused = AddPointError::NoPoints;
   else if (w.pending.add_point.busy()) refused = AddPointError::Busy;
@@ -100,26 +100,26 @@ asio::awaitable<Step> execute(ClientSession& s, command::AddPoint& c, Handler) {
     c.reply.send(std::unexpected(*refused));
     co_return std::nullopt;
   }
-  w.pending.add_point.set(static_cast<std::uint8_t>(c.stat), std::move(c.reply), now(s), use_timeout);
-  co_return co_await s.send_c1(msg::add_point(c.stat));
+  w.pending.add_point.set(static_cast<std::uint8_t>(c.stat), std::move(c.reply), now(ctx), use_timeout);
+  co_return co_await ctx.out.c1(msg::add_point(c.stat));
 }
 
 // ---- the server's inventory messages ----
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PickUpResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::PickUpResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const std::optional<std::uint16_t> waiting =
       w->pending.pick_up.tag() ? std::optional(*w->pending.pick_up.tag()) : std::nullopt;
   if (m.kind == msg::PickUpResult::Kind::Failed) {
     logger().debug("pickup refused");
-    s.publish_view();
+    ctx.publish.view();
     w->pending.pick_up.answer(std::unexpected(PickUpError::Refused));
     co_return std::nullopt;
   }
   PickUpReport report;
   if (m.kind == msg::PickUpResult::Kind::Item) {
-    const auto& attrs = s.shared().config.item_attrs;
+    const auto& attrs = ctx.config.item_attrs;
     const zarn_client::ItemCode code{m.item.item.group, m.item.item.index};
     logger().info("picked up {} into slot {}", attrs ? attrs->label(code) : to_string(code), m.item.slot);
     w->inventory[m.item.slot] = m.item.item;
@@ -134,38 +134,38 @@ asio::awaitable<Step> handle(ClientSession& s, msg::PickUpResult& m, Handler) {
     report = PickUpReport{PickUpReport::Kind::Money, 0, {}, m.money};
   }
   if (waiting) w->ground.erase(*waiting);
-  s.publish_view();
-  session::send_event(s.shared(), event::PickedUp{report});
+  ctx.publish.view();
+  ctx.events.send(event::PickedUp{report});
   w->pending.pick_up.answer(report);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::Inventory& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::Inventory& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   std::map<std::uint8_t, ItemData> next;
   for (const auto& e : m.items) next[e.slot] = e.item;  // a later entry wins
   w->inventory = std::move(next);
   logger().info("inventory: {} item(s)", w->inventory.size());
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ItemDurability& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemDurability& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (auto it = w->inventory.find(m.slot); it != w->inventory.end() && it->second.durability != m.durability) {
     set_durability(it->second, m.durability);
-    s.publish_view();
+    ctx.publish.view();
   }
   if (const auto* slot = w->pending.use_item.tag(); slot && *slot == m.slot) w->pending.use_item.answer({});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ItemRemoved& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemRemoved& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (w->inventory.erase(m.slot) > 0) s.publish_view();
+  if (w->inventory.erase(m.slot) > 0) ctx.publish.view();
   if (m.slot == use_refused_slot) {
     w->pending.use_item.answer(std::unexpected(UseItemError::Refused));
     w->pending.jewel.answer(std::unexpected(UseItemError::Refused));
@@ -182,13 +182,13 @@ asio::awaitable<Step> handle(ClientSession& s, msg::ItemRemoved& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ItemChanged& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemChanged& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const auto& item = m.item.item;
   logger().info("slot {} is now {} +{} 追{}", m.item.slot, code_form(item), item.level, extra_option(item));
   w->inventory[m.item.slot] = item;
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 

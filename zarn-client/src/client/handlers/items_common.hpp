@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/item_code.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/types.hpp>
+
+#include "contexts.hpp"
 
 namespace zarn_client::client::handlers::items_detail {
 
 inline spdlog::logger& logger() { return log::get("zarn_client::client::session"); }
 
-inline Instant now(ClientSession& s) { return s.shared().clock->now(); }
+inline Instant now(ItemContext& ctx) { return ctx.clock.now(); }
 
 // "E-0D": group and index in upper-case hexadecimal.
 inline std::string code_form(const ItemData& item) { return to_string(zarn_client::ItemCode{item.group, item.index}); }

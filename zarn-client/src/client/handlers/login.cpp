@@ -2,6 +2,7 @@
 // start, create and delete results, entering the world and the way back to
 // the character list.
 
+#include "client/selection.hpp"
 #include "login.hpp"
 #include "world.hpp"
 
@@ -11,7 +12,6 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/selection.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/login.hpp>

@@ -28,12 +28,12 @@ asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint1
 void begin_world(ClientSession& s, const proto::msg::WorldEntered& m);
 
 // ---- notices, chat, ping echo, server commands (notices.cpp) ----
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::ServerNotice& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::BottomNotice& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::Chat& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::Whisper& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::PingEcho& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::ServerCommand& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::ServerNotice& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::BottomNotice& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::Chat& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::Whisper& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::PingEcho& m, Handler);
+asio::awaitable<Step> handle(NoticeContext& c, proto::msg::ServerCommand& m, Handler);
 
 // ---- commands (characters.cpp) ----
 asio::awaitable<Step> execute(ClientSession& s, command::EnterWorld& c, Handler);

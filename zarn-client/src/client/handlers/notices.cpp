@@ -1,12 +1,12 @@
 // Notices, kicks, chat and whispers, the echo of our ping and the server's
 // commands. Peer text is escaped before it goes into a log line.
 
+#include "client/selection.hpp"
 #include "login.hpp"
 
 #include <chrono>
 #include <mutex>
 
-#include <zarn_client/client/selection.hpp>
 #include <zarn_client/log.hpp>
 
 namespace zarn_client::client::handlers {
@@ -22,63 +22,62 @@ using session::printable;
 constexpr std::uint32_t ping_echo_limit_ms = 60000;
 }  // namespace
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ServerNotice& m, Handler) {
+asio::awaitable<Step> handle(NoticeContext& c, msg::ServerNotice& m, Handler) {
   if (m.text.empty()) co_return std::nullopt;
   logger().info("server message: {}", printable(m.text));
-  if (auto* editing = std::get_if<phase::Editing>(&s.phase())) editing->last_notice = m.text;
-  auto& shared = s.shared();
-  auto kick = session::kick_notice(m.text, std::chrono::seconds(shared.config.kick_pause_secs));
+  if (auto* editing = std::get_if<phase::Editing>(&c.phase)) editing->last_notice = m.text;
+  auto kick = session::kick_notice(m.text, std::chrono::seconds(c.config.kick_pause_secs));
   // The application sees the notice before the end it causes.
-  if (m.kind == 0) session::send_event(shared, event::ServerLine{std::move(m.text)});
-  else session::send_event(shared, event::ServerNotice{std::move(m.text)});
+  if (m.kind == 0) c.events.send(event::ServerLine{std::move(m.text)});
+  else c.events.send(event::ServerNotice{std::move(m.text)});
   co_return kick;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::BottomNotice& m, Handler) {
+asio::awaitable<Step> handle(NoticeContext& c, msg::BottomNotice& m, Handler) {
   if (m.text.empty()) co_return std::nullopt;
   logger().info("bottom message: {}", printable(m.text));
-  session::send_event(s.shared(), event::BottomNotice{std::move(m.text), m.value, m.a, m.b});
+  c.events.send(event::BottomNotice{std::move(m.text), m.value, m.a, m.b});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::Chat& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(NoticeContext& c, msg::Chat& m, Handler) {
+  if (!c.world) co_return std::nullopt;
   logger().info("chat {}: {}", printable(m.name), printable(m.text));
-  session::send_event(s.shared(), event::Chat{std::move(m.name), std::move(m.text)});
+  c.events.send(event::Chat{std::move(m.name), std::move(m.text)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::Whisper& m, Handler) {
-  if (!s.world()) co_return std::nullopt;
+asio::awaitable<Step> handle(NoticeContext& c, msg::Whisper& m, Handler) {
+  if (!c.world) co_return std::nullopt;
   logger().info("whisper {}: {}", printable(m.name), printable(m.text));
-  session::send_event(s.shared(), event::Whisper{std::move(m.name), std::move(m.text)});
+  c.events.send(event::Whisper{std::move(m.name), std::move(m.text)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PingEcho& m, Handler) {
-  const std::uint32_t age = s.ping_tick() - m.tick;
+asio::awaitable<Step> handle(NoticeContext& c, msg::PingEcho& m, Handler) {
+  const std::uint32_t age = c.ping_tick - m.tick;
   if (age > ping_echo_limit_ms) {
     logger().debug("ping echo {} is {} ms old; dropped", m.tick, age);
     co_return std::nullopt;
   }
   logger().trace("ping {} ms", age);
-  auto& record = *s.shared().ping;
-  const auto now = s.shared().clock->now();
+  auto& record = c.ping;
+  const auto now = c.clock.now();
   std::lock_guard lock(record.mutex);
   record.state.last_ms = age;
   record.state.sent_at = now;
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ServerCommand& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(NoticeContext& c, msg::ServerCommand& m, Handler) {
+  auto* w = c.world;
   if (!w) co_return std::nullopt;
   logger().debug("server command {}/{}", m.value & 0xFF, m.value >> 8);
   SpeakAnswer answer;
   answer.kind = SpeakAnswer::Kind::ServerCommand;
   answer.command = m.value;
   w->pending.speak.answer(answer);
-  session::send_event(s.shared(), event::ServerCommand{m.value});
+  c.events.send(event::ServerCommand{m.value});
   co_return std::nullopt;
 }
 

@@ -47,21 +47,21 @@ std::expected<void, NpcError> check_npc(const WorldState& w, std::uint16_t npc) 
 // Checks, drops the list the window refills, takes the slot and sends the
 // talk body: the same for every opener.
 template <class C, class Slot, class Drop>
-asio::awaitable<Step> open_window(ClientSession& s, C& c, Slot PendingSlots::*slot, Drop drop) {
-  auto& w = *s.world();
+asio::awaitable<Step> open_window(ItemContext& ctx, C& c, Slot PendingSlots::*slot, Drop drop) {
+  auto& w = *ctx.world;
   if (auto ok = check_npc(w, c.npc); !ok) {
     c.reply.send(std::unexpected(ok.error()));
     co_return std::nullopt;
   }
   drop(w);
-  (w.pending.*slot).set(c.npc, std::move(c.reply), now(s), npc_timeout);
-  co_return co_await s.send_c3(msg::talk_to_npc(c.npc));
+  (w.pending.*slot).set(c.npc, std::move(c.reply), now(ctx), npc_timeout);
+  co_return co_await ctx.out.c3(msg::talk_to_npc(c.npc));
 }
 
 // The closers run in any phase; the world's list goes only while in it.
 template <class C>
-asio::awaitable<Step> close_window(ClientSession& s, C& c, Bytes body) {
-  if (auto end = co_await s.send_c1(body)) co_return end;
+asio::awaitable<Step> close_window(ItemContext& ctx, C& c, Bytes body) {
+  if (auto end = co_await ctx.out.c1(body)) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
@@ -70,34 +70,34 @@ asio::awaitable<Step> close_window(ClientSession& s, C& c, Bytes body) {
 
 // ---- openers ----
 
-asio::awaitable<Step> execute(ClientSession& s, command::TalkTo& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::talk, [](WorldState& w) { w.shop_items.reset(); });
+asio::awaitable<Step> execute(ItemContext& ctx, command::TalkTo& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::talk, [](WorldState& w) { w.shop_items.reset(); });
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::SpeakTo& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::speak, [](WorldState&) {});
+asio::awaitable<Step> execute(ItemContext& ctx, command::SpeakTo& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::speak, [](WorldState&) {});
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::OpenWarehouse& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::warehouse, [](WorldState& w) { w.warehouse.reset(); });
+asio::awaitable<Step> execute(ItemContext& ctx, command::OpenWarehouse& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::warehouse, [](WorldState& w) { w.warehouse.reset(); });
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::OpenChaosMachine& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::chaos_open, [](WorldState& w) { w.mix_box.reset(); });
+asio::awaitable<Step> execute(ItemContext& ctx, command::OpenChaosMachine& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::chaos_open, [](WorldState& w) { w.mix_box.reset(); });
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::OpenPetTrainer& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::trainer_open, [](WorldState& w) { w.pet_box.reset(); });
+asio::awaitable<Step> execute(ItemContext& ctx, command::OpenPetTrainer& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::trainer_open, [](WorldState& w) { w.pet_box.reset(); });
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::OpenHarmonyWindow& c, Handler) {
-  co_return co_await open_window(s, c, &PendingSlots::harmony_open, [](WorldState& w) { w.mix_box.reset(); });
+asio::awaitable<Step> execute(ItemContext& ctx, command::OpenHarmonyWindow& c, Handler) {
+  co_return co_await open_window(ctx, c, &PendingSlots::harmony_open, [](WorldState& w) { w.mix_box.reset(); });
 }
 
 // ---- the shop ----
 
-asio::awaitable<Step> execute(ClientSession& s, command::Buy& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::Buy& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<NpcError> refused;
   if (!w.shop_items) refused = NpcError::NotOpen;
   else if (w.pending.talk.busy() || w.pending.buy.busy()) refused = NpcError::Busy;
@@ -106,12 +106,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::Buy& c, Handler) {
     c.reply.send(std::unexpected(*refused));
     co_return std::nullopt;
   }
-  w.pending.buy.set(c.slot, std::move(c.reply), now(s), npc_timeout);
-  co_return co_await s.send_c3(msg::buy_item(c.slot));
+  w.pending.buy.set(c.slot, std::move(c.reply), now(ctx), npc_timeout);
+  co_return co_await ctx.out.c3(msg::buy_item(c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::Sell& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::Sell& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<NpcError> refused;
   if (!w.shop_items) refused = NpcError::NotOpen;
   else if (w.pending.sell.busy() || w.pending.talk.busy() || w.pending.buy.busy()) refused = NpcError::Busy;
@@ -120,12 +120,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::Sell& c, Handler) {
     c.reply.send(std::unexpected(*refused));
     co_return std::nullopt;
   }
-  w.pending.sell.set(c.slot, std::move(c.reply), now(s), npc_timeout);
-  co_return co_await s.send_c3(msg::sell_item(c.slot));
+  w.pending.sell.set(c.slot, std::move(c.reply), now(ctx), npc_timeout);
+  co_return co_await ctx.out.c3(msg::sell_item(c.slot));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::Repair& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::Repair& c, Handler) {
+  auto& w = *ctx.world;
   std::optional<NpcError> refused;
   if (!w.alive) refused = NpcError::Dead;
   else if (!c.from_inventory && !w.shop_items) refused = NpcError::NotOpen;
@@ -136,28 +136,28 @@ asio::awaitable<Step> execute(ClientSession& s, command::Repair& c, Handler) {
     co_return std::nullopt;
   }
   const std::uint8_t slot = c.slot.value_or(0xFF);
-  w.pending.repair.set(Pair8{c.slot.has_value() ? 1 : 0, slot}, std::move(c.reply), now(s), npc_timeout);
-  co_return co_await s.send_c3(msg::repair_item(slot, c.from_inventory ? 1 : 0));
+  w.pending.repair.set(Pair8{c.slot.has_value() ? 1 : 0, slot}, std::move(c.reply), now(ctx), npc_timeout);
+  co_return co_await ctx.out.c3(msg::repair_item(slot, c.from_inventory ? 1 : 0));
 }
 
 // ---- the pet trainer and the chaos machine ----
 
-asio::awaitable<Step> execute(ClientSession& s, command::RestorePet& c, Handler) {
-  if (!s.world()->pet_box) {
+asio::awaitable<Step> execute(ItemContext& ctx, command::RestorePet& c, Handler) {
+  if (!ctx.world->pet_box) {
     c.reply.send(std::unexpected(NpcError::NotOpen));
     co_return std::nullopt;
   }
   logger().debug(c.horse ? "restoring the dark horse" : "restoring the raven");
-  if (auto end = co_await s.send_c3(c.horse ? msg::restore_dark_horse() : msg::restore_raven())) co_return end;
+  if (auto end = co_await ctx.out.c3(c.horse ? msg::restore_dark_horse() : msg::restore_raven())) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
 
 namespace {
 template <class C, class Slot>
-asio::awaitable<Step> mix_like(ClientSession& s, C& c, const std::optional<std::vector<SlotItem>>& box,
+asio::awaitable<Step> mix_like(ItemContext& ctx, C& c, const std::optional<std::vector<SlotItem>>& box,
                                Slot PendingSlots::*slot, std::string_view verb) {
-  auto& w = *s.world();
+  auto& w = *ctx.world;
   std::optional<NpcError> refused;
   if (!w.alive) refused = NpcError::Dead;
   else if (!box) refused = NpcError::NotOpen;
@@ -167,23 +167,23 @@ asio::awaitable<Step> mix_like(ClientSession& s, C& c, const std::optional<std::
     co_return std::nullopt;
   }
   logger().debug("{} (code {:#04x})", verb, c.code);
-  (w.pending.*slot).set(c.code, std::move(c.reply), now(s), mix_timeout);
-  co_return co_await s.send_c1(msg::mix(c.code));
+  (w.pending.*slot).set(c.code, std::move(c.reply), now(ctx), mix_timeout);
+  co_return co_await ctx.out.c1(msg::mix(c.code));
 }
 }  // namespace
 
-asio::awaitable<Step> execute(ClientSession& s, command::Mix& c, Handler) {
-  co_return co_await mix_like(s, c, s.world()->mix_box, &PendingSlots::mix, "mixing");
+asio::awaitable<Step> execute(ItemContext& ctx, command::Mix& c, Handler) {
+  co_return co_await mix_like(ctx, c, ctx.world->mix_box, &PendingSlots::mix, "mixing");
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::Revive& c, Handler) {
-  co_return co_await mix_like(s, c, s.world()->pet_box, &PendingSlots::revive, "reviving");
+asio::awaitable<Step> execute(ItemContext& ctx, command::Revive& c, Handler) {
+  co_return co_await mix_like(ctx, c, ctx.world->pet_box, &PendingSlots::revive, "reviving");
 }
 
 // ---- the warehouse's money ----
 
-asio::awaitable<Step> execute(ClientSession& s, command::WarehouseZen& c, Handler) {
-  auto& w = *s.world();
+asio::awaitable<Step> execute(ItemContext& ctx, command::WarehouseZen& c, Handler) {
+  auto& w = *ctx.world;
   if (!w.warehouse) {
     c.reply.send(std::unexpected(NpcError::NotOpen));
     co_return std::nullopt;
@@ -198,52 +198,52 @@ asio::awaitable<Step> execute(ClientSession& s, command::WarehouseZen& c, Handle
   logger().debug("{} {} zen", c.deposit ? "depositing" : "withdrawing", c.amount);
   // Success only once the frame is out: a write that fails ends the session
   // and the caller sees the reply dropped, not a move that never happened.
-  if (auto end = co_await s.send_c1(msg::warehouse_zen(c.deposit, c.amount))) co_return end;
+  if (auto end = co_await ctx.out.c1(msg::warehouse_zen(c.deposit, c.amount))) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
 
 // ---- closers ----
 
-asio::awaitable<Step> execute(ClientSession& s, command::CloseShop& c, Handler) {
-  if (auto* w = s.world()) w->shop_items.reset();
-  co_return co_await close_window(s, c, msg::close_shop());
+asio::awaitable<Step> execute(ItemContext& ctx, command::CloseShop& c, Handler) {
+  if (auto* w = ctx.world) w->shop_items.reset();
+  co_return co_await close_window(ctx, c, msg::close_shop());
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::CloseWarehouse& c, Handler) {
-  if (auto* w = s.world()) w->warehouse.reset();
-  co_return co_await close_window(s, c, msg::close_warehouse());
+asio::awaitable<Step> execute(ItemContext& ctx, command::CloseWarehouse& c, Handler) {
+  if (auto* w = ctx.world) w->warehouse.reset();
+  co_return co_await close_window(ctx, c, msg::close_warehouse());
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::CloseChaosMachine& c, Handler) {
-  if (auto* w = s.world()) {
+asio::awaitable<Step> execute(ItemContext& ctx, command::CloseChaosMachine& c, Handler) {
+  if (auto* w = ctx.world) {
     auto box = std::exchange(w->mix_box, std::nullopt);
     if (box && !box->empty())
       logger().warn("closing the chaos machine with {} item(s) in it; the server puts them in the bag",
                     box->size());
   }
-  co_return co_await close_window(s, c, msg::close_chaos_machine());
+  co_return co_await close_window(ctx, c, msg::close_chaos_machine());
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::CloseTrainer& c, Handler) {
-  if (auto* w = s.world()) {
+asio::awaitable<Step> execute(ItemContext& ctx, command::CloseTrainer& c, Handler) {
+  if (auto* w = ctx.world) {
     auto box = std::exchange(w->pet_box, std::nullopt);
     if (box && !box->empty())
       logger().warn("closing the pet menu with {} item(s) in its box; the server puts them in the bag",
                     box->size());
   }
-  co_return co_await close_window(s, c, msg::close_shop());
+  co_return co_await close_window(ctx, c, msg::close_shop());
 }
 
 // ---- the server's answers ----
 
-asio::awaitable<Step> handle(ClientSession& s, msg::NpcItems& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::NpcItems& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (w->pending.warehouse.busy()) {
     logger().info("warehouse open: {} item(s)", m.items.size());
     w->warehouse = WarehouseView{m.items, 0};
-    s.publish_view();
+    ctx.publish.view();
     w->pending.warehouse.answer(std::move(m.items));
   } else if (w->pending.talk.busy()) {
     logger().info("shop open: {} item(s)", m.items.size());
@@ -253,39 +253,39 @@ asio::awaitable<Step> handle(ClientSession& s, msg::NpcItems& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::MixFailedBox& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::MixFailedBox& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !w->mix_box) co_return std::nullopt;
   logger().info("mix failed; the box holds {} item(s)", m.items.size());
   w->mix_box = m.items;
-  s.publish_view();
+  ctx.publish.view();
   w->pending.mix.answer(MixOutcome{MixOutcome::Kind::Failed, std::move(m.items), {}});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::ReviveFailedBox& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::ReviveFailedBox& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !w->pet_box) co_return std::nullopt;
   logger().info("复活 failed; the box holds {} item(s)", m.items.size());
   w->pet_box = m.items;
-  s.publish_view();
+  ctx.publish.view();
   w->pending.revive.answer(MixOutcome{MixOutcome::Kind::Failed, std::move(m.items), {}});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::NpcWindow& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::NpcWindow& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (m.kind == 3 && w->pending.chaos_open.busy()) {
     logger().info("chaos machine open");
     w->mix_box.emplace();
     w->enhance_kind = 255;
-    s.publish_view();
+    ctx.publish.view();
     w->pending.chaos_open.answer({});
   } else if (m.kind == 7 && w->pending.trainer_open.busy()) {
     logger().info("pet menu open");
     w->pet_box.emplace();
-    s.publish_view();
+    ctx.publish.view();
     w->pending.trainer_open.answer({});
   } else if (w->pending.speak.busy()) {
     logger().debug("npc window {} open", m.kind);
@@ -294,21 +294,21 @@ asio::awaitable<Step> handle(ClientSession& s, msg::NpcWindow& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::EnhanceWindow& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::EnhanceWindow& m, Handler) {
+  auto* w = ctx.world;
   if (!w || !w->pending.harmony_open.busy()) co_return std::nullopt;
   logger().info("强化 window open: {}, [{}]", msg::debug_form(m.kind), fmt::join(m.bytes, ", "));
   w->mix_box.emplace();
   w->enhance_kind = static_cast<std::uint8_t>(m.kind);
   // The window shows its box from the view: an unpublished box would leave
   // the opened window without one until some other change.
-  s.publish_view();
+  ctx.publish.view();
   w->pending.harmony_open.answer(HarmonyOpen{static_cast<HarmonyMode>(m.kind), m.bytes});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::MixResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::MixResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (!w->pending.revive.busy()) {
     if (m.result == 1 && m.item && w->mix_box) {
@@ -317,7 +317,7 @@ asio::awaitable<Step> handle(ClientSession& s, msg::MixResult& m, Handler) {
       std::uint8_t slot = 0;
       if (w->enhance_kind == 2 && w->mix_box->size() == 1) slot = w->mix_box->front().slot;
       w->mix_box = std::vector<SlotItem>{SlotItem{slot, item}};
-      s.publish_view();
+      ctx.publish.view();
       w->pending.mix.answer(MixOutcome{MixOutcome::Kind::Made, {}, item});
     } else {
       logger().info("mix answered {}", m.result);
@@ -328,7 +328,7 @@ asio::awaitable<Step> handle(ClientSession& s, msg::MixResult& m, Handler) {
   if (m.result == 100 && m.item) {
     logger().info("revived {}", code_form(*m.item));
     w->pet_box = std::vector<SlotItem>{SlotItem{0, *m.item}};
-    s.publish_view();
+    ctx.publish.view();
     w->pending.revive.answer(MixOutcome{MixOutcome::Kind::Made, {}, *m.item});
   } else {
     logger().info("复活 answered {}", m.result);
@@ -337,8 +337,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::MixResult& m, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::BuyResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::BuyResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (!m.bought) {
     logger().info("purchase refused");
@@ -348,13 +348,13 @@ asio::awaitable<Step> handle(ClientSession& s, msg::BuyResult& m, Handler) {
   const auto& b = *m.bought;
   logger().info("bought {} ({} uses) into slot {}", code_form(b.item), b.item.durability, b.slot);
   w->inventory[b.slot] = b.item;
-  s.publish_view();
+  ctx.publish.view();
   w->pending.buy.answer({});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::SellResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::SellResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (!m.money) {
     w->pending.sell.answer(std::unexpected(NpcError::Refused));
@@ -367,27 +367,27 @@ asio::awaitable<Step> handle(ClientSession& s, msg::SellResult& m, Handler) {
       w->inventory.erase(it);
     }
   }
-  s.publish_view();
+  ctx.publish.view();
   w->pending.sell.answer(*m.money);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::RepairResult& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::RepairResult& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   logger().info("repaired, zen now {}", m.money);
   w->zen = m.money;
-  s.publish_view();
+  ctx.publish.view();
   w->pending.repair.answer(m.money);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::WarehouseZen& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(ItemContext& ctx, msg::WarehouseZen& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   w->zen = m.hero;
   if (w->warehouse) w->warehouse->zen = m.warehouse;
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 

@@ -31,11 +31,11 @@ bool answers_hit_on(const CastRequest& a, std::uint16_t id) {
 }
 }  // namespace
 
-void apply_hit(ClientSession& session, const proto::msg::Hit& m) {
-  auto* w = session.world();
+void apply_hit(HeroContext& ctx, const proto::msg::Hit& m) {
+  auto* w = ctx.world;
   if (!w) return;
-  const Instant now = session.shared().clock->now();
-  if (m.target == session.oid()) {
+  const Instant now = ctx.clock.now();
+  if (m.target == ctx.oid) {
     w->life = m.damage >= w->life ? 0 : static_cast<std::uint16_t>(w->life - m.damage);
     const auto record = std::exchange(w->last_attacker, std::nullopt);
     const bool known = record && now - record->second < attacker_memory;
@@ -43,8 +43,8 @@ void apply_hit(ClientSession& session, const proto::msg::Hit& m) {
     if (known) name = view::name_of(*w, record->first).value_or("?");
     if (m.damage != 0) logger().info("{} hit us for {}, hp {}/{}", name, m.damage, w->life, w->max_life);
     else logger().info("{} missed us", name);
-    session.publish_hero();
-    session::send_event(session.shared(), event::HitTaken{static_cast<std::uint16_t>(known ? 1 : 0),
+    ctx.publish.hero();
+    ctx.events.send(event::HitTaken{static_cast<std::uint16_t>(known ? 1 : 0),
                                                           w->last_attacker_id, m.kind, m.kind_raw, m.damage});
     return;
   }
@@ -67,11 +67,11 @@ void apply_hit(ClientSession& session, const proto::msg::Hit& m) {
                          .value_or("?");
   if (m.damage != 0) logger().info("hit {} ({}) for {}", name, m.target, m.damage);
   else logger().info("missed {} ({})", name, m.target);
-  session::send_event(session.shared(), event::HitDealt{m.kind, m.kind_raw, m.target, m.damage});
+  ctx.events.send(event::HitDealt{m.kind, m.kind_raw, m.target, m.damage});
 }
 
-void hero_died(ClientSession& session) {
-  auto* w = session.world();
+void hero_died(HeroContext& ctx) {
+  auto* w = ctx.world;
   if (!w || !w->alive) return;
   w->alive = false;
   w->life = 0;
@@ -82,30 +82,30 @@ void hero_died(ClientSession& session) {
   }
   auto walk = std::exchange(w->walk, std::nullopt);
   logger().warn("died at map {} ({},{})", w->pos.map, w->pos.x, w->pos.y);
-  session.publish_view();
-  session::send_event(session.shared(), event::HeroDied{});
+  ctx.publish.view();
+  ctx.events.send(event::HeroDied{});
   if (walk && walk->reply) walk->reply->send(std::unexpected(WalkError(WalkError::Kind::Dead)));
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Hit& m, Handler) {
-  apply_hit(session, m);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Hit& m, Handler) {
+  apply_hit(ctx, m);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Experience& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Experience& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const std::uint64_t total = std::uint64_t(w->exp) + m.amount;
   w->exp = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
   if (auto name = view::name_of(*w, m.id)) logger().info("+{} exp for {}, total {}", m.amount, *name, w->exp);
   else logger().info("+{} exp, total {}", m.amount, w->exp);
-  session.publish_view();
-  session::send_event(session.shared(), event::ExpGained{m.id, m.amount});
+  ctx.publish.view();
+  ctx.events.send(event::ExpGained{m.id, m.amount});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::LevelUp& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const auto old = w->level;
   w->level = m.level;
@@ -113,19 +113,19 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Han
   w->max_life = m.max_life;
   w->max_mana = m.max_mana;
   if (old >= m.level) {
-    session.publish_view();
+    ctx.publish.view();
     co_return std::nullopt;
   }
   w->life = w->max_life;
   w->mana = w->max_mana;
-  session.publish_view();
+  ctx.publish.view();
   logger().info("level up: {} -> {}, {} point(s) to spend", old, m.level, m.points);
-  session::send_event(session.shared(), event::LevelUp{m.level, m.points});
+  ctx.events.send(event::LevelUp{m.level, m.points});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::StatAdded& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (w->points > 0) w->points -= 1;
   switch (m.stat) {
@@ -144,31 +144,31 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, H
   logger().debug("+1 {} ({}), {} point(s) left", to_string(m.stat), m.value, w->points);
   if (const auto* tag = w->pending.add_point.tag(); tag && *tag == static_cast<std::uint8_t>(m.stat))
     w->pending.add_point.answer(m.value);
-  session.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::DrinkBuff& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::DrinkBuff& m, Handler) {
+  auto* w = ctx.world;
   if (!w || m.flag != 0) co_return std::nullopt;
   const auto ticks = static_cast<std::uint16_t>(std::uint32_t(m.ticks) * 24);
   logger().info("酒 for {} ticks", ticks);
-  w->drink_until = session.shared().clock->now() + std::chrono::milliseconds(std::int64_t(ticks) * 40);
-  session.publish_view();
+  w->drink_until = ctx.clock.now() + std::chrono::milliseconds(std::int64_t(ticks) * 40);
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::SkillKeys& m, Handler) {
+  auto* w = ctx.world;
   if (!w || m.keys == w->skill_keys) co_return std::nullopt;
   logger().info("skill keys: {}", session::format_skills(std::vector<std::uint8_t>(m.keys.begin(), m.keys.end())));
   w->skill_keys = m.keys;
-  session.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::PetInfo& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   bool changed = false;
   if (m.place == 0 && m.durability) {
@@ -185,19 +185,19 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Han
   }
   if (!changed) co_return std::nullopt;
   logger().debug("pet {} at {}/{} is level {}", m.pet_kind, m.place, m.slot, m.level);
-  session.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::RavenStance& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const auto stance = static_cast<client::RavenStance>(m.stance);
   logger().debug("天鹰 stance {} target {}", debug_form(stance),
                  m.target ? fmt::format("Some({})", *m.target) : std::string("None"));
   w->raven.target = m.target;
   w->raven.stance = static_cast<std::uint8_t>(m.stance);
-  session.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 

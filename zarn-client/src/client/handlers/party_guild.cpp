@@ -29,8 +29,8 @@ void fail(C& c, typename C::Error e) {
 }
 
 template <class C>
-asio::awaitable<Step> send_then_ok(ClientSession& s, C& c, Bytes body, bool c3 = false) {
-  auto end = c3 ? co_await s.send_c3(body) : co_await s.send_c1(body);
+asio::awaitable<Step> send_then_ok(SocialContext& ctx, C& c, Bytes body, bool c3 = false) {
+  auto end = c3 ? co_await ctx.out.c3(body) : co_await ctx.out.c1(body);
   if (end) co_return end;  // the reply is dropped with the command
   c.reply.send({});
   co_return std::nullopt;
@@ -74,23 +74,23 @@ PartyRefusal party_refusal(std::uint8_t code) {
 
 // ---- guild commands -------------------------------------------------------
 
-asio::awaitable<Step> execute(ClientSession& s, command::GuildMasterAnswer& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::GuildMasterAnswer& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, GuildError::Kind::NotInWorld);
     co_return std::nullopt;
   }
-  if (!c.begin) co_return co_await send_then_ok(s, c, msg::guild_master_answer(false));
+  if (!c.begin) co_return co_await send_then_ok(ctx, c, msg::guild_master_answer(false));
   if (w->pending.guild_master.busy() || w->pending.guild_create.busy()) {
     fail(c, GuildError::Kind::Busy);
     co_return std::nullopt;
   }
-  w->pending.guild_master.set({}, std::move(c.reply), s.shared().clock->now(), seconds(3));
-  co_return co_await s.send_c1(msg::guild_master_answer(true));
+  w->pending.guild_master.set({}, std::move(c.reply), ctx.clock.now(), seconds(3));
+  co_return co_await ctx.out.c1(msg::guild_master_answer(true));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::CreateGuild& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::CreateGuild& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, GuildError::Kind::NotInWorld);
     co_return std::nullopt;
@@ -105,12 +105,12 @@ asio::awaitable<Step> execute(ClientSession& s, command::CreateGuild& c, Handler
   }
   logger().info("making the guild {}", c.name);
   auto body = msg::create_guild(c.name, c.mark);
-  w->pending.guild_create.set({}, std::move(c.reply), s.shared().clock->now(), seconds(3));
-  co_return co_await s.send_c1(body);
+  w->pending.guild_create.set({}, std::move(c.reply), ctx.clock.now(), seconds(3));
+  co_return co_await ctx.out.c1(body);
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::GuildJoinRequest& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::GuildJoinRequest& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, GuildError::Kind::NotInWorld);
     co_return std::nullopt;
@@ -131,11 +131,11 @@ asio::awaitable<Step> execute(ClientSession& s, command::GuildJoinRequest& c, Ha
   }
   logger().info("asking {} to let us into their guild", it->second.name);
   w->guild_target = it->second.name;
-  co_return co_await send_then_ok(s, c, msg::guild_join_request(c.player));
+  co_return co_await send_then_ok(ctx, c, msg::guild_join_request(c.player));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::GuildRequestAnswer& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::GuildRequestAnswer& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, GuildError::Kind::NotInWorld);
     co_return std::nullopt;
@@ -147,22 +147,22 @@ asio::awaitable<Step> execute(ClientSession& s, command::GuildRequestAnswer& c, 
     co_return std::nullopt;
   }
   logger().info("{} {}'s request to join our guild", social::accepting(c.accept), *name);
-  s.publish_view();
-  co_return co_await send_then_ok(s, c, msg::guild_answer(c.accept, *id));
+  ctx.publish.view();
+  co_return co_await send_then_ok(ctx, c, msg::guild_answer(c.accept, *id));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::GuildList& c, Handler) {
-  if (!s.world()) {
+asio::awaitable<Step> execute(SocialContext& ctx, command::GuildList& c, Handler) {
+  if (!ctx.world) {
     fail(c, GuildError::Kind::NotInWorld);
     co_return std::nullopt;
   }
-  co_return co_await send_then_ok(s, c, msg::guild_list_request());
+  co_return co_await send_then_ok(ctx, c, msg::guild_list_request());
 }
 
 // ---- party commands -------------------------------------------------------
 
-asio::awaitable<Step> execute(ClientSession& s, command::PartyRequest& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::PartyRequest& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, PartyError::NotInWorld);
     co_return std::nullopt;
@@ -170,11 +170,11 @@ asio::awaitable<Step> execute(ClientSession& s, command::PartyRequest& c, Handle
   auto name = player_name(*w, c.player);
   logger().info("asking {} into our party", name);
   w->party_target = std::move(name);
-  co_return co_await send_then_ok(s, c, msg::party_request(c.player), true);
+  co_return co_await send_then_ok(ctx, c, msg::party_request(c.player), true);
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::PartyAnswer& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::PartyAnswer& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, PartyError::NotInWorld);
     co_return std::nullopt;
@@ -185,20 +185,20 @@ asio::awaitable<Step> execute(ClientSession& s, command::PartyAnswer& c, Handler
     co_return std::nullopt;
   }
   logger().info("{} {}'s request to join their party", social::accepting(c.accept), *name);
-  s.publish_view();
-  co_return co_await send_then_ok(s, c, msg::party_answer(c.accept), true);
+  ctx.publish.view();
+  co_return co_await send_then_ok(ctx, c, msg::party_answer(c.accept), true);
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::PartyList& c, Handler) {
-  if (!s.world()) {
+asio::awaitable<Step> execute(SocialContext& ctx, command::PartyList& c, Handler) {
+  if (!ctx.world) {
     fail(c, PartyError::NotInWorld);
     co_return std::nullopt;
   }
-  co_return co_await send_then_ok(s, c, msg::party_list_request());
+  co_return co_await send_then_ok(ctx, c, msg::party_list_request());
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::LeaveParty& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::LeaveParty& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, PartyError::NotInWorld);
     co_return std::nullopt;
@@ -208,11 +208,11 @@ asio::awaitable<Step> execute(ClientSession& s, command::LeaveParty& c, Handler)
     fail(c, index.error());
     co_return std::nullopt;
   }
-  co_return co_await send_then_ok(s, c, msg::party_leave(*index));
+  co_return co_await send_then_ok(ctx, c, msg::party_leave(*index));
 }
 
-asio::awaitable<Step> execute(ClientSession& s, command::KickFromParty& c, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> execute(SocialContext& ctx, command::KickFromParty& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     fail(c, PartyError::NotInWorld);
     co_return std::nullopt;
@@ -222,13 +222,13 @@ asio::awaitable<Step> execute(ClientSession& s, command::KickFromParty& c, Handl
     fail(c, index.error());
     co_return std::nullopt;
   }
-  co_return co_await send_then_ok(s, c, msg::party_leave(*index));
+  co_return co_await send_then_ok(ctx, c, msg::party_leave(*index));
 }
 
 // ---- party messages ---------------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PartyList& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::PartyList& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   std::vector<std::string> names;
   names.reserve(m.members.size());
@@ -236,12 +236,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::PartyList& m, Handler) {
   logger().debug("party: {}", debug::value(names));
   w->party.clear();
   for (const auto& member : m.members) w->party.push_back(party_member(member));
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PartyLife& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::PartyLife& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   bool changed = false;
   for (const auto& e : m.members) {
@@ -252,42 +252,42 @@ asio::awaitable<Step> handle(ClientSession& s, msg::PartyLife& m, Handler) {
       changed = true;
     }
   }
-  if (changed) s.publish_view();
+  if (changed) ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PartyAsked& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::PartyAsked& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   auto name = player_name(*w, m.id);
   logger().info("{} asks us into their party", name);
   w->party_asker = name;
-  s.publish_view();
-  session::send_event(s.shared(), event::PartyAsked{std::move(name)});
+  ctx.publish.view();
+  ctx.events.send(event::PartyAsked{std::move(name)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::PartyAnswer& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::PartyAnswer& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   auto name = std::exchange(w->party_target, std::nullopt).value_or("");
   const auto refusal = party_refusal(m.code);
   logger().info("asking {} into our party: {}", name, debug_form(refusal));
-  session::send_event(s.shared(), event::PartyAnswered{std::move(name), static_cast<std::uint8_t>(refusal.kind),
+  ctx.events.send(event::PartyAnswered{std::move(name), static_cast<std::uint8_t>(refusal.kind),
                                                        m.code});
   co_return std::nullopt;
 }
 
 // ---- guild messages ---------------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildMarks& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildMarks& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   bool changed = false;
   std::vector<std::uint32_t> ask;
   for (const auto& e : m.marks) {
     const std::uint8_t role = e.master ? 1 : 0;
-    if (e.player == s.oid()) {
+    if (e.player == ctx.oid) {
       const bool same = w->guild_role != 2 && role == w->guild_role && e.guild == w->guild_number;
       if (!same) {
         logger().info("in guild {} (master: {})", e.guild, e.master);
@@ -305,31 +305,31 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildMarks& m, Handler) {
         w->remember_mark_asked(e.guild))
       ask.push_back(e.guild);
   }
-  if (changed) s.publish_view();
+  if (changed) ctx.publish.view();
   for (auto guild : ask) {
     logger().debug("asking about guild {}", guild);
-    if (auto end = co_await s.send_c1(msg::guild_info_request(guild))) co_return end;
+    if (auto end = co_await ctx.out.c1(msg::guild_info_request(guild))) co_return end;
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildInfo& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildInfo& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   logger().debug("guild {} is {}", m.guild, m.name);
-  if (w->put_guild_mark(m.guild, GuildMark{m.name, m.mark})) s.publish_view();
+  if (w->put_guild_mark(m.guild, GuildMark{m.name, m.mark})) ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildGone& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildGone& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (m.id != s.oid()) {
+  if (m.id != ctx.oid) {
     w->player_guilds.erase(m.id);
     auto it = w->players.find(m.id);
     if (it != w->players.end() && it->second.guild && it->second.guild->role != 2) {
       it->second.guild = PlayerGuild{it->second.guild->number, 2};
-      s.publish_view();
+      ctx.publish.view();
     }
     co_return std::nullopt;
   }
@@ -339,12 +339,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildGone& m, Handler) {
   w->guild.reset();
   w->guild_asker.reset();
   w->guild_asker_id.reset();
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildList& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildList& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   logger().debug("guild list: {} member(s)", m.members.size());
   GuildView g;
@@ -355,20 +355,20 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildList& m, Handler) {
   g.text = m.guild_name;
   g.value = m.value;
   w->guild = std::move(g);
-  s.publish_view();
+  ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildMasterAsks&, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildMasterAsks&, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   logger().debug("the guild master asks");
   w->pending.speak.answer(SpeakAnswer{SpeakAnswer::Kind::GuildMaster, 0, 0});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildCreateResult&, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildCreateResult&, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (!w->pending.guild_create.busy()) {
     w->pending.guild_master.answer({});
@@ -379,8 +379,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildCreateResult&, Handler)
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildF56&, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildF56&, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (w->guild_role != 2) w->pending.guild_create.answer({});
   else w->pending.guild_create.answer(std::unexpected(GuildError(GuildError::Kind::Refused)));
@@ -388,25 +388,24 @@ asio::awaitable<Step> handle(ClientSession& s, msg::GuildF56&, Handler) {
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildJoinAsked& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildJoinAsked& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   auto name = player_name(*w, m.id);
   logger().info("{} asks to join our guild", name);
   w->guild_asker_id = m.id;
   w->guild_asker = name;
-  s.publish_view();
-  session::send_event(s.shared(), event::GuildJoinAsked{std::move(name)});
+  ctx.publish.view();
+  ctx.events.send(event::GuildJoinAsked{std::move(name)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::GuildJoinAnswer& m, Handler) {
-  auto* w = s.world();
+asio::awaitable<Step> handle(SocialContext& ctx, msg::GuildJoinAnswer& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   auto name = std::exchange(w->guild_target, std::nullopt).value_or("");
   logger().info("asking {} to join their guild: {}", name, msg::debug_form(m.answer));
-  session::send_event(s.shared(),
-                      event::GuildJoinAnswered{std::move(name), static_cast<std::uint8_t>(m.answer), m.code});
+  ctx.events.send(event::GuildJoinAnswered{std::move(name), static_cast<std::uint8_t>(m.answer), m.code});
   co_return std::nullopt;
 }
 

@@ -8,8 +8,9 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/session.hpp>
 #include <zarn_client/log.hpp>
+
+#include "client/session.hpp"
 
 namespace zarn_client::client::handlers::social {
 

@@ -53,24 +53,24 @@ std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t 
   return {};
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(HeroContext& ctx, command::Buff& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     c.reply.send(std::unexpected(AttackError::NotInWorld));
     co_return std::nullopt;
   }
-  if (auto ok = check_buff(*w, session.oid(), c.skill, c.target); !ok) {
+  if (auto ok = check_buff(*w, ctx.oid, c.skill, c.target); !ok) {
     c.reply.send(std::unexpected(ok.error()));
     co_return std::nullopt;
   }
   logger().debug("casting support skill {:02X} at {}", c.skill, c.target);
-  if (auto end = co_await session.send_c3(proto::msg::cast_at_target(c.skill, c.target))) co_return end;
+  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_target(c.skill, c.target))) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(HeroContext& ctx, command::Summon& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     c.reply.send(std::unexpected(AttackError::NotInWorld));
     co_return std::nullopt;
@@ -80,13 +80,13 @@ asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handle
     co_return std::nullopt;
   }
   logger().debug("casting summon skill {:02X}", c.skill);
-  if (auto end = co_await session.send_c3(proto::msg::cast_at_target(c.skill, session.oid()))) co_return end;
+  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_target(c.skill, ctx.oid))) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(HeroContext& ctx, command::Raven& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     c.reply.send(std::unexpected(RavenError::NotInWorld));
     co_return std::nullopt;
@@ -101,7 +101,7 @@ asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler
     co_return std::nullopt;
   }
   const auto aimed = c.stance == RavenStance::Target ? c.target : std::nullopt;
-  if (auto end = co_await session.send_c1(proto::msg::raven_command(static_cast<std::uint8_t>(c.stance), aimed)))
+  if (auto end = co_await ctx.out.c1(proto::msg::raven_command(static_cast<std::uint8_t>(c.stance), aimed)))
     co_return end;
   c.reply.send({});
   co_return std::nullopt;

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <zarn_client/client/world.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
+
+#include "client/world.hpp"
 
 namespace zarn_client::items {
 class ItemAttrTable;

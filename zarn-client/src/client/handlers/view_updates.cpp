@@ -360,7 +360,10 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsGone
 asio::awaitable<Step> handle(ClientSession& session, proto::msg::Died& m, Handler) {
   auto* w = session.world();
   if (!w) co_return std::nullopt;
-  if (m.id == session.oid()) hero_died(session);
+  if (m.id == session.oid()) {
+    auto ctx = Contexts::hero(session);
+    hero_died(ctx);
+  }
   if (auto mon = w->monsters.find(m.id); mon != w->monsters.end())
     session::send_event(session.shared(), event::MonsterDied{m.id, mon->second.monster_class});
   else if (auto p = w->players.find(m.id); p != w->players.end())
@@ -376,7 +379,10 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectsGone& m,
   const bool changed = view::objects_gone(*w, m.ids);
   // One publication for the whole message: the hero's death publishes the
   // view with the others already gone.
-  if (hero_gone && w->alive) hero_died(session);
+  if (hero_gone && w->alive) {
+    auto ctx = Contexts::hero(session);
+    hero_died(ctx);
+  }
   else if (changed) session.publish_objects(m.ids);
   co_return std::nullopt;
 }

@@ -47,8 +47,8 @@ void end_walk(WorldState& w, WalkError why);
 asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler);
 asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Gate& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Teleport& c, Handler);
+asio::awaitable<Step> execute(GateContext& ctx, command::Gate& c, Handler);
+asio::awaitable<Step> execute(GateContext& ctx, command::Teleport& c, Handler);
 
 // ---- casting ----------------------------------------------------------------
 
@@ -84,19 +84,19 @@ std::expected<void, AttackError> check_buff(const WorldState& w, std::uint16_t h
                                             std::uint16_t target);
 std::expected<void, AttackError> check_summon(const WorldState& w, std::uint8_t skill);
 
-asio::awaitable<Step> execute(ClientSession& session, command::Buff& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Summon& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Raven& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Buff& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Summon& c, Handler);
+asio::awaitable<Step> execute(HeroContext& ctx, command::Raven& c, Handler);
 
 // ---- the build channel ------------------------------------------------------
 
 // What a fetched build part gives its waiter, by the answer's kind byte.
 command::RequestBuildPart::Reply build_part_result(std::uint8_t kind, Bytes data);
 
-asio::awaitable<Step> execute(ClientSession& session, command::QueryBuild& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::RequestBuildPart& c, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildAnswer& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::BuildPart& m, Handler);
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::QueryBuild& c, Handler);
+asio::awaitable<Step> execute(BuildChannelContext& ctx, command::RequestBuildPart& c, Handler);
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildAnswer& m, Handler);
+asio::awaitable<Step> handle(BuildChannelContext& ctx, proto::msg::BuildPart& m, Handler);
 
 // ---- area skill targets ---------------------------------------------------
 
@@ -110,18 +110,18 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& 
 
 // ---- combat and the hero's numbers ------------------------------------------
 
-void apply_hit(ClientSession& session, const proto::msg::Hit& m);
+void apply_hit(HeroContext& ctx, const proto::msg::Hit& m);
 // The hero's death, once per life.
-void hero_died(ClientSession& session);
+void hero_died(HeroContext& ctx);
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Hit& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Experience& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::LevelUp& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::StatAdded& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::DrinkBuff& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillKeys& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PetInfo& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenStance& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Hit& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Experience& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::LevelUp& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::StatAdded& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::DrinkBuff& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::SkillKeys& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::PetInfo& m, Handler);
+asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::RavenStance& m, Handler);
 
 // ---- relocation, map and terrain changes ------------------------------------
 

@@ -17,7 +17,7 @@
 
 #include <support/session_harness.hpp>
 
-#include "../zarn-client/src/client/handlers/world.hpp"
+#include "client/handlers/world.hpp"
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};

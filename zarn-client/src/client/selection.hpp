@@ -3,7 +3,7 @@
 // The pure decisions of the way into the world: what a login result means,
 // which character the automatic start enters or creates, whether it waits
 // for the player's pick, and which notices mean the server threw us out.
-// Also the form in which peer text goes into log lines.
+// Peer text goes into log lines through printable.hpp.
 
 #include <cstdint>
 #include <optional>
@@ -13,8 +13,10 @@
 #include <variant>
 #include <vector>
 
-#include <zarn_client/client/session.hpp>
+#include <zarn_client/client/printable.hpp>
 #include <zarn_client/client/view.hpp>
+
+#include "client/session.hpp"
 
 namespace zarn_client::client::session {
 
@@ -57,10 +59,5 @@ bool picked_character_ready(const std::vector<CharacterEntry>& list, std::option
 // The end a notice text means when it is one of the two kick texts (exact
 // match); `wait` is the least wait before reconnecting.
 std::optional<SessionEnd> kick_notice(std::string_view text, Duration wait);
-
-// Text from the peer as it may go into a log line: control characters
-// (C0, DEL, C1) escaped as \n, \r, \t or \xNN / \u{NN}, so no peer can end a
-// line or forge the next one.
-std::string printable(std::string_view text);
 
 }  // namespace zarn_client::client::session

@@ -18,9 +18,10 @@
 
 #include <zarn_client/client/clock.hpp>
 #include <zarn_client/client/command.hpp>
-#include <zarn_client/client/pending.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/client/view/walk.hpp>
+
+#include "client/pending.hpp"
 
 namespace zarn_client::client {
 

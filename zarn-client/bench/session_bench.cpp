@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <zarn_client/client/session.hpp>
-
 #include <support/session_harness.hpp>
+
+#include "client/session.hpp"
 
 namespace {
 

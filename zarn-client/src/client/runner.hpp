@@ -13,7 +13,8 @@
 #include <zarn_client/client/clock.hpp>
 #include <zarn_client/client/config.hpp>
 #include <zarn_client/client/connector.hpp>
-#include <zarn_client/client/session.hpp>
+
+#include "client/session.hpp"
 
 namespace zarn_client::client::runner {
 

@@ -24,8 +24,8 @@
 #include <zarn_client/client/command.hpp>
 #include <zarn_client/client/config.hpp>
 #include <zarn_client/client/events.hpp>
+#include <zarn_client/client/handle_types.hpp>
 #include <zarn_client/client/view.hpp>
-#include <zarn_client/client/world.hpp>
 #include <zarn_client/items.hpp>
 #include <zarn_client/monsters.hpp>
 #include <zarn_client/net/stream.hpp>
@@ -35,6 +35,8 @@
 #include <zarn_client/sync/latest.hpp>
 #include <zarn_client/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
+
+#include "client/world.hpp"
 
 namespace zarn_client::client {
 
@@ -110,37 +112,11 @@ std::optional<Duration> phase_deadline(const Phase& p);
 
 // ---- what all sessions of one client share ------------------------------
 
-struct PingState {
-  std::optional<std::uint32_t> last_ms;
-  std::optional<Instant> sent_at;
-};
-struct PingRecord {
-  mutable std::mutex mutex;
-  PingState state;
-};
-
-// Taken by the client API; walks are refused while it is held.
-struct HoldLock {
-  std::mutex mutex;
-  bool held = false;
-};
-
-// The client's terrain grids, shared by the Client handle and every session;
-// the lock is held for one cache operation at a time.
-struct SharedTerrain {
-  explicit SharedTerrain(TerrainSource source) : cache(std::move(source)) {}
-  std::mutex mutex;
-  TerrainCache cache;
-};
-
 struct LastSeen {
   std::string name;
   Pos pos;
 };
 
-using ViewCell = sync::Latest<WorldView>;
-using EventSender = sync::Broadcast<ClientEvent>;
-using EventReceiver = sync::BroadcastReceiver<ClientEvent>;
 using InCounts = std::map<std::pair<proto::frame::FrameKind, std::uint8_t>, std::uint64_t>;
 
 struct ClientShared {
@@ -232,6 +208,33 @@ struct BuildQuery {
   Instant deadline{};
 };
 
+// The build channel's waiters, which outlive the phases: each waits
+// build_answer_wait from when it was taken. A new query drops the one
+// waiting; a new fetch first sweeps out the fetches whose waiter went away.
+class BuildWaiters {
+ public:
+  void set_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply, Instant now);
+  void add_fetch(BuildFetch fetch, Instant now);
+  // False when nobody waits for it.
+  bool answer_query(proto::msg::BuildAnswer answer);
+  bool answer_part(std::uint32_t first, std::uint32_t second, command::RequestBuildPart::Reply reply);
+  // The earliest deadline of the waiters.
+  std::optional<Instant> next_deadline() const;
+  // Answers every waiter whose deadline has passed with "no answer".
+  void expire(Instant now);
+
+  const std::vector<BuildFetch>& fetches() const { return fetches_; }
+  bool has_query() const { return query_.has_value(); }
+
+ private:
+  std::optional<BuildQuery> query_;
+  std::vector<BuildFetch> fetches_;
+};
+
+namespace handlers {
+struct Contexts;
+}
+
 class ClientSession {
  public:
   ClientSession(ClientShared& shared, std::unique_ptr<net::WriteStream> writer, std::uint64_t seed);
@@ -287,18 +290,8 @@ class ClientSession {
   asio::awaitable<Step> send_c3(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c4(ByteView body);
 
-  // The build channel's waiters, each with its deadline of
-  // build_answer_wait from now. A new query drops the one waiting; a new
-  // fetch first sweeps out the fetches whose waiter went away.
-  void set_build_query(sync::oneshot::Sender<command::QueryBuild::Reply> reply);
-  void add_build_fetch(BuildFetch fetch);
-  // False when nobody waits for it.
-  bool answer_build_query(proto::msg::BuildAnswer answer);
-  bool answer_build_part(std::uint32_t first, std::uint32_t second, command::RequestBuildPart::Reply reply);
-  // The earliest deadline of the build channel's waiters; in every phase.
-  std::optional<Instant> next_build_deadline() const;
-  // Answers every build waiter whose deadline has passed with "no answer".
-  void expire_build_waiters(Instant now);
+  // The build channel's waiters; in every phase.
+  const BuildWaiters& build_waiters() const { return build_waiters_; }
 
   const Phase& phase() const { return phase_; }
   Phase& phase() { return phase_; }
@@ -313,10 +306,10 @@ class ClientSession {
   }
   ClientShared& shared() { return shared_; }
   std::mt19937_64& rng() { return rng_; }
-  const std::vector<BuildFetch>& build_fetches() const { return build_fetches_; }
-  bool has_build_query() const { return build_query_.has_value(); }
-
  private:
+  // The handlers' contexts are made from the session's parts (dispatch.cpp).
+  friend struct handlers::Contexts;
+
   asio::awaitable<Step> write(Bytes frame, proto::frame::Secrecy secrecy);
   asio::awaitable<Step> dispatch(ClientCommand& command);
   Instant now() const { return shared_.clock->now(); }
@@ -332,8 +325,7 @@ class ClientSession {
   Instant started_at_;
   std::unique_ptr<net::WriteStream> writer_;
   std::mt19937_64 rng_;
-  std::optional<BuildQuery> build_query_;
-  std::vector<BuildFetch> build_fetches_;
+  BuildWaiters build_waiters_;
   std::uint16_t oid_ = 0;
   // The version of the view this session last published while in the world.
   std::optional<std::uint64_t> view_version_;

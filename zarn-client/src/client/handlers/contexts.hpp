@@ -1,0 +1,156 @@
+#pragma once
+
+// The narrow views of the session the handler families get instead of the
+// whole ClientSession: references to what a family reads and what it may
+// change, made by the dispatcher (Contexts, a friend of the session) for
+// each command or message. A family whose overloads still take the session
+// gets the session; the rest see only their context.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include <asio/awaitable.hpp>
+
+#include <zarn_client/bytes.hpp>
+#include <zarn_client/client/clock.hpp>
+#include <zarn_client/client/config.hpp>
+#include <zarn_client/client/handle_types.hpp>
+
+#include "client/session.hpp"
+
+namespace zarn_client::client::handlers {
+
+// The session's frame writes, and nothing else of it; a failed write is the
+// session's end.
+class Outbox {
+ public:
+  explicit Outbox(ClientSession& session) : session_(session) {}
+  asio::awaitable<Step> c1(ByteView body) const { return session_.send_c1(body); }
+  asio::awaitable<Step> c3(ByteView body) const { return session_.send_c3(body); }
+  asio::awaitable<Step> c4(ByteView body) const { return session_.send_c4(body); }
+
+ private:
+  ClientSession& session_;
+};
+
+// The session's view publications, and nothing else of it.
+class Publisher {
+ public:
+  explicit Publisher(ClientSession& session) : session_(session) {}
+  void view() const { session_.publish_view(); }
+  void hero() const { session_.publish_hero(); }
+  void objects(std::span<const std::uint16_t> ids) const { session_.publish_objects(ids); }
+  void object(std::uint16_t id) const { session_.publish_object(id); }
+
+ private:
+  ClientSession& session_;
+};
+
+// The build channel (build_channel.cpp): the phase, since nobody is there
+// to ask before the login; the waiters it adds and answers; the clock that
+// starts their waits; the writes.
+struct BuildChannelContext {
+  const Phase& phase;
+  BuildWaiters& waiters;
+  const Clock& clock;
+  Outbox out;
+};
+
+// Gates and the teleport skill (gates.cpp): the world with its reply
+// slots, the terrain grids that judge the teleport's tile, the clock, the
+// writes.
+struct GateContext {
+  WorldState* world;  // none outside the world
+  SharedTerrain& terrain;
+  const Clock& clock;
+  Outbox out;
+};
+
+// Notices, chat, whispers, the ping echo and the server's commands
+// (notices.cpp): they read the configuration's kick pause, keep the last
+// notice of the character editing phase, answer the speak slot of the
+// world, record the ping and send events. The ping tick is the session's
+// when the message came.
+struct NoticeContext {
+  Phase& phase;
+  WorldState* world;  // none outside the world
+  const ClientConfig& config;
+  EventSender& events;
+  PingRecord& ping;
+  const Clock& clock;
+  std::uint32_t ping_tick;
+};
+
+// Friends and letters (letters.cpp): the world with its lists and reply
+// slots, the view they publish, the events, the clock, the writes.
+struct LetterContext {
+  WorldState* world;  // none outside the world
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+  Outbox out;
+};
+
+// Items, NPC windows, the shop, the warehouse and trade (item_moves.cpp,
+// item_use.cpp, npc.cpp, trade.cpp): the world with its lists, boxes and
+// reply slots, the view they publish, the events, the item table of the
+// configuration, the clock, the writes.
+struct ItemContext {
+  WorldState* world;  // none outside the world
+  Publisher publish;
+  EventSender& events;
+  const ClientConfig& config;
+  const Clock& clock;
+  Outbox out;
+};
+
+// Party, guild and the event runs (party_guild.cpp, event_runs.cpp): the
+// world with its party, guild and run records, the hero's object id, the
+// view they publish, the events, the terrain grids whose tile attributes a
+// fortress state changes, the clock, the writes.
+struct SocialContext {
+  WorldState* world;  // none outside the world
+  std::uint16_t oid;
+  Publisher publish;
+  EventSender& events;
+  const std::shared_ptr<SharedTerrain>& terrain;
+  const Clock& clock;
+  Outbox out;
+};
+
+// The hero's numbers and the support skills (numbers.cpp, support.cpp):
+// the world, the hero's object id, the view they publish, the events, the
+// clock, the writes.
+struct HeroContext {
+  WorldState* world;  // none outside the world
+  std::uint16_t oid;
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+  Outbox out;
+};
+
+struct Contexts {
+  static BuildChannelContext build_channel(ClientSession& s) {
+    return {s.phase_, s.build_waiters_, *s.shared_.clock, Outbox(s)};
+  }
+  static GateContext gates(ClientSession& s) { return {s.world(), *s.shared_.terrain, *s.shared_.clock, Outbox(s)}; }
+  static LetterContext letters(ClientSession& s) {
+    return {s.world(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
+  }
+  static ItemContext items(ClientSession& s) {
+    return {s.world(), Publisher(s), s.shared_.events, s.shared_.config, *s.shared_.clock, Outbox(s)};
+  }
+  static SocialContext social(ClientSession& s) {
+    return {s.world(), s.oid(), Publisher(s), s.shared_.events, s.shared_.terrain, *s.shared_.clock, Outbox(s)};
+  }
+  static HeroContext hero(ClientSession& s) {
+    return {s.world(), s.oid(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
+  }
+  static NoticeContext notices(ClientSession& s) {
+    return {s.phase_, s.world(), s.shared_.config, s.shared_.events, *s.shared_.ping, *s.shared_.clock, s.ping_tick()};
+  }
+};
+
+}  // namespace zarn_client::client::handlers

@@ -1,0 +1,2 @@
+// A benchmark that reaches into the engine by a relative path.
+#include "../../src/client/session.hpp"

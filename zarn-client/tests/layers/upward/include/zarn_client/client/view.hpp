@@ -1,0 +1,4 @@
+#pragma once
+
+// A public header that needs the private session: the layer check must refuse it.
+#include "client/session.hpp"

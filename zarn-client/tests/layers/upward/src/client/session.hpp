@@ -1,0 +1,3 @@
+#pragma once
+
+// A private engine header: the application may not include it.
