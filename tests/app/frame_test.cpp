@@ -418,7 +418,7 @@ TEST_F(AppSession, TheSkillInHandAndTheNamesSwitchAreKeptForTheNextWorld) {
   to_character_list();
   enter_world(0);
   // Two skills: 17 and 40.
-  server->send(0, server->codec().c1(zarn_client::Bytes{0xF3, 0x11, 2, 0, 0, 17, 0, 1, 40, 0}));
+  server->send(0, server->codec().c1(body::of(body::msg::SkillList{{17, 40}})));
   ASSERT_TRUE(run_until([&] {
     auto v = app->session().world_view();
     return v && v->hero && v->hero->skills.size() == 2;

@@ -42,23 +42,6 @@ void TradeView::drop_theirs(std::uint8_t slot) {
   clear_confirmations();
 }
 
-std::string debug_form(const TradeView& t) {
-  return debug::Struct("TradeView")
-      .field("partner", t.partner)
-      .field("ours", t.ours)
-      .field("theirs", t.theirs)
-      .field("our_zen", t.our_zen)
-      .field("their_zen", t.their_zen)
-      .field("partner_level", t.partner_level)
-      .field("our_confirm", t.our_confirm)
-      .field("their_confirm", t.their_confirm)
-      .finish();
-}
-
-std::string debug_form(const FriendEntry& f) {
-  return debug::Struct("FriendEntry").field("name", f.name).field("server", f.server).finish();
-}
-
 bool friend_name_eq(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
@@ -100,17 +83,6 @@ bool set_friend_state(FriendList& list, std::string_view name, std::uint8_t serv
     return changed;
   }
   return false;
-}
-
-std::string debug_form(const LetterEntry& l) {
-  return debug::Struct("LetterEntry")
-      .field("sender", l.sender)
-      .field("second", l.second)
-      .field("third", l.third)
-      .field("title", l.title)
-      .field("id", l.id)
-      .field("read", l.read)
-      .finish();
 }
 
 std::uint8_t upsert_letter(LetterList& list, std::uint8_t& count, LetterEntry entry) {

@@ -2,10 +2,6 @@
 
 namespace zarn_client {
 
-std::string debug_form(const Pos& p) {
-  return debug::Struct("Pos").field("map", p.map).field("x", p.x).field("y", p.y).finish();
-}
-
 std::string debug_form(CharacterClass c) {
   switch (c) {
     case CharacterClass::Dw: return "Dw";
@@ -42,21 +38,6 @@ std::string debug_form(Stat s) {
 ItemData ItemData::from_wire(const WireItem& w) {
   return ItemData{static_cast<std::uint8_t>(w[5] >> 4), w[0],
                   static_cast<std::uint8_t>((w[1] >> 3) & 15), w[2], w};
-}
-
-std::string debug_form(const ItemData& item) {
-  std::vector<std::uint8_t> wire(item.wire.begin(), item.wire.end());
-  return debug::Struct("ItemData")
-      .field("group", item.group)
-      .field("index", item.index)
-      .field("level", item.level)
-      .field("durability", item.durability)
-      .field("wire", wire)
-      .finish();
-}
-
-std::string debug_form(const SlotItem& s) {
-  return debug::Struct("SlotItem").field("slot", s.slot).field("item", s.item).finish();
 }
 
 }  // namespace zarn_client

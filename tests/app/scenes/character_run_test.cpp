@@ -117,7 +117,7 @@ TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
   // drawn (the scene alone draws the same every frame).
   frame(20);
   const auto without_box = list.vertices.size();
-  server->send(0, server->codec().c1(Bytes{0xF3, 0x01, 0x00, 0x00}));
+  server->send(0, server->codec().c1(body::of(body::msg::CreateCharacterResult{0, std::nullopt, std::nullopt})));
   ASSERT_TRUE(run_until([&] { return list.vertices.size() > without_box; }));
   key(UiKeyKind::Enter);  // the refusal's OK; the panel is open again with the name
   key(UiKeyKind::Enter);
@@ -139,7 +139,7 @@ TEST_F(CharacterRun, CreateDeleteAndEnterByClicks) {
   ASSERT_EQ(del.body.size(), 22u);
   EXPECT_EQ(std::vector<std::uint8_t>(del.body.begin() + 12, del.body.end()),
             (std::vector<std::uint8_t>{'7', '6', '5', '4', '3', '2', '1', 0, 0, 0}));
-  server->send(0, server->codec().c1(Bytes{0xF3, 0x02, 0x01}));
+  server->send(0, server->codec().c1(body::of(body::msg::DeleteCharacterResult{1})));
   ASSERT_TRUE(run_until([&] { return settled(2) && scene()->message_box.is_open(); }));
   EXPECT_EQ(scene()->message_box.kind, sc::kind::deleted);
   key(UiKeyKind::Enter);  // the deleted message's OK

@@ -44,12 +44,13 @@ zarn_client::WireItem wire(std::uint8_t group, std::uint8_t index, std::uint8_t 
 }
 // C4: the whole inventory.
 zarn_client::Bytes inventory_of(const std::vector<std::pair<std::uint8_t, zarn_client::WireItem>>& items) {
-  zarn_client::Bytes out{0x00, 0xF3, 0x10, static_cast<std::uint8_t>(items.size())};
-  for (const auto& [slot, item] : items) {
-    out.push_back(slot);
-    out.insert(out.end(), item.begin(), item.end());
-  }
-  return out;
+  msg::Inventory inventory;
+  for (const auto& [slot, item] : items) inventory.items.push_back({slot, zarn_client::ItemData::from_wire(item)});
+  return body::of(inventory);
+}
+// The chaos machine's answer with the item it made.
+zarn_client::Bytes mixed(std::uint8_t result, const zarn_client::WireItem& item) {
+  return body::of(msg::MixResult{result, zarn_client::ItemData::from_wire(item)});
 }
 
 class MixLoopback : public ::testing::Test {
@@ -222,7 +223,7 @@ TEST_F(MixLoopback, AChaosMixFromTheMenuToTheAnswersLine) {
   ASSERT_TRUE(until([&] { return view().monsters.size() == 1; }));
   session->open_chaos_machine(700);
   ASSERT_TRUE(frame(0x30));
-  c3({0x00, 0x30, 3});
+  c3(body::of(msg::NpcWindow{3}));
   ASSERT_TRUE(answered([&] { return kind_value(ui.dialog) == 4; }));
   ASSERT_TRUE(view().mix_box);
   auto& w = std::get<chaos::ChaosWindow>(ui.dialog);
@@ -257,7 +258,7 @@ TEST_F(MixLoopback, AChaosMixFromTheMenuToTheAnswersLine) {
   ASSERT_GE(mix->body.size(), mix_body.size());
   EXPECT_TRUE(std::equal(mix_body.begin(), mix_body.end(), mix->body.begin()));
   auto made = wire(14, 22);
-  c1({0x86, 1, made[0], made[1], made[2], made[3], made[4], made[5], made[6]});
+  c1(mixed(1, made));
   ASSERT_TRUE(answered([&] { return std::get<chaos::ChaosWindow>(ui.dialog).running == 2; }));
   EXPECT_EQ(ui.message_queue.back(), (QueuedMessage{"合成成功了", 1}));
 }
@@ -294,7 +295,7 @@ TEST_F(MixLoopback, AReviveFromTheTrainersBox) {
   ASSERT_TRUE(revive);
   EXPECT_EQ(revive->body.at(1), 14);
   const zarn_client::WireItem raven = wire(13, 5, 255);
-  c1({0x86, 100, raven[0], raven[1], raven[2], raven[3], raven[4], raven[5], raven[6]});
+  c1(mixed(100, raven));
   // The box now holds the revived pet.
   ASSERT_TRUE(until([&] {
     press(-1, -1);
@@ -335,7 +336,7 @@ TEST_F(MixLoopback, AHarmonyStepFromTheBoxToTheAnswer) {
   ASSERT_TRUE(mix);
   EXPECT_EQ(mix->body.at(1), 33);
   const zarn_client::WireItem refined = wire(14, 42);
-  c1({0x86, 1, refined[0], refined[1], refined[2], refined[3], refined[4], refined[5], refined[6]});
+  c1(mixed(1, refined));
   ASSERT_TRUE(answered([&] { return w.answered; }));
   EXPECT_EQ(ui.message_queue, (std::vector<QueuedMessage>{{"精炼完成了", 1}, {"请取出物品", 1}}));
 }

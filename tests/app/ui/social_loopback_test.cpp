@@ -42,16 +42,12 @@ namespace client = zarn_client::client;
 constexpr std::uint16_t hero_id = 0x0042;
 constexpr std::array<float, 2> screen{640, 480};
 
-// The party list as the server sends it: 24 bytes a member.
+// The party list as the server sends it, each member of 1000 life.
 zarn_client::Bytes party_list(const std::vector<std::pair<std::string, std::uint32_t>>& members) {
-  zarn_client::Bytes out{0x42, 0, static_cast<std::uint8_t>(members.size())};
-  for (const auto& [name, life] : members) {
-    body::name10(out, name);
-    out.insert(out.end(), {0, 0, 130, 125, 0, 0});
-    for (const std::uint32_t v : {life, std::uint32_t{1000}})
-      for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
-  }
-  return out;
+  msg::PartyList list;
+  for (const auto& [name, life] : members)
+    list.members.push_back({name, {0, 130, 125}, life, 1000, static_cast<std::uint8_t>(std::min(life * 10 / 1000, 10u))});
+  return body::of(list);
 }
 
 FrameInput press(float x, float y) {
@@ -479,7 +475,7 @@ TEST_F(SocialLoopback, AWholeTradeWithTheItemsMoneyAndBothAccepts) {
   const auto money = frame(0x3A);
   ASSERT_TRUE(money);
   EXPECT_EQ(money->body, msg::trade_zen(5000));
-  c1({0x3A, 0x01});
+  c1(body::of(msg::TradeZenAccepted{}));
   ASSERT_TRUE(until([&] { return view().trade && view().trade->our_zen == 5000; }));
   follow();
   EXPECT_EQ(std::get<dialog::Trade>(ui.dialog).own_money, 5000u);
@@ -491,7 +487,7 @@ TEST_F(SocialLoopback, AWholeTradeWithTheItemsMoneyAndBothAccepts) {
   const auto accepted = frame(0x3C);
   ASSERT_TRUE(accepted);
   EXPECT_TRUE(begins_with(accepted->body, msg::trade_confirm(true)));
-  c1({0x3C, 0x01});
+  c1(body::of(msg::TradeConfirmed{true}));
   ASSERT_TRUE(until([&] { return view().trade && view().trade->their_confirm == 1; }));
   ui.sounds.clear();
   follow();

@@ -33,10 +33,10 @@ using zarn_client::Bytes;
 using ui::interface::ChatKind;
 using ui::interface::chat::ChatLine;
 
-// C1: a line of chat (0x00) or a whisper (0x02) with a name and its text.
+// C1: the client's line of chat (0x00) or whisper (0x02) with a name and its text.
 Bytes text_line(std::uint8_t opcode, std::string_view name, std::string_view text) {
   Bytes out{opcode};
-  session_test::body::name10(out, name);
+  zarn_client::proto::msg::put_name(out, name);
   const auto t = session_test::body::gbk(text);
   out.insert(out.end(), t.begin(), t.end());
   out.push_back(0);
@@ -54,9 +54,9 @@ class ChatRoad : public zarn_3d::test::HeadlessRoad {
       heard.push_back(b);
       if (b[0] == 0x00) {
         // The line comes back to everyone near, the speaker too.
-        server->send(conn, server->codec().c1(text_line(0x00, hero_name, "你好")));
+        server->send(conn, server->codec().c1(session_test::body::chat(hero_name, "你好")));
       } else {
-        server->send(conn, server->codec().c1(text_line(0x02, "Ash", "收到")));
+        server->send(conn, server->codec().c1(session_test::body::of(zarn_client::proto::msg::Whisper{"Ash", "收到"})));
         server->send(conn, server->codec().c1(session_test::body::notice("城堡之战开始", 0)));
         server->send(conn, server->codec().c1(session_test::body::notice("服务器将重启", 1)));
       }

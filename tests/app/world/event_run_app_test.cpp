@@ -42,11 +42,9 @@ class EventRunApp : public AppFixture {
 
 std::array<float, 2> unit_point(float x, float y) { return {(x + 0.5f) * 1024 / 640, (y + 0.5f) * 768 / 480}; }
 
-// C1 9B: the castle run's state with its three numbers, no carrier.
+// The castle run's state with its three numbers, no carrier.
 Bytes castle_state(std::uint8_t code, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
-  return {0x9B, code, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8), static_cast<std::uint8_t>(b),
-          static_cast<std::uint8_t>(b >> 8), static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), 0xFF,
-          0xFF, 0};
+  return body::of(body::msg::CastleState{std::min<std::uint8_t>(code, 5), code, {a, b, c}, std::nullopt, 0, false});
 }
 
 TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
@@ -66,7 +64,7 @@ TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
   waiting_dt_ms = 20;
 
   // Code 4: the run starts; the box opens at the frame's game time.
-  server->send(0, server->codec().c1(Bytes{0x92, 4}));
+  server->send(0, server->codec().c1(body::of(body::msg::Countdown{body::msg::EventPhase::Starts, 4})));
   ASSERT_TRUE(run_until([&] { return scene().runs.event_box.shown == 1; }));
   EXPECT_EQ(scene().runs.event_box.code, 5u);
 
@@ -83,12 +81,12 @@ TEST_F(EventRunApp, AChangeOfTileAttributesReachesTheScenesGround) {
   const auto at = [&](std::size_t x, std::size_t y) { return scene().terrain->attrs[terrain::index_of(x, y)]; };
   ASSERT_EQ(at(10, 10) & 0x40, 0);
   // Rectangles, bit 0x40 set over (10, 10)-(12, 11).
-  server->send(0, server->codec().c1(Bytes{0x46, 0, 0x40, 0, 1, 10, 10, 12, 11}));
+  server->send(0, server->codec().c1(body::of(body::msg::TerrainChange{false, 0x40, false, {{10, 10, 12, 11}}})));
   ASSERT_TRUE(run_until([&] { return (at(12, 11) & 0x40) != 0; }));
   EXPECT_NE(at(10, 10) & 0x40, 0);
   EXPECT_EQ(at(13, 11) & 0x40, 0);
   // And cleared again.
-  server->send(0, server->codec().c1(Bytes{0x46, 0, 0x40, 1, 1, 10, 10, 12, 11}));
+  server->send(0, server->codec().c1(body::of(body::msg::TerrainChange{false, 0x40, true, {{10, 10, 12, 11}}})));
   ASSERT_TRUE(run_until([&] { return (at(12, 11) & 0x40) == 0; }));
   EXPECT_EQ(at(10, 10) & 0x40, 0);
 }
@@ -128,7 +126,7 @@ TEST_F(EventRunApp, ASquareEntryClickSendsTheEntryAndTheRefusalFillsTheRunBox) {
   EXPECT_EQ(sent->body, (Bytes{0x90, 0, 12 + 12})) << "square 1 travels as 0, the ticket's slot";
 
   // The server refuses (level too high): its text fills the run box.
-  server->send(0, server->codec().c1(Bytes{0x90, 2}));
+  server->send(0, server->codec().c1(body::of(body::msg::SquareEntry{2})));
   ASSERT_TRUE(run_until([&] { return std::holds_alternative<std::string>(scene().interface.run_box); }));
 }
 

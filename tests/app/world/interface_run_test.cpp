@@ -59,13 +59,11 @@ class InterfaceRun : public AppFixture {
     scenes->next_requests = app::SceneRequests{.character = app::character_action::Enter{"alice"}};
     ASSERT_TRUE(serve_world(0, 0));
     // One list holds the whole inventory.
-    Bytes all = body::inventory(12, wire(0, 1, 20));
-    all[3] = 3;
-    for (const auto& [slot, item] : {std::pair{13, wire(14, 0, 2)}, std::pair{14, wire(13, 29, 1)}}) {
-      all.push_back(static_cast<std::uint8_t>(slot));
-      all.insert(all.end(), item.begin(), item.end());
-    }
-    server->send(0, server->codec().c4(all));
+    using zarn_client::ItemData;
+    body::msg::Inventory all{{{12, ItemData::from_wire(wire(0, 1, 20))},
+                              {13, ItemData::from_wire(wire(14, 0, 2))},
+                              {14, ItemData::from_wire(wire(13, 29, 1))}}};
+    server->send(0, server->codec().c4(body::of(all)));
     ASSERT_TRUE(run_until([&] { return bag().size() == 3; }));
   }
 
@@ -149,7 +147,7 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   right_click(bag_cell(1, 0));
   ASSERT_TRUE(received(0x26, 1));
   // The server's answer: one potion left; the next use may go.
-  server->send(0, server->codec().c1(Bytes{0x2A, 13, 1}));
+  server->send(0, server->codec().c1(body::of(body::msg::ItemDurability{13, 1})));
   ASSERT_TRUE(run_until([&] { return bag().contains(13) && bag().at(13).durability == 1; }));
   key(U'q');
   ASSERT_TRUE(received(0x26, 2));
@@ -162,7 +160,7 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   EXPECT_FALSE(scene().interface.trade_request);
 
   // A guild request dismissed by Escape is refused.
-  server->send(0, server->codec().c1(Bytes{0x50, 0x00, 0x21}));
+  server->send(0, server->codec().c1(body::of(body::msg::GuildJoinAsked{0x21})));
   ASSERT_TRUE(run_until([&] { return scene().interface.question.has_value(); }));
   frame(20, keys_input({UiKey::of(UiKeyKind::Escape)}));
   ASSERT_TRUE(received(0x51, 1));
@@ -188,12 +186,7 @@ TEST_F(InterfaceRun, TheBagOpensMovesUsesAndATradeRequestIsAnswered) {
   EXPECT_EQ(asked(), before);
 
   // Another player's chat line comes into the chat history.
-  Bytes said{0x00};
-  body::name10(said, "bob");
-  const auto text = body::gbk("你好");
-  said.insert(said.end(), text.begin(), text.end());
-  said.push_back(0);
-  server->send(0, server->codec().c1(said));
+  server->send(0, server->codec().c1(body::chat("bob", "你好")));
   ASSERT_TRUE(run_until([&] {
     const auto& chat = scene().interface.chat;
     return std::ranges::any_of(chat, [](const auto& line) { return line.text == "你好"; });

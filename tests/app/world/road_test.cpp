@@ -34,30 +34,23 @@ using zarn_3d::test::Picture;
 constexpr std::uint16_t other_id = 0x2001;
 constexpr std::uint8_t other_x = 97, other_y = 102, other_to_x = 102;
 
-// C2: a player coming into view (44 bytes), new in view by the id's top bit.
+// C2: a player coming into view, standing, with nothing worn.
 Bytes player_in_view(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::string_view name) {
-  Bytes out{0x12, 1};
-  Bytes entry;
-  session_test::body::u16_be(entry, static_cast<std::uint16_t>(id | 0x8000));
-  entry.push_back(x);
-  entry.push_back(y);
-  entry.push_back(0x20);
-  zarn_client::proto::msg::AppearanceCode look{};
-  look.fill(0xff);
-  entry.insert(entry.end(), look.begin(), look.end());
-  entry.resize(28, 0);
-  session_test::body::name10(entry, name);
-  entry.push_back(x);
-  entry.push_back(y);
-  entry.resize(zarn_client::proto::msg::seen_player_size, 0);
-  out.insert(out.end(), entry.begin(), entry.end());
-  return out;
+  namespace msg = zarn_client::proto::msg;
+  msg::SeenPlayer p;
+  p.id = id;
+  p.x = p.target_x = x;
+  p.y = p.target_y = y;
+  p.class_byte = 0x20;
+  p.code.fill(0xff);
+  p.name = name;
+  return session_test::body::of(msg::PlayersInView{{p}});
 }
 
 // C1: an object moved to a tile.
 Bytes moved_to(std::uint16_t id, std::uint8_t x, std::uint8_t y, std::uint8_t direction) {
-  return {0xD7, static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id), x, y,
-          static_cast<std::uint8_t>((direction & 7) << 4)};
+  return session_test::body::of(
+      zarn_client::proto::msg::Walked{id, x, y, static_cast<zarn_client::Direction>(direction & 7)});
 }
 
 // The client's walk frame: start tile and step codes.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <zarn_client/forms.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client {
@@ -39,7 +40,7 @@ struct TradeView {
 
   void clear_confirmations() { our_confirm = their_confirm = 0; }
 
-  friend bool operator==(const TradeView&, const TradeView&) = default;
+  ZARN_FIELDS(TradeView, partner, ours, theirs, our_zen, their_zen, partner_level, our_confirm, their_confirm);
 };
 std::string debug_form(const TradeView& t);
 
@@ -48,7 +49,7 @@ std::string debug_form(const TradeView& t);
 struct FriendEntry {
   std::string name;
   std::optional<std::uint8_t> server;  // absent while offline
-  friend bool operator==(const FriendEntry&, const FriendEntry&) = default;
+  ZARN_FIELDS(FriendEntry, name, server);
 };
 std::string debug_form(const FriendEntry& f);
 
@@ -77,7 +78,7 @@ struct LetterEntry {
   std::string title;
   std::uint16_t id = 0;
   std::uint8_t read = 0;
-  friend bool operator==(const LetterEntry&, const LetterEntry&) = default;
+  ZARN_FIELDS(LetterEntry, sender, second, third, title, id, read);
 };
 std::string debug_form(const LetterEntry& l);
 

@@ -16,7 +16,7 @@ struct Pos {
   std::uint8_t map = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  friend bool operator==(const Pos&, const Pos&) = default;
+  ZARN_FIELDS(Pos, map, x, y);
 };
 std::string debug_form(const Pos& p);  // Pos { map: 0, x: 130, y: 125 }
 
@@ -59,14 +59,14 @@ struct ItemData {
 
   // group = b5 >> 4, index = b0, level = (b1 >> 3) & 15, durability = b2.
   static ItemData from_wire(const WireItem& w);
-  friend bool operator==(const ItemData&, const ItemData&) = default;
+  ZARN_FIELDS(ItemData, group, index, level, durability, wire);
 };
 std::string debug_form(const ItemData& item);
 
 struct SlotItem {
   std::uint8_t slot = 0;
   ItemData item;
-  friend bool operator==(const SlotItem&, const SlotItem&) = default;
+  ZARN_FIELDS(SlotItem, slot, item);
 };
 std::string debug_form(const SlotItem& s);
 

@@ -6,8 +6,6 @@ namespace zarn_client::client {
 
 std::string to_string(const ItemCode& c) { return fmt::format("{}-{:02}", c.group, c.index); }
 
-std::string debug_form(const Tile& t) { return debug::Struct("Tile").field("x", t.x).field("y", t.y).finish(); }
-
 std::string debug_form(PoseKind k) {
   switch (k) {
     case PoseKind::Sit: return "Sit";

@@ -14,6 +14,8 @@ std::string to_string(FrameKind kind) {
   return "C1";
 }
 
+std::string debug_form(FrameKind kind) { return to_string(kind); }
+
 std::string to_string(const FrameError& e) {
   switch (e.kind) {
     case FrameError::Kind::Io: return fmt::format("io: {}", e.io.message());

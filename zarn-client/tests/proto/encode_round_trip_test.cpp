@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
+#include <type_traits>
 #include <string>
 #include <utility>
 
@@ -78,7 +80,32 @@ class Rng {
   std::mt19937 gen_;
 };
 
-// One fill per record: random sources, derived fields worked out from them.
+// Any value in every field, through the record's declared fields: the fill of
+// each record whose fields are free numbers, flags, items and records of them.
+template <class T>
+void any(T& v, Rng& r) {
+  if constexpr (std::is_same_v<T, bool>) {
+    v = r.coin();
+  } else if constexpr (std::is_integral_v<T>) {
+    v = static_cast<T>(r.u64());
+  } else if constexpr (std::is_same_v<T, ItemData>) {
+    v = r.item();
+  } else if constexpr (requires { v.fill(v[0]); }) {  // an array
+    for (auto& e : v) any(e, r);
+  } else if constexpr (requires { v.emplace(); v.reset(); }) {  // an optional
+    v.reset();
+    if (r.coin()) any(v.emplace(), r);
+  } else {
+    static_assert(debug::DeclaredFields<T>, "no free fill for this field: give its record a fill of its own");
+    std::apply([&](auto&... field) { (any(field, r), ...); }, v.fields());
+  }
+}
+template <debug::DeclaredFields T>
+void fill(T& m, Rng& r) {
+  any(m, r);
+}
+
+// The other records' fills: random sources, derived fields worked out from them.
 void fill(BuildAnswer& m, Rng& r) {
   m.kind = r.u8_below(4);
   m.version = {r.u16(), r.u16(), r.u16()};
@@ -92,8 +119,6 @@ void fill(BuildPart& m, Rng& r) {
   m.second = r.u32();
   m.data = r.list([&] { return r.u8(); }, 40);
 }
-void fill(Greeting& m, Rng& r) { m.id = r.u16(); }
-void fill(LoginResult& m, Rng& r) { m.result = r.u8(); }
 void fill(CharacterList& m, Rng& r) {
   m.characters = r.list([&] {
     return CharacterEntry{r.text(name_width), r.u16(), r.array<18>(), r.u8(), r.u8()};
@@ -108,30 +133,17 @@ void fill(CreateCharacterResult& m, Rng& r) {
                          : CreateRefusal{CreateRefusal::Kind::ClassClosed, 0};
   }
 }
-void fill(DeleteCharacterResult& m, Rng& r) { m.result = r.u8(); }
 void fill(WorldEntered& m, Rng& r) {
   m.pos = Pos{r.u8(), r.u8(), r.u8()};
   m.direction = r.u8_below(8);
   m.details = r.maybe([&] { return WorldEntryDetails{r.u32(), r.array<16>(), r.u16(), r.u32(), r.u16()}; });
 }
-void fill(BackToCharacterList&, Rng&) {}
-void fill(Teleported& m, Rng& r) { m = {r.coin(), Pos{r.u8(), r.u8(), r.u8()}}; }
-void fill(Respawned& m, Rng& r) {
-  m.pos = Pos{r.u8(), r.u8(), r.u8()};
-  m.numbers = r.maybe([&] { return RespawnNumbers{r.u16(), r.u16(), r.u32(), r.u32()}; });
-}
-void fill(Life& m, Rng& r) { m.value = r.u16(); }
-void fill(MaxLife& m, Rng& r) { m.value = r.u16(); }
-void fill(Mana& m, Rng& r) { m.value = r.u16(); }
-void fill(MaxMana& m, Rng& r) { m.value = r.u16(); }
 void fill(Hit& m, Rng& r) {
   m.target = r.id();
   m.damage = r.u16();
   m.kind_raw = r.u8_below(16);
   m.kind = std::min<std::uint8_t>(m.kind_raw, 6);
 }
-void fill(Experience& m, Rng& r) { m = {r.u16(), r.u16()}; }
-void fill(LevelUp& m, Rng& r) { m = {r.u16(), r.u16(), r.u16(), r.u16()}; }
 void fill(StatAdded& m, Rng& r) { m = {static_cast<Stat>(r.u8_below(5)), r.u16()}; }
 void fill(PetInfo& m, Rng& r) {
   m = {r.u8_below(2), r.u8(), r.u8(), r.u8(), std::nullopt};
@@ -141,16 +153,9 @@ void fill(RavenStance& m, Rng& r) {
   m.stance = static_cast<RavenStance::Stance>(r.u8_below(4));
   if (m.stance == RavenStance::Stance::Target) m.target = r.u16();
 }
-void fill(RavenAttack& m, Rng& r) { m = {r.coin(), r.u16(), r.u16()}; }
 void fill(SkillList& m, Rng& r) { m.skills = r.list([&] { return r.u8(); }, 30); }
-void fill(SkillAdded& m, Rng& r) { m.skill = r.u8(); }
-void fill(SkillRemoved& m, Rng& r) { m.skill = r.u8(); }
-void fill(SkillKeys& m, Rng& r) { m.keys = r.array<10>(); }
 void fill(AreaCastForUs& m, Rng& r) { m = {r.u8(), r.u16(), r.u8(), r.u8(), r.u8_below(8)}; }
 void fill(SkillUsed& m, Rng& r) { m = {r.u8(), r.u16(), r.id(), r.coin()}; }
-void fill(ObjectEventBA& m, Rng& r) { m = {r.u16(), r.u16()}; }
-void fill(ObjectEffect& m, Rng& r) { m = {r.u16(), r.u8()}; }
-void fill(SkillEnded& m, Rng& r) { m = {r.u8(), r.u16()}; }
 void fill(Action& m, Rng& r) {
   m = {r.u16(), r.u8_below(8), r.u8(), std::nullopt};
   m.target = r.maybe([&] { return r.u16(); });
@@ -197,8 +202,6 @@ void fill(MonstersInView& m, Rng& r) {
 void fill(SummonsInView& m, Rng& r) {
   m.summons = r.list([&] { return SeenSummon{r.id(), r.coin(), r.u16(), r.u8(), r.u8(), r.text(name_width)}; }, 6);
 }
-void fill(HeroF320& m, Rng& r) { m.value = r.u8(); }
-void fill(Died& m, Rng& r) { m.id = r.u16(); }
 void fill(GroundItemsInView& m, Rng& r) {
   m.items = r.list([&] {
     GroundEntry g{r.id(), r.coin(), r.u8(), r.u8(), r.item(), std::nullopt};
@@ -220,9 +223,6 @@ void fill(PickUpResult& m, Rng& r) {
   if (m.kind == PickUpResult::Kind::Item) m.item = r.slot_item(0xFE);
 }
 void fill(Inventory& m, Rng& r) { m.items = r.slot_items(); }
-void fill(ItemRemoved& m, Rng& r) { m.slot = r.u8(); }
-void fill(ItemDurability& m, Rng& r) { m = {r.u8(), r.u8()}; }
-void fill(ItemChanged& m, Rng& r) { m.item = r.slot_item(); }
 void fill(PartyList& m, Rng& r) {
   m.members = r.list([&] {
     PartyMember p{r.text(name_width), r.array<3>(), r.u32(), r.coin() ? 0 : r.u32(), 0};
@@ -231,7 +231,6 @@ void fill(PartyList& m, Rng& r) {
     return p;
   }, 5);
 }
-void fill(PartyLeft&, Rng&) {}
 void fill(PartyLife& m, Rng& r) {
   m.members = r.list([&] { return PartyLifeEntry{r.u8_below(16), r.u8_below(11)}; }, 5);
 }
@@ -257,26 +256,18 @@ void fill(SellResult& m, Rng& r) {
   m.result = r.coin() ? 1 : r.u8();
   if (m.result == 1 && r.coin()) m.money = r.u32();
 }
-void fill(RepairResult& m, Rng& r) { m.money = r.u32(); }
-void fill(WarehouseZen& m, Rng& r) { m = {r.u32(), r.u32()}; }
-void fill(ItemMoveResult& m, Rng& r) { m = {r.u8(), r.u8()}; }
 void fill(Walked& m, Rng& r) {
   m = {r.u16(), r.u8(), r.u8(), std::nullopt};
   m.direction = r.maybe([&] { return r.u8_below(8); });
 }
 void fill(ObjectsGone& m, Rng& r) { m.ids = r.list([&] { return r.u16(); }, 8); }
-void fill(HeroF308& m, Rng& r) { m = {r.u16(), r.u8()}; }
 void fill(Chat& m, Rng& r) { m = {r.text(name_width), r.text(80)}; }
 void fill(Whisper& m, Rng& r) { m = {r.text(name_width), r.text(80)}; }
-void fill(PingEcho& m, Rng& r) { m.tick = r.u32(); }
-void fill(DrinkBuff& m, Rng& r) { m = {r.u8(), r.u16()}; }
 void fill(PlayerFB01& m, Rng& r) { m = {r.u16(), r.text(name_width)}; }
 void fill(PlayerFB02& m, Rng& r) {
   m = {r.u16(), r.u16(), r.u8(), std::nullopt};
   m.value = r.maybe([&] { return r.u32() & 0xFFFFFF; });
 }
-void fill(ServerCommand& m, Rng& r) { m.value = r.u16(); }
-void fill(CastleEntryRefused& m, Rng& r) { m.code = r.u8(); }
 void fill(CastleState& m, Rng& r) {
   do m.state_raw = r.u8();
   while (m.state_raw >= 5 && m.state_raw <= 10);
@@ -291,8 +282,6 @@ void fill(Countdown& m, Rng& r) {
   m.phase = event_phase_of(m.code);
 }
 void fill(CastleResult& m, Rng& r) { m = {r.coin(), r.text(name_width), r.u32(), r.u32(), r.u32()}; }
-void fill(SquareEntry& m, Rng& r) { m.code = r.u8(); }
-void fill(EventTime& m, Rng& r) { m = {r.u8(), r.u8()}; }
 void fill(SquareCountdown& m, Rng& r) { m.phase = static_cast<SquarePhase>(r.u8_below(3)); }
 void fill(SquareResult& m, Rng& r) {
   m.rank = r.u8();
@@ -303,23 +292,14 @@ void fill(SquareResult& m, Rng& r) {
     m.others = r.list(score, 6);
   }
 }
-void fill(FortressTime& m, Rng& r) { m = {r.u16(), r.u8()}; }
-void fill(FortressEntryRefused& m, Rng& r) { m.code = r.u8(); }
 void fill(FortressState& m, Rng& r) { m = {r.u8_below(6), {r.u16(), r.u16(), r.u16()}}; }
-void fill(FortressResult& m, Rng& r) { m = {r.coin(), r.u32(), r.u32(), r.u32()}; }
 void fill(TradeRequested& m, Rng& r) { m.name = r.text(name_width); }
 void fill(TradeOpened& m, Rng& r) { m = {r.text(name_width), r.u16()}; }
-void fill(TradeItemAdded& m, Rng& r) { m = {r.u8(), r.item()}; }
-void fill(TradeItemRemoved& m, Rng& r) { m.slot = r.u8(); }
-void fill(TradeZenAccepted&, Rng&) {}
-void fill(TradeZen& m, Rng& r) { m.money = r.u32(); }
-void fill(TradeConfirmed& m, Rng& r) { m.confirmed = r.coin(); }
 void fill(TradeDeclined& m, Rng& r) {
   do m.code = r.u8();
   while (m.code == 1);
   m.name = r.maybe([&] { return r.nonempty_text(name_width); });
 }
-void fill(TradeResult& m, Rng& r) { m.done = r.coin(); }
 void fill(GuildMarks& m, Rng& r) {
   m.marks = r.list([&] {
     GuildMarkEntry e{r.u32(), r.coin() ? std::uint8_t{0x80} : r.u8(), false, r.id()};
@@ -343,15 +323,10 @@ void fill(GuildList& m, Rng& r) {
   }, 6);
   m.count = static_cast<std::uint8_t>(m.members.size());
 }
-void fill(GuildMasterAsks&, Rng&) {}
-void fill(GuildCreateResult&, Rng&) {}
-void fill(GuildF56&, Rng&) {}
-void fill(GuildJoinAsked& m, Rng& r) { m.id = r.u16(); }
 void fill(GuildJoinAnswer& m, Rng& r) {
   m.code = r.u8();
   m.answer = guild_answer_of(m.code);
 }
-void fill(PartyAsked& m, Rng& r) { m.id = r.u16(); }
 void fill(PartyAnswer& m, Rng& r) {
   m.code = r.u8();
   m.answer = party_refusal_of(m.code);
@@ -374,7 +349,6 @@ void fill(FriendAdded& m, Rng& r) {
 void fill(FriendAsked& m, Rng& r) { m.name = r.text(name_width); }
 void fill(FriendRemoved& m, Rng& r) { m = {r.coin(), r.text(name_width)}; }
 void fill(FriendOnline& m, Rng& r) { m = {r.text(name_width), r.u8()}; }
-void fill(LetterSent& m, Rng& r) { m = {r.u8(), r.u32()}; }
 void fill(LetterReceived& m, Rng& r) {
   m.letter = {r.u16(), r.text(name_width), r.text(name_width), r.text(8), r.text(letter_subject_width), false};
   switch (r.below(3)) {
@@ -384,7 +358,6 @@ void fill(LetterReceived& m, Rng& r) {
   }
 }
 void fill(LetterText& m, Rng& r) { m = {r.u16(), r.text(letter_text_limit)}; }
-void fill(LetterDeleted& m, Rng& r) { m = {r.coin(), r.u16()}; }
 void fill(TerrainChange& m, Rng& r) {
   m.tiles = r.coin();
   m.attribute = r.u8();

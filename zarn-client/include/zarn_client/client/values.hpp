@@ -25,7 +25,7 @@ std::string to_string(const ItemCode& c);
 struct Tile {
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  friend bool operator==(const Tile&, const Tile&) = default;
+  ZARN_FIELDS(Tile, x, y);
 };
 std::string debug_form(const Tile& t);
 

@@ -23,6 +23,7 @@ namespace zarn_client::proto::frame {
 
 enum class FrameKind : std::uint8_t { C1 = 0, C2 = 1, C3 = 2, C4 = 3 };
 std::string to_string(FrameKind kind);  // "C1" .. "C4"
+std::string debug_form(FrameKind kind);  // the same
 
 // A received frame. C3/C4 bodies are deciphered (a multiple of 8 bytes,
 // padding kept; byte 0 is a counter, the opcode is byte 1). In C1/C2 bodies

@@ -123,37 +123,6 @@ GearChange decode_gear_change(const WireItem& w) {
   return g;
 }
 
-std::string debug_form(const GearCode& v) {
-  return debug::Struct("GearCode").field("group", v.group).field("index", v.index).finish();
-}
-
-std::string debug_form(const GearPiece& v) {
-  return debug::Struct("GearPiece")
-      .field("marker_a", v.marker_a)
-      .field("marker_b", v.marker_b)
-      .field("group", v.group)
-      .field("index", v.index)
-      .field("level", v.level)
-      .finish();
-}
-
-std::string debug_form(const Appearance& v) {
-  return debug::Struct("Appearance")
-      .field("flag", v.flag)
-      .field("right_hand", v.right_hand)
-      .field("left_hand", v.left_hand)
-      .field("helm", v.helm)
-      .field("armour", v.armour)
-      .field("pants", v.pants)
-      .field("gloves", v.gloves)
-      .field("boots", v.boots)
-      .finish();
-}
-
-std::string debug_form(const Hands& v) {
-  return debug::Struct("Hands").field("right", v.right).field("left", v.left).finish();
-}
-
 std::string debug_form(const SeenPlayer& v) {
   return debug::Struct("SeenPlayer")
       .field("id", v.id)
@@ -171,17 +140,6 @@ std::string debug_form(const SeenPlayer& v) {
       .field("target_y", v.target_y)
       .field("low", v.low)
       .field("bits", v.bits)
-      .finish();
-}
-
-std::string debug_form(const GearChange& v) {
-  return debug::Struct("GearChange")
-      .field("slot", v.slot)
-      .field("present", v.present)
-      .field("group", v.group)
-      .field("index", v.index)
-      .field("level", v.level)
-      .field("excellent", v.excellent)
       .finish();
 }
 

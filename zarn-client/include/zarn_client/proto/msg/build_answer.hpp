@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <zarn_client/bytes.hpp>
+#include <zarn_client/forms.hpp>
 
 namespace zarn_client::proto::msg {
 
@@ -22,14 +23,14 @@ struct BuildDetails {
   std::uint32_t second_le = 0;           // [87] u32 LE
   std::array<std::uint8_t, 32> block_c{};  // [91..123]
   std::array<std::uint8_t, 28> tail{};     // [123..151]
-  friend bool operator==(const BuildDetails&, const BuildDetails&) = default;
+  ZARN_FIELDS(BuildDetails, word_le, word_be, block_a, length_be, block_b, short_be, second_le, block_c, tail);
 };
 
 struct BuildAnswer {
   std::uint8_t kind = 0;                  // inner kind 0 to 3
   std::array<std::uint16_t, 3> version{};  // three u16 BE
   std::optional<BuildDetails> details;    // kind 1 only
-  friend bool operator==(const BuildAnswer&, const BuildAnswer&) = default;
+  ZARN_FIELDS(BuildAnswer, kind, version, details);
 };
 
 struct BuildPart {
@@ -37,7 +38,7 @@ struct BuildPart {
   std::uint32_t first = 0;   // [3] u32 LE
   std::uint32_t second = 0;  // [7] u32 BE
   Bytes data;                // every byte from [11]
-  friend bool operator==(const BuildPart&, const BuildPart&) = default;
+  ZARN_FIELDS(BuildPart, kind, first, second, data);
 };
 
 }  // namespace zarn_client::proto::msg

@@ -25,7 +25,7 @@ using AppearanceCode = std::array<std::uint8_t, 18>;
 struct GearCode {
   std::uint8_t group = 0;
   std::uint8_t index = 0;
-  friend bool operator==(const GearCode&, const GearCode&) = default;
+  ZARN_FIELDS(GearCode, group, index);
 };
 
 struct GearPiece {
@@ -34,7 +34,7 @@ struct GearPiece {
   std::uint8_t group = 0;
   std::uint8_t index = 0;
   std::uint8_t level = 0;
-  friend bool operator==(const GearPiece&, const GearPiece&) = default;
+  ZARN_FIELDS(GearPiece, marker_a, marker_b, group, index, level);
 };
 
 struct Appearance {
@@ -46,13 +46,13 @@ struct Appearance {
   std::optional<GearPiece> pants;
   std::optional<GearPiece> gloves;
   std::optional<GearPiece> boots;
-  friend bool operator==(const Appearance&, const Appearance&) = default;
+  ZARN_FIELDS(Appearance, flag, right_hand, left_hand, helm, armour, pants, gloves, boots);
 };
 
 struct Hands {
   std::optional<GearCode> right;
   std::optional<GearCode> left;
-  friend bool operator==(const Hands&, const Hands&) = default;
+  ZARN_FIELDS(Hands, right, left);
 };
 
 // The class byte of the entry matters for one left-hand case.
@@ -81,6 +81,7 @@ struct SeenPlayer {
   std::uint8_t target_y = 0;
   std::uint8_t low = 0;   // [40] low half
   std::uint8_t bits = 0;  // [40] bits 4..6
+  // Its debug form leaves out the raw code, shown decoded beside it.
   friend bool operator==(const SeenPlayer&, const SeenPlayer&) = default;
 };
 
@@ -95,7 +96,7 @@ struct GearChange {
   std::uint8_t index = 0;
   std::uint8_t level = 0;
   bool excellent = false;
-  friend bool operator==(const GearChange&, const GearChange&) = default;
+  ZARN_FIELDS(GearChange, slot, present, group, index, level, excellent);
 };
 GearChange decode_gear_change(const WireItem& w);
 

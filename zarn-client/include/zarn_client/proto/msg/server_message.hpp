@@ -5,6 +5,8 @@
 // index() is the message's number (BuildAnswer 0 .. NotUnderstood 113).
 // Records own their texts, lists and data. Fields whose role the client does
 // not know are passed on under neutral names.
+// Each record declares its fields once (ZARN_FIELDS in <zarn_client/forms.hpp>),
+// which gives its debug form and its equality.
 
 #include <array>
 #include <cstdint>
@@ -26,8 +28,6 @@ namespace zarn_client::proto::msg {
 
 using frame::FrameKind;
 
-#define ZARN_MSG_EQ(T) friend bool operator==(const T&, const T&) = default
-
 // ---- result kinds -------------------------------------------------------
 
 enum class EnhanceKind : std::uint8_t { Refine, Evolve, Restore };
@@ -39,11 +39,20 @@ enum class FriendAnswer : std::uint8_t {
   Yes, NoSuchCharacter, Silent, ListFull, Already, Myself, TooLow, Other
 };
 
+// Declared before the records, whose debug forms show them.
+std::string debug_form(EnhanceKind v);
+std::string debug_form(EventPhase v);
+std::string debug_form(SquarePhase v);
+std::string debug_form(GuildAnswer v);
+std::string debug_form(PartyRefusal v);
+std::string debug_form(FriendAnswer v);
+
+// Its debug form names the kind alone: "ClassClosed", "ClassLocked { level: 40 }".
 struct CreateRefusal {
   enum class Kind : std::uint8_t { ClassLocked, ClassClosed };
   Kind kind = Kind::ClassClosed;
   std::uint16_t level = 0;  // ClassLocked
-  ZARN_MSG_EQ(CreateRefusal);
+  friend bool operator==(const CreateRefusal&, const CreateRefusal&) = default;
 };
 
 EventPhase event_phase_of(std::uint8_t code);    // 3 .. 6, else Other
@@ -61,7 +70,7 @@ struct CharacterEntry {
   std::uint8_t slot = 0;
   std::uint8_t class_byte = 0;  // the class code in its top three bits
   std::optional<CharacterClass> character_class() const { return character_class_of(class_byte); }
-  ZARN_MSG_EQ(CharacterEntry);
+  ZARN_FIELDS(CharacterEntry, name, level, appearance, slot, class_byte);
 };
 
 struct SeenMonster {
@@ -69,7 +78,7 @@ struct SeenMonster {
   std::uint16_t monster_class = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  ZARN_MSG_EQ(SeenMonster);
+  ZARN_FIELDS(SeenMonster, id, monster_class, x, y);
 };
 
 struct SeenSummon {
@@ -79,7 +88,7 @@ struct SeenSummon {
   std::uint8_t x = 0;
   std::uint8_t y = 0;
   std::string owner;
-  ZARN_MSG_EQ(SeenSummon);
+  ZARN_FIELDS(SeenSummon, id, is_new, monster_class, x, y, owner);
 };
 
 struct GroundEntry {
@@ -89,7 +98,7 @@ struct GroundEntry {
   std::uint8_t y = 0;
   ItemData item;
   std::optional<std::uint32_t> money;  // a zen pile
-  ZARN_MSG_EQ(GroundEntry);
+  ZARN_FIELDS(GroundEntry, id, is_new, x, y, item, money);
 };
 
 struct PartyMember {
@@ -98,13 +107,13 @@ struct PartyMember {
   std::uint32_t life = 0;
   std::uint32_t max_life = 0;
   std::uint8_t bar = 0;  // life in tenths, 0 to 10
-  ZARN_MSG_EQ(PartyMember);
+  ZARN_FIELDS(PartyMember, name, info, life, max_life, bar);
 };
 
 struct PartyLifeEntry {
   std::uint8_t index = 0;
   std::uint8_t bar = 0;
-  ZARN_MSG_EQ(PartyLifeEntry);
+  ZARN_FIELDS(PartyLifeEntry, index, bar);
 };
 
 struct GuildMarkEntry {
@@ -112,7 +121,7 @@ struct GuildMarkEntry {
   std::uint8_t role = 0;
   bool master = false;  // role == 0x80
   std::uint16_t player = 0;
-  ZARN_MSG_EQ(GuildMarkEntry);
+  ZARN_FIELDS(GuildMarkEntry, guild, role, master, player);
 };
 
 struct GuildMember {
@@ -121,13 +130,13 @@ struct GuildMember {
   std::uint8_t value = 0;     // [11] low 7 bits
   std::uint8_t standing = 0;  // [12]
   bool standing_flag = false; // standing == 0x80
-  ZARN_MSG_EQ(GuildMember);
+  ZARN_FIELDS(GuildMember, name, flag, value, standing, standing_flag);
 };
 
 struct FriendEntry {
   std::string name;
   std::optional<std::uint8_t> server;  // none while offline
-  ZARN_MSG_EQ(FriendEntry);
+  ZARN_FIELDS(FriendEntry, name, server);
 };
 
 struct LetterEntry {
@@ -137,207 +146,209 @@ struct LetterEntry {
   std::string third;
   std::string subject;
   bool read = false;
-  ZARN_MSG_EQ(LetterEntry);
+  ZARN_FIELDS(LetterEntry, id, sender, second, third, subject, read);
 };
 
 struct SquareScore {
   std::string name;
   std::uint64_t score = 0;
   std::uint32_t value = 0;
-  ZARN_MSG_EQ(SquareScore);
+  ZARN_FIELDS(SquareScore, name, score, value);
 };
 
 struct TerrainRect {
   std::uint8_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  ZARN_MSG_EQ(TerrainRect);
+  ZARN_FIELDS(TerrainRect, x1, y1, x2, y2);
 };
 
 // ---- the messages, in their order -----------------------------------------
 // 0 BuildAnswer and 1 BuildPart are declared in build_answer.hpp.
 
-struct Greeting { std::uint16_t id = 0; ZARN_MSG_EQ(Greeting); };
-struct LoginResult { std::uint8_t result = 0; ZARN_MSG_EQ(LoginResult); };
-struct CharacterList { std::vector<CharacterEntry> characters; ZARN_MSG_EQ(CharacterList); };
+struct Greeting { std::uint16_t id = 0; ZARN_FIELDS(Greeting, id); };
+struct LoginResult { std::uint8_t result = 0; ZARN_FIELDS(LoginResult, result); };
+struct CharacterList { std::vector<CharacterEntry> characters; ZARN_FIELDS(CharacterList, characters); };
 struct CreateCharacterResult {
   std::uint8_t result = 0;
   std::optional<CharacterEntry> created;
   std::optional<CreateRefusal> refusal;  // none for a plain failure
-  ZARN_MSG_EQ(CreateCharacterResult);
+  ZARN_FIELDS(CreateCharacterResult, result, created, refusal);
 };
-struct DeleteCharacterResult { std::uint8_t result = 0; ZARN_MSG_EQ(DeleteCharacterResult); };
+struct DeleteCharacterResult { std::uint8_t result = 0; ZARN_FIELDS(DeleteCharacterResult, result); };
 struct WorldEntryDetails {
   std::uint32_t word_a = 0;               // [7] u32 LE
   std::array<std::uint8_t, 16> block{};   // [15..31]
   std::uint16_t short_a = 0;              // [31] u16 LE
   std::uint32_t word_b = 0;               // [43] u32 LE
   std::uint16_t short_b = 0;              // [53] u16 LE, 0 when absent
-  ZARN_MSG_EQ(WorldEntryDetails);
+  ZARN_FIELDS(WorldEntryDetails, word_a, block, short_a, word_b, short_b);
 };
 struct WorldEntered {
   Pos pos;
   Direction direction = 0;
   std::optional<WorldEntryDetails> details;
-  ZARN_MSG_EQ(WorldEntered);
+  ZARN_FIELDS(WorldEntered, pos, direction, details);
 };
-struct BackToCharacterList { ZARN_MSG_EQ(BackToCharacterList); };
-struct Teleported { bool gate = false; Pos pos; ZARN_MSG_EQ(Teleported); };
+struct BackToCharacterList { ZARN_FIELDS(BackToCharacterList); };
+struct Teleported { bool gate = false; Pos pos; ZARN_FIELDS(Teleported, gate, pos); };
 struct RespawnNumbers {
   std::uint16_t life = 0;
   std::uint16_t mana = 0;
   std::uint32_t experience = 0;
   std::uint32_t zen = 0;
-  ZARN_MSG_EQ(RespawnNumbers);
+  ZARN_FIELDS(RespawnNumbers, life, mana, experience, zen);
 };
-struct Respawned { Pos pos; std::optional<RespawnNumbers> numbers; ZARN_MSG_EQ(Respawned); };
-struct Life { std::uint16_t value = 0; ZARN_MSG_EQ(Life); };
-struct MaxLife { std::uint16_t value = 0; ZARN_MSG_EQ(MaxLife); };
-struct Mana { std::uint16_t value = 0; ZARN_MSG_EQ(Mana); };
-struct MaxMana { std::uint16_t value = 0; ZARN_MSG_EQ(MaxMana); };
+struct Respawned { Pos pos; std::optional<RespawnNumbers> numbers; ZARN_FIELDS(Respawned, pos, numbers); };
+struct Life { std::uint16_t value = 0; ZARN_FIELDS(Life, value); };
+struct MaxLife { std::uint16_t value = 0; ZARN_FIELDS(MaxLife, value); };
+struct Mana { std::uint16_t value = 0; ZARN_FIELDS(Mana, value); };
+struct MaxMana { std::uint16_t value = 0; ZARN_FIELDS(MaxMana, value); };
 struct Hit {
   std::uint16_t target = 0;
   std::uint16_t damage = 0;
   std::uint8_t kind = 0;      // capped at 6
   std::uint8_t kind_raw = 0;  // 0 to 15
-  ZARN_MSG_EQ(Hit);
+  ZARN_FIELDS(Hit, target, damage, kind, kind_raw);
 };
-struct Experience { std::uint16_t id = 0; std::uint16_t amount = 0; ZARN_MSG_EQ(Experience); };
+struct Experience { std::uint16_t id = 0; std::uint16_t amount = 0; ZARN_FIELDS(Experience, id, amount); };
 struct LevelUp {
   std::uint16_t level = 0;
   std::uint16_t points = 0;
   std::uint16_t max_life = 0;
   std::uint16_t max_mana = 0;
-  ZARN_MSG_EQ(LevelUp);
+  ZARN_FIELDS(LevelUp, level, points, max_life, max_mana);
 };
-struct StatAdded { Stat stat = Stat::Strength; std::uint16_t value = 0; ZARN_MSG_EQ(StatAdded); };
+struct StatAdded { Stat stat = Stat::Strength; std::uint16_t value = 0; ZARN_FIELDS(StatAdded, stat, value); };
 struct PetInfo {
   std::uint8_t pet_kind = 0;
   std::uint8_t place = 0;
   std::uint8_t slot = 0;
   std::uint8_t level = 0;
   std::optional<std::uint8_t> durability;
-  ZARN_MSG_EQ(PetInfo);
+  ZARN_FIELDS(PetInfo, pet_kind, place, slot, level, durability);
 };
 struct RavenStance {
   enum class Stance : std::uint8_t { Rest, Random, WithOwner, Target };
+  friend std::string debug_form(Stance v);
   Stance stance = Stance::Rest;
   std::optional<std::uint16_t> target;  // stance Target only
-  ZARN_MSG_EQ(RavenStance);
+  ZARN_FIELDS(RavenStance, stance, target);
 };
 struct RavenAttack {
   bool flag = false;
   std::uint16_t id = 0;
   std::uint16_t target = 0;
-  ZARN_MSG_EQ(RavenAttack);
+  ZARN_FIELDS(RavenAttack, flag, id, target);
 };
-struct SkillList { std::vector<std::uint8_t> skills; ZARN_MSG_EQ(SkillList); };
-struct SkillAdded { std::uint8_t skill = 0; ZARN_MSG_EQ(SkillAdded); };
-struct SkillRemoved { std::uint8_t skill = 0; ZARN_MSG_EQ(SkillRemoved); };
-struct SkillKeys { std::array<std::uint8_t, 10> keys{}; ZARN_MSG_EQ(SkillKeys); };  // [2..12]
+struct SkillList { std::vector<std::uint8_t> skills; ZARN_FIELDS(SkillList, skills); };
+struct SkillAdded { std::uint8_t skill = 0; ZARN_FIELDS(SkillAdded, skill); };
+struct SkillRemoved { std::uint8_t skill = 0; ZARN_FIELDS(SkillRemoved, skill); };
+struct SkillKeys { std::array<std::uint8_t, 10> keys{}; ZARN_FIELDS(SkillKeys, keys); };  // [2..12]
 struct AreaCastForUs {
   std::uint8_t skill = 0;
   std::uint16_t caster = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
   Direction direction = 0;
-  ZARN_MSG_EQ(AreaCastForUs);
+  ZARN_FIELDS(AreaCastForUs, skill, caster, x, y, direction);
 };
 struct SkillUsed {
   std::uint8_t skill = 0;
   std::uint16_t caster = 0;
   std::uint16_t target = 0;
   bool flag = false;
-  ZARN_MSG_EQ(SkillUsed);
+  ZARN_FIELDS(SkillUsed, skill, caster, target, flag);
 };
-struct ObjectEventBA { std::uint16_t id = 0; std::uint16_t value = 0; ZARN_MSG_EQ(ObjectEventBA); };
-struct ObjectEffect { std::uint16_t id = 0; std::uint8_t effect = 0; ZARN_MSG_EQ(ObjectEffect); };
-struct SkillEnded { std::uint8_t skill = 0; std::uint16_t id = 0; ZARN_MSG_EQ(SkillEnded); };
+struct ObjectEventBA { std::uint16_t id = 0; std::uint16_t value = 0; ZARN_FIELDS(ObjectEventBA, id, value); };
+struct ObjectEffect { std::uint16_t id = 0; std::uint8_t effect = 0; ZARN_FIELDS(ObjectEffect, id, effect); };
+struct SkillEnded { std::uint8_t skill = 0; std::uint16_t id = 0; ZARN_FIELDS(SkillEnded, skill, id); };
 struct Action {
   std::uint16_t id = 0;
   Direction direction = 0;
   std::uint8_t action = 0;
   std::optional<std::uint16_t> target;
-  ZARN_MSG_EQ(Action);
+  ZARN_FIELDS(Action, id, direction, action, target);
 };
-struct AppearanceChanged { std::uint16_t id = 0; GearChange piece; ZARN_MSG_EQ(AppearanceChanged); };
-struct ServerNotice { std::uint8_t kind = 0; std::string text; ZARN_MSG_EQ(ServerNotice); };
+struct AppearanceChanged { std::uint16_t id = 0; GearChange piece; ZARN_FIELDS(AppearanceChanged, id, piece); };
+struct ServerNotice { std::uint8_t kind = 0; std::string text; ZARN_FIELDS(ServerNotice, kind, text); };
 struct BottomNotice {
   std::uint16_t value = 0;  // [6]
   std::uint8_t a = 0;       // [8]
   std::uint8_t b = 0;       // [10]
   std::string text;
-  ZARN_MSG_EQ(BottomNotice);
+  ZARN_FIELDS(BottomNotice, value, a, b, text);
 };
-struct PlayersInView { std::vector<SeenPlayer> players; ZARN_MSG_EQ(PlayersInView); };
-struct MonstersInView { std::vector<SeenMonster> monsters; ZARN_MSG_EQ(MonstersInView); };
-struct SummonsInView { std::vector<SeenSummon> summons; ZARN_MSG_EQ(SummonsInView); };
-struct HeroF320 { std::uint8_t value = 0; ZARN_MSG_EQ(HeroF320); };
-struct Died { std::uint16_t id = 0; ZARN_MSG_EQ(Died); };
-struct GroundItemsInView { std::vector<GroundEntry> items; ZARN_MSG_EQ(GroundItemsInView); };
-struct GroundItemsGone { std::vector<std::uint16_t> ids; ZARN_MSG_EQ(GroundItemsGone); };
+struct PlayersInView { std::vector<SeenPlayer> players; ZARN_FIELDS(PlayersInView, players); };
+struct MonstersInView { std::vector<SeenMonster> monsters; ZARN_FIELDS(MonstersInView, monsters); };
+struct SummonsInView { std::vector<SeenSummon> summons; ZARN_FIELDS(SummonsInView, summons); };
+struct HeroF320 { std::uint8_t value = 0; ZARN_FIELDS(HeroF320, value); };
+struct Died { std::uint16_t id = 0; ZARN_FIELDS(Died, id); };
+struct GroundItemsInView { std::vector<GroundEntry> items; ZARN_FIELDS(GroundItemsInView, items); };
+struct GroundItemsGone { std::vector<std::uint16_t> ids; ZARN_FIELDS(GroundItemsGone, ids); };
 struct PickUpResult {
   enum class Kind : std::uint8_t { Failed, Money, Item };
+  friend std::string debug_form(Kind v);
   Kind kind = Kind::Failed;
   std::uint32_t money = 0;  // Money
   SlotItem item;            // Item
-  ZARN_MSG_EQ(PickUpResult);
+  ZARN_FIELDS(PickUpResult, kind, money, item);
 };
-struct Inventory { std::vector<SlotItem> items; ZARN_MSG_EQ(Inventory); };
-struct ItemRemoved { std::uint8_t slot = 0; ZARN_MSG_EQ(ItemRemoved); };
+struct Inventory { std::vector<SlotItem> items; ZARN_FIELDS(Inventory, items); };
+struct ItemRemoved { std::uint8_t slot = 0; ZARN_FIELDS(ItemRemoved, slot); };
 struct ItemDurability {
   std::uint8_t slot = 0;
   std::uint8_t durability = 0;
-  ZARN_MSG_EQ(ItemDurability);
+  ZARN_FIELDS(ItemDurability, slot, durability);
 };
-struct ItemChanged { SlotItem item; ZARN_MSG_EQ(ItemChanged); };
-struct PartyList { std::vector<PartyMember> members; ZARN_MSG_EQ(PartyList); };
-struct PartyLeft { ZARN_MSG_EQ(PartyLeft); };
-struct PartyLife { std::vector<PartyLifeEntry> members; ZARN_MSG_EQ(PartyLife); };
-struct NpcItems { std::uint8_t kind = 0; std::vector<SlotItem> items; ZARN_MSG_EQ(NpcItems); };
-struct MixFailedBox { std::vector<SlotItem> items; ZARN_MSG_EQ(MixFailedBox); };
-struct ReviveFailedBox { std::vector<SlotItem> items; ZARN_MSG_EQ(ReviveFailedBox); };
-struct NpcWindow { std::uint8_t kind = 0; ZARN_MSG_EQ(NpcWindow); };
+struct ItemChanged { SlotItem item; ZARN_FIELDS(ItemChanged, item); };
+struct PartyList { std::vector<PartyMember> members; ZARN_FIELDS(PartyList, members); };
+struct PartyLeft { ZARN_FIELDS(PartyLeft); };
+struct PartyLife { std::vector<PartyLifeEntry> members; ZARN_FIELDS(PartyLife, members); };
+struct NpcItems { std::uint8_t kind = 0; std::vector<SlotItem> items; ZARN_FIELDS(NpcItems, kind, items); };
+struct MixFailedBox { std::vector<SlotItem> items; ZARN_FIELDS(MixFailedBox, items); };
+struct ReviveFailedBox { std::vector<SlotItem> items; ZARN_FIELDS(ReviveFailedBox, items); };
+struct NpcWindow { std::uint8_t kind = 0; ZARN_FIELDS(NpcWindow, kind); };
 struct EnhanceWindow {
   EnhanceKind kind = EnhanceKind::Refine;
   std::array<std::uint8_t, 6> bytes{};
-  ZARN_MSG_EQ(EnhanceWindow);
+  ZARN_FIELDS(EnhanceWindow, kind, bytes);
 };
-struct MixResult { std::uint8_t result = 0; std::optional<ItemData> item; ZARN_MSG_EQ(MixResult); };
-struct BuyResult { std::optional<SlotItem> bought; ZARN_MSG_EQ(BuyResult); };  // none: refused
+struct MixResult { std::uint8_t result = 0; std::optional<ItemData> item; ZARN_FIELDS(MixResult, result, item); };
+struct BuyResult { std::optional<SlotItem> bought; ZARN_FIELDS(BuyResult, bought); };  // none: refused
 struct SellResult {
   std::uint8_t result = 0;             // 0 when the body stops at the opcode
   std::optional<std::uint32_t> money;  // the hero's new money, when sold
-  ZARN_MSG_EQ(SellResult);
+  ZARN_FIELDS(SellResult, result, money);
 };
-struct RepairResult { std::uint32_t money = 0; ZARN_MSG_EQ(RepairResult); };
+struct RepairResult { std::uint32_t money = 0; ZARN_FIELDS(RepairResult, money); };
 struct WarehouseZen {
   std::uint32_t warehouse = 0;  // [2]
   std::uint32_t hero = 0;       // [6]
-  ZARN_MSG_EQ(WarehouseZen);
+  ZARN_FIELDS(WarehouseZen, warehouse, hero);
 };
-struct ItemMoveResult { std::uint8_t place = 0; std::uint8_t slot = 0; ZARN_MSG_EQ(ItemMoveResult); };
+struct ItemMoveResult { std::uint8_t place = 0; std::uint8_t slot = 0; ZARN_FIELDS(ItemMoveResult, place, slot); };
 struct Walked {
   std::uint16_t id = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
   std::optional<Direction> direction;
-  ZARN_MSG_EQ(Walked);
+  ZARN_FIELDS(Walked, id, x, y, direction);
 };
-struct ObjectsGone { std::vector<std::uint16_t> ids; ZARN_MSG_EQ(ObjectsGone); };
-struct HeroF308 { std::uint16_t value = 0; std::uint8_t extra = 0; ZARN_MSG_EQ(HeroF308); };
-struct Chat { std::string name; std::string text; ZARN_MSG_EQ(Chat); };
-struct Whisper { std::string name; std::string text; ZARN_MSG_EQ(Whisper); };
-struct PingEcho { std::uint32_t tick = 0; ZARN_MSG_EQ(PingEcho); };
-struct DrinkBuff { std::uint8_t flag = 0; std::uint16_t ticks = 0; ZARN_MSG_EQ(DrinkBuff); };
-struct PlayerFB01 { std::uint16_t id = 0; std::string name; ZARN_MSG_EQ(PlayerFB01); };
+struct ObjectsGone { std::vector<std::uint16_t> ids; ZARN_FIELDS(ObjectsGone, ids); };
+struct HeroF308 { std::uint16_t value = 0; std::uint8_t extra = 0; ZARN_FIELDS(HeroF308, value, extra); };
+struct Chat { std::string name; std::string text; ZARN_FIELDS(Chat, name, text); };
+struct Whisper { std::string name; std::string text; ZARN_FIELDS(Whisper, name, text); };
+struct PingEcho { std::uint32_t tick = 0; ZARN_FIELDS(PingEcho, tick); };
+struct DrinkBuff { std::uint8_t flag = 0; std::uint16_t ticks = 0; ZARN_FIELDS(DrinkBuff, flag, ticks); };
+struct PlayerFB01 { std::uint16_t id = 0; std::string name; ZARN_FIELDS(PlayerFB01, id, name); };
 struct PlayerFB02 {
   std::uint16_t id = 0;
   std::uint16_t extra = 0;
   std::uint8_t percent = 0;
   std::optional<std::uint32_t> value;  // 24 bits
-  ZARN_MSG_EQ(PlayerFB02);
+  ZARN_FIELDS(PlayerFB02, id, extra, percent, value);
 };
-struct ServerCommand { std::uint16_t value = 0; ZARN_MSG_EQ(ServerCommand); };
-struct CastleEntryRefused { std::uint8_t code = 0; ZARN_MSG_EQ(CastleEntryRefused); };
+struct ServerCommand { std::uint16_t value = 0; ZARN_FIELDS(ServerCommand, value); };
+struct CastleEntryRefused { std::uint8_t code = 0; ZARN_FIELDS(CastleEntryRefused, code); };
 struct CastleState {
   std::uint8_t state = 0;      // capped at 5
   std::uint8_t state_raw = 0;
@@ -345,109 +356,115 @@ struct CastleState {
   std::optional<std::uint16_t> target;    // top bit dropped; none for 0xFFFF
   std::uint8_t extra = 0;                  // [10]
   bool extra_flag = false;                 // [10] neither 0 nor 0xFF
-  ZARN_MSG_EQ(CastleState);
+  ZARN_FIELDS(CastleState, state, state_raw, values, target, extra, extra_flag);
 };
-struct Countdown { EventPhase phase = EventPhase::Other; std::uint8_t code = 0; ZARN_MSG_EQ(Countdown); };
+struct Countdown { EventPhase phase = EventPhase::Other; std::uint8_t code = 0; ZARN_FIELDS(Countdown, phase, code); };
 struct CastleResult {
   bool won = false;
   std::string name;
   std::uint32_t score = 0;
   std::uint32_t experience = 0;
   std::uint32_t money = 0;
-  ZARN_MSG_EQ(CastleResult);
+  ZARN_FIELDS(CastleResult, won, name, score, experience, money);
 };
-struct SquareEntry { std::uint8_t code = 0; ZARN_MSG_EQ(SquareEntry); };
-struct EventTime { std::uint8_t kind = 0; std::uint8_t value = 0; ZARN_MSG_EQ(EventTime); };
-struct SquareCountdown { SquarePhase phase = SquarePhase::EntryCloses; ZARN_MSG_EQ(SquareCountdown); };
+struct SquareEntry { std::uint8_t code = 0; ZARN_FIELDS(SquareEntry, code); };
+struct EventTime { std::uint8_t kind = 0; std::uint8_t value = 0; ZARN_FIELDS(EventTime, kind, value); };
+struct SquareCountdown { SquarePhase phase = SquarePhase::EntryCloses; ZARN_FIELDS(SquareCountdown, phase); };
 struct SquareResult {
   std::uint8_t rank = 0;  // [1]
   bool ranked = false;    // [1] != 0
   std::optional<SquareScore> own;
   std::vector<SquareScore> others;
-  ZARN_MSG_EQ(SquareResult);
+  ZARN_FIELDS(SquareResult, rank, ranked, own, others);
 };
-struct FortressTime { std::uint16_t value = 0; std::uint8_t extra = 0; ZARN_MSG_EQ(FortressTime); };
-struct FortressEntryRefused { std::uint8_t code = 0; ZARN_MSG_EQ(FortressEntryRefused); };
+struct FortressTime { std::uint16_t value = 0; std::uint8_t extra = 0; ZARN_FIELDS(FortressTime, value, extra); };
+struct FortressEntryRefused { std::uint8_t code = 0; ZARN_FIELDS(FortressEntryRefused, code); };
 struct FortressState {
   std::uint8_t kind = 0;  // sub-code 5..10 gives 3, 4, 5, 0, 1, 2
   std::array<std::uint16_t, 3> values{};
-  ZARN_MSG_EQ(FortressState);
+  ZARN_FIELDS(FortressState, kind, values);
 };
 struct FortressResult {
   bool won = false;
   std::uint32_t score = 0;
   std::uint32_t experience = 0;
   std::uint32_t money = 0;
-  ZARN_MSG_EQ(FortressResult);
+  ZARN_FIELDS(FortressResult, won, score, experience, money);
 };
-struct TradeRequested { std::string name; ZARN_MSG_EQ(TradeRequested); };
-struct TradeOpened { std::string name; std::uint16_t level = 0; ZARN_MSG_EQ(TradeOpened); };
-struct TradeItemAdded { std::uint8_t slot = 0; ItemData item; ZARN_MSG_EQ(TradeItemAdded); };
-struct TradeItemRemoved { std::uint8_t slot = 0; ZARN_MSG_EQ(TradeItemRemoved); };
-struct TradeZenAccepted { ZARN_MSG_EQ(TradeZenAccepted); };
-struct TradeZen { std::uint32_t money = 0; ZARN_MSG_EQ(TradeZen); };
-struct TradeConfirmed { bool confirmed = false; ZARN_MSG_EQ(TradeConfirmed); };
+struct TradeRequested { std::string name; ZARN_FIELDS(TradeRequested, name); };
+struct TradeOpened { std::string name; std::uint16_t level = 0; ZARN_FIELDS(TradeOpened, name, level); };
+struct TradeItemAdded { std::uint8_t slot = 0; ItemData item; ZARN_FIELDS(TradeItemAdded, slot, item); };
+struct TradeItemRemoved { std::uint8_t slot = 0; ZARN_FIELDS(TradeItemRemoved, slot); };
+struct TradeZenAccepted { ZARN_FIELDS(TradeZenAccepted); };
+struct TradeZen { std::uint32_t money = 0; ZARN_FIELDS(TradeZen, money); };
+struct TradeConfirmed { bool confirmed = false; ZARN_FIELDS(TradeConfirmed, confirmed); };
 struct TradeDeclined {
   std::uint8_t code = 0;  // [1]
   std::optional<std::string> name;
-  ZARN_MSG_EQ(TradeDeclined);
+  ZARN_FIELDS(TradeDeclined, code, name);
 };
-struct TradeResult { bool done = false; ZARN_MSG_EQ(TradeResult); };
-struct GuildMarks { std::vector<GuildMarkEntry> marks; ZARN_MSG_EQ(GuildMarks); };
+struct TradeResult { bool done = false; ZARN_FIELDS(TradeResult, done); };
+struct GuildMarks { std::vector<GuildMarkEntry> marks; ZARN_FIELDS(GuildMarks, marks); };
 struct GuildInfo {
   std::uint32_t guild = 0;
   std::string name;
   GuildMark mark{};
-  ZARN_MSG_EQ(GuildInfo);
+  ZARN_FIELDS(GuildInfo, guild, name, mark);
 };
-struct GuildGone { std::uint16_t id = 0; ZARN_MSG_EQ(GuildGone); };
+struct GuildGone { std::uint16_t id = 0; ZARN_FIELDS(GuildGone, id); };
 struct GuildList {
   std::uint8_t count = 0;   // as announced
   std::uint32_t value = 0;  // [5] i32 LE, below 1 made 0
   std::optional<std::string> guild_name;
   std::vector<GuildMember> members;
-  ZARN_MSG_EQ(GuildList);
+  ZARN_FIELDS(GuildList, count, value, guild_name, members);
 };
-struct GuildMasterAsks { ZARN_MSG_EQ(GuildMasterAsks); };
-struct GuildCreateResult { ZARN_MSG_EQ(GuildCreateResult); };
-struct GuildF56 { ZARN_MSG_EQ(GuildF56); };
-struct GuildJoinAsked { std::uint16_t id = 0; ZARN_MSG_EQ(GuildJoinAsked); };
-struct GuildJoinAnswer { GuildAnswer answer = GuildAnswer::Other; std::uint8_t code = 0; ZARN_MSG_EQ(GuildJoinAnswer); };
-struct PartyAsked { std::uint16_t id = 0; ZARN_MSG_EQ(PartyAsked); };
-struct PartyAnswer { PartyRefusal answer = PartyRefusal::Other; std::uint8_t code = 0; ZARN_MSG_EQ(PartyAnswer); };
+struct GuildMasterAsks { ZARN_FIELDS(GuildMasterAsks); };
+struct GuildCreateResult { ZARN_FIELDS(GuildCreateResult); };
+struct GuildF56 { ZARN_FIELDS(GuildF56); };
+struct GuildJoinAsked { std::uint16_t id = 0; ZARN_FIELDS(GuildJoinAsked, id); };
+struct GuildJoinAnswer {
+  GuildAnswer answer = GuildAnswer::Other;
+  std::uint8_t code = 0;
+  ZARN_FIELDS(GuildJoinAnswer, answer, code);
+};
+struct PartyAsked { std::uint16_t id = 0; ZARN_FIELDS(PartyAsked, id); };
+struct PartyAnswer {
+  PartyRefusal answer = PartyRefusal::Other;
+  std::uint8_t code = 0;
+  ZARN_FIELDS(PartyAnswer, answer, code);
+};
 struct FriendList {
   std::uint8_t a = 0;  // [1]
   std::uint8_t b = 0;  // [2]
   std::vector<FriendEntry> friends;
-  ZARN_MSG_EQ(FriendList);
+  ZARN_FIELDS(FriendList, a, b, friends);
 };
 struct FriendAdded {
   FriendAnswer answer = FriendAnswer::Other;
   std::uint8_t code = 0;
   FriendEntry entry;
-  ZARN_MSG_EQ(FriendAdded);
+  ZARN_FIELDS(FriendAdded, answer, code, entry);
 };
-struct FriendAsked { std::string name; ZARN_MSG_EQ(FriendAsked); };
-struct FriendRemoved { bool removed = false; std::string name; ZARN_MSG_EQ(FriendRemoved); };
-struct FriendOnline { std::string name; std::uint8_t server = 0; ZARN_MSG_EQ(FriendOnline); };
-struct LetterSent { std::uint8_t result = 0; std::uint32_t number = 0; ZARN_MSG_EQ(LetterSent); };
-struct LetterReceived { LetterEntry letter; bool notice = false; ZARN_MSG_EQ(LetterReceived); };
-struct LetterText { std::uint16_t id = 0; std::string text; ZARN_MSG_EQ(LetterText); };
-struct LetterDeleted { bool deleted = false; std::uint16_t id = 0; ZARN_MSG_EQ(LetterDeleted); };
+struct FriendAsked { std::string name; ZARN_FIELDS(FriendAsked, name); };
+struct FriendRemoved { bool removed = false; std::string name; ZARN_FIELDS(FriendRemoved, removed, name); };
+struct FriendOnline { std::string name; std::uint8_t server = 0; ZARN_FIELDS(FriendOnline, name, server); };
+struct LetterSent { std::uint8_t result = 0; std::uint32_t number = 0; ZARN_FIELDS(LetterSent, result, number); };
+struct LetterReceived { LetterEntry letter; bool notice = false; ZARN_FIELDS(LetterReceived, letter, notice); };
+struct LetterText { std::uint16_t id = 0; std::string text; ZARN_FIELDS(LetterText, id, text); };
+struct LetterDeleted { bool deleted = false; std::uint16_t id = 0; ZARN_FIELDS(LetterDeleted, deleted, id); };
 struct TerrainChange {
   bool tiles = false;  // the form flag: single tiles rather than rectangles
   std::uint8_t attribute = 0;
   bool clear = false;
   std::vector<TerrainRect> rects;
-  ZARN_MSG_EQ(TerrainChange);
+  ZARN_FIELDS(TerrainChange, tiles, attribute, clear, rects);
 };
 struct NotUnderstood {
   FrameKind kind = FrameKind::C1;
   std::uint8_t code = 0;
-  ZARN_MSG_EQ(NotUnderstood);
+  ZARN_FIELDS(NotUnderstood, kind, code);
 };
-
-#undef ZARN_MSG_EQ
 
 // Every message in the order of its number: the one list the variant, the
 // names, the debug forms, the dispatcher and the tests are made from.
@@ -511,13 +528,6 @@ std::string_view message_name(std::size_t index);  // "" past the last
 
 // Debug forms: "Hit { target: 5, damage: 120, kind: 1, kind_raw: 1 }".
 std::string debug_form(const ServerMessage& message);
-
-std::string debug_form(EnhanceKind v);
-std::string debug_form(EventPhase v);
-std::string debug_form(SquarePhase v);
-std::string debug_form(GuildAnswer v);
-std::string debug_form(PartyRefusal v);
-std::string debug_form(FriendAnswer v);
 std::string debug_form(RavenStance::Stance v);
 std::string debug_form(PickUpResult::Kind v);
 
