@@ -14,8 +14,14 @@ namespace kit = session_test::body;
 
 std::uint8_t byte(unsigned v) { return static_cast<std::uint8_t>(v); }
 
-using kit::u16_be;
-using kit::u16_le;
+void u16_be(Bytes& out, std::uint16_t v) {
+  out.push_back(byte(v >> 8));
+  out.push_back(byte(v));
+}
+void u16_le(Bytes& out, std::uint16_t v) {
+  out.push_back(byte(v));
+  out.push_back(byte(v >> 8));
+}
 void u32_le(Bytes& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(byte(v >> shift));
 }
