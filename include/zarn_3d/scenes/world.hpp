@@ -171,8 +171,9 @@ class WorldScene final : public app::Scene {
   // players and the script.
   static std::unique_ptr<WorldScene> create_offline(Ctx& ctx, const start::StartOptions& options);
   // The samples of --demo-interface, --demo-trade, --demo-party and
-  // --demo-guild in the offline stand-ins (demo_samples.cpp).
-  void add_demo_samples(const start::StartOptions& options);
+  // --demo-guild in the offline stand-ins, with their items' models
+  // (demo_samples.cpp).
+  void add_demo_samples(Ctx& ctx, const start::StartOptions& options);
 
   // ---- app::Scene ----
   Kind kind() const override { return Kind::World; }

@@ -4,6 +4,8 @@
 // the interface shows its windows filled without a server. Only item
 // codes the demo data names are used.
 
+#include <zarn_3d/character_draw.hpp>
+
 #include "internal.hpp"
 
 namespace zarn_3d::scenes::world {
@@ -107,7 +109,7 @@ constexpr std::uint32_t our_guild = 1, other_guild = 2;
 
 }  // namespace
 
-void WorldScene::add_demo_samples(const start::StartOptions& options) {
+void WorldScene::add_demo_samples(Ctx& ctx, const start::StartOptions& options) {
   const std::string hero_name = "勇者";
   if (options.demo_interface) {
     offline_inventory = sample_inventory();
@@ -150,6 +152,16 @@ void WorldScene::add_demo_samples(const start::StartOptions& options) {
     set_character_name(0x4001, "远方客");
     if (players.contains(0x4000)) set_guild_member(0x4000, our_guild, 0);
     if (players.contains(0x4001)) set_guild_member(0x4001, other_guild, 1);
+  }
+  // The windows draw items by their models, which nothing else here loads.
+  const auto load = [&](std::span<const zarn_client::SlotItem> items) {
+    for (const auto& i : items)
+      character::load_item_model(player_models, ctx.texture_context(), i.item.group, i.item.index);
+  };
+  load(offline_inventory);
+  if (offline_trade) {
+    load(offline_trade->ours);
+    load(offline_trade->theirs);
   }
 }
 
