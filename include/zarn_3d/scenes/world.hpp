@@ -170,6 +170,10 @@ class WorldScene final : public app::Scene {
   // The offline world of --offline: the spawned monsters, the dressed
   // players and the script.
   static std::unique_ptr<WorldScene> create_offline(Ctx& ctx, const start::StartOptions& options);
+  // The samples of --demo-interface, --demo-trade, --demo-party and
+  // --demo-guild in the offline stand-ins, with their items' models
+  // (demo_samples.cpp).
+  void add_demo_samples(Ctx& ctx, const start::StartOptions& options);
 
   // ---- app::Scene ----
   Kind kind() const override { return Kind::World; }
@@ -451,6 +455,8 @@ class WorldScene final : public app::Scene {
                      const text_table::TextTable& texts);
   void sync_guild(const FrameArgs& a, const zarn_client::client::WorldView* view, Requests* send,
                   const text_table::TextTable& texts);
+  // The guild window's snapshot of `offline_guild`; none without one.
+  std::optional<ui::interface::GuildSnapshot> offline_guild_snapshot() const;
   void send_action(Requests& send, ui::interface::InterfaceAction action);
   // Offline the scene's own bag takes the moves, the jewels and the uses.
   void offline_action(ui::interface::InterfaceAction action, const text_table::TextTable& texts);
@@ -522,6 +528,19 @@ class WorldScene final : public app::Scene {
   // Offline, what the hero picks up stays here.
   std::uint32_t offline_money = 0;
   std::vector<zarn_client::SlotItem> offline_inventory;
+  // Offline stand-ins for the view's party list, guild and trade, which
+  // only the development samples fill.
+  std::vector<zarn_client::client::PartyMember> offline_party;
+  struct OfflineGuild {
+    std::uint32_t number = 0;
+    std::uint8_t role = 1;  // 1 the master
+    std::map<std::uint32_t, zarn_client::client::GuildMark> marks;  // every guild in sight, ours too
+    zarn_client::client::GuildView guild;
+  };
+  std::optional<OfflineGuild> offline_guild;
+  std::optional<zarn_client::TradeView> offline_trade;
+  // Events the scene made itself, for the interface's next frame.
+  std::vector<zarn_client::client::ClientEvent> pending_events;
   std::uint16_t attack_speed_value = 0, magic_speed_value = 0;
   std::uint8_t hero_raven_level = 0;
   std::uint8_t raven_stance = 0;

@@ -129,6 +129,7 @@ std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::St
   s->weather = options.weather;
   if (s->map == 34 && options.weather) s->effects.weather = *options.weather;
   s->free_camera = std::array<float, 2>{spot.x, spot.y};
+  s->add_demo_samples(ctx, options);
   return s;
 }
 

@@ -130,6 +130,9 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // The frame's chat lines, whispers and notices come in before any input.
   if (a.fonts) interface.apply_chat_events(a.events, hud_status.level, *a.fonts, screen[0]);
+  // Then the scene's own events, kept until there are fonts to lay them out.
+  if (a.fonts && !pending_events.empty())
+    interface.apply_chat_events(std::exchange(pending_events, {}), hud_status.level, *a.fonts, screen[0]);
 
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
@@ -204,12 +207,14 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   {
     std::vector<ui_if::PartyMember> members;
     std::optional<std::string> invitation;
+    const auto in_scene = [&](std::string_view name) {
+      return std::ranges::any_of(players, [&](const auto& p) { return p.second.name == name; });
+    };
     if (view) {
-      const auto in_scene = [&](std::string_view name) {
-        return std::ranges::any_of(players, [&](const auto& p) { return p.second.name == name; });
-      };
       members = ui_if::hookups::party_members(view->party, in_scene, hero_name, hero.has_value());
       invitation = view->party_asker;
+    } else {
+      members = ui_if::hookups::party_members(offline_party, in_scene, hero_name, hero.has_value());
     }
     if (members.empty() && party_size != 0) interface.push_text(502);
     party_size = members.size();
@@ -231,6 +236,8 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
     ui_if::refresh_mix_windows(interface, *view, table);
     const auto answer = interface.sync_trade(view->trade ? &*view->trade : nullptr, view->trade_asker);
     if (send && answer.kind() == ui_if::action::answer_trade) send->answer_trade((answer.byte1() & 1) != 0);
+  } else if (offline_trade) {
+    interface.sync_trade(&*offline_trade, std::nullopt);
   }
 
   // 16. the click and its action
@@ -294,23 +301,30 @@ void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, R
   std::optional<ui_if::GuildSnapshot> snapshot;
   std::uint8_t status = offline_guild_status;
   std::uint32_t number = 0;
+  const std::map<std::uint32_t, client::GuildMark>* known = nullptr;
   if (view) {
     status = view->guild_role;
     number = view->guild_number;
     snapshot = ui_if::hookups::guild_snapshot(*view);
+    known = &view->guild_marks;
+  } else if (offline_guild) {
+    status = offline_guild->role;
+    number = offline_guild->number;
+    snapshot = offline_guild_snapshot();
+    known = &offline_guild->marks;
   }
   guild_snapshot = snapshot;
   const auto answer = interface.set_guild(std::move(snapshot), view ? view->guild_asker : std::nullopt, texts);
   if (send && answer != 2) send->answer_guild_request(answer == 1);
 
   // The marks: uploaded once per guild, again only when the bytes change.
-  if (view) {
-    for (const auto& [guild, known] : view->guild_marks) {
+  if (known) {
+    for (const auto& [guild, seen] : *known) {
       const auto have = guild_marks.find(guild);
-      if (have != guild_marks.end() && have->second.mark == known.mark) continue;
+      if (have != guild_marks.end() && have->second.mark == seen.mark) continue;
       const auto id = texture::upload_named_texture(a.ctx.textures, a.ctx.gfx, guild_mark_texture_name(guild),
-                                                    guild_mark_picture(known.mark), 0, 0);
-      guild_marks.insert_or_assign(guild, GuildMarkTexture{known.mark, id});
+                                                    guild_mark_picture(seen.mark), 0, 0);
+      guild_marks.insert_or_assign(guild, GuildMarkTexture{seen.mark, id});
     }
   }
   const auto mark_of = [&](std::uint32_t guild) -> std::optional<gfx::TextureId> {
@@ -323,6 +337,21 @@ void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, R
     const auto member = guild_members.find(id);
     p.guild_mark = member != guild_members.end() ? mark_of(member->second.first) : std::nullopt;
   }
+}
+
+std::optional<ui_if::GuildSnapshot> WorldScene::offline_guild_snapshot() const {
+  if (!offline_guild || offline_guild->role == 2) return std::nullopt;
+  const auto& g = *offline_guild;
+  ui_if::GuildSnapshot out;
+  if (const auto it = g.marks.find(g.number); it != g.marks.end()) {
+    out.name = it->second.name;
+    out.mark = it->second.mark;
+  }
+  for (const auto& m : g.guild.members) out.members.push_back({m.name, m.a, m.b, static_cast<std::uint8_t>(m.c)});
+  out.score = g.guild.value;
+  out.is_master = g.role == 1 ? 1 : 0;
+  out.member_limit = ui_if::guild_member_limit(hud_status.level, hud_status.hero_class == 4, hud_status.command);
+  return out;
 }
 
 void WorldScene::send_action(Requests& send, ui_if::InterfaceAction action) {
@@ -383,6 +412,13 @@ void WorldScene::offline_action(ui_if::InterfaceAction action, const text_table:
       break;
     case act::jewel:
       if (const auto it = at(a); it != offline_inventory.end()) offline_inventory.erase(it);
+      break;
+    case act::close_window:
+      // Nobody is there to end the trade: closing its window ends it.
+      if (a == ui_if::window_kind::trade && offline_trade) {
+        offline_trade.reset();
+        interface.sync_trade(nullptr, std::nullopt);
+      }
       break;
     case act::use_item:
       if (const auto it = at(a); it != offline_inventory.end()) {
