@@ -174,6 +174,8 @@ class WorldScene final : public app::Scene {
   // --demo-guild in the offline stand-ins, with their items' models
   // (demo_samples.cpp).
   void add_demo_samples(Ctx& ctx, const start::StartOptions& options);
+  // Loads the model a window draws the item by, once.
+  void load_window_item_model(texture::TextureContext tc, const zarn_client::ItemData& item);
 
   // ---- app::Scene ----
   Kind kind() const override { return Kind::World; }

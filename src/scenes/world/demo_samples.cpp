@@ -156,7 +156,7 @@ void WorldScene::add_demo_samples(Ctx& ctx, const start::StartOptions& options) 
   // The windows draw items by their models, which nothing else here loads.
   const auto load = [&](std::span<const zarn_client::SlotItem> items) {
     for (const auto& i : items)
-      character::load_item_model(player_models, ctx.texture_context(), i.item.group, i.item.index);
+      load_window_item_model(ctx.texture_context(), i.item);
   };
   load(offline_inventory);
   if (offline_trade) {

@@ -259,7 +259,13 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
       if (outcome != session::ItemMoveOutcome::Failed) sounds.push_back(29);
     }
     // 19. the NPC windows that answered
-    for (const auto& record : send->take_npc_windows()) apply_npc_window(record, texts);
+    for (const auto& record : send->take_npc_windows()) {
+      apply_npc_window(record, texts);
+      // The shop's goods are drawn by their models, which nothing else loads.
+      if (const auto* shop = std::get_if<ui_if::dialog::Shop>(&interface.dialog)) {
+        for (const auto& i : shop->items) load_window_item_model(a.ctx.texture_context(), i.item);
+      }
+    }
   }
 
   // The party member a party buff would reach, for the hero's input.

@@ -2,6 +2,7 @@
 // the hero, the players, the monsters and the items on the ground, then the
 // events of the frame in a fixed order.
 
+#include <zarn_3d/character/table.hpp>
 #include <zarn_3d/character_draw.hpp>
 
 #include "internal.hpp"
@@ -189,6 +190,20 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
     };
     load_gear(hero->gear);
     for (const auto& [id, p] : players) load_gear(p.gear);
+    // The windows draw what lies in the bag, the warehouse, the boxes and a
+    // trade by its own model, which no dress loads.
+    const texture::TextureContext tc = ctx.texture_context();
+    for (const auto& [slot, item] : view.inventory) load_window_item_model(tc, item);
+    const auto load_list = [&](std::span<const zarn_client::SlotItem> items) {
+      for (const auto& i : items) load_window_item_model(tc, i.item);
+    };
+    if (view.warehouse) load_list(view.warehouse->items);
+    if (view.mix_box) load_list(*view.mix_box);
+    if (view.pet_box) load_list(*view.pet_box);
+    if (view.trade) {
+      load_list(view.trade->ours);
+      load_list(view.trade->theirs);
+    }
 
     // 12. arrival
     if (!had_hero && (!arrival_stamp || *arrival_stamp != hero_view_stamp)) {
@@ -287,6 +302,17 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
 
   // 20. the event runs and the terrain's changes
   sync_runs(ctx, view, events, clock);
+}
+
+void WorldScene::load_window_item_model(texture::TextureContext tc, const zarn_client::ItemData& item) {
+  character::load_item_model(player_models, tc, item.group, item.index);
+  // A display row may show the item by another item's model.
+  const auto code = static_cast<std::uint16_t>(item.group * 512 + item.index);
+  if (const auto* row = character::table::item_display(code, item.level)) {
+    if (const auto own = character::table::item_of_model(row->model)) {
+      character::load_item_model(player_models, tc, own->first, own->second);
+    }
+  }
 }
 
 }  // namespace zarn_3d::scenes::world

@@ -317,6 +317,31 @@ TEST_F(WorldFixture, TheHeroArrivesOnceAndANewStampPlacesItAnew) {
   EXPECT_EQ(live_model_effects(*s, 2072), 1u);
 }
 
+TEST_F(WorldFixture, ItemsInTheBagTheWarehouseAndATradeHaveTheirModelsLoaded) {
+  // Not worn, so no dress loads them; the windows draw them by their models.
+  const auto s = scene(0);
+  auto v = view_with_hero(1, 130, 130);
+  zarn_client::ItemData sword;
+  sword.group = 0, sword.index = 1;
+  zarn_client::ItemData shield;
+  shield.group = 6, shield.index = 0;
+  zarn_client::ItemData jewel;
+  jewel.group = 14, jewel.index = 13;
+  v.inventory[20] = sword;
+  v.warehouse = client::WarehouseView{{{3, shield}}, 0};
+  zarn_client::TradeView trade("Ash", 10);
+  trade.theirs.push_back({0, jewel});
+  v.trade = trade;
+  const auto loaded = [&](const zarn_client::ItemData& i) {
+    return s->player_models.item_models.contains({i.group, i.index});
+  };
+  EXPECT_FALSE(loaded(sword));
+  s->sync_view(*ctx, v, {}, 0);
+  EXPECT_TRUE(loaded(sword)) << "the bag";
+  EXPECT_TRUE(loaded(shield)) << "the warehouse";
+  EXPECT_TRUE(loaded(jewel)) << "the partner's offer";
+}
+
 client::ViewPlayer view_player(std::uint16_t id, std::uint8_t x, std::uint8_t y) {
   client::ViewPlayer p;
   p.id = id;
