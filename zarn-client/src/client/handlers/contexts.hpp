@@ -170,7 +170,22 @@ struct HeroContext {
   Outbox out;
 };
 
+// The server's moves of the hero, terrain changes and gauges
+// (relocate.cpp): the world they reset, the last place and the relocation
+// count they keep, the terrain grids, the view they publish, the events.
+struct RelocateContext {
+  WorldState* world;  // none outside the world
+  std::optional<LastSeen>& last_seen;
+  std::uint64_t& relocations;
+  SharedTerrain& terrain;
+  Publisher publish;
+  EventSender& events;
+};
+
 struct Contexts {
+  static RelocateContext relocations(ClientSession& s) {
+    return {s.world(), s.shared_.last_seen, s.shared_.relocations, *s.shared_.terrain, Publisher(s), s.shared_.events};
+  }
   static CharacterContext characters(ClientSession& s) {
     return {s.phase_, PhaseSetter(s), s.shared_.picked_character, s.shared_.chat_lines, s.shared_.config, Outbox(s)};
   }

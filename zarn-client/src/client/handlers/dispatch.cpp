@@ -63,7 +63,10 @@ asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
 
 template <class T>
 asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
-  if constexpr (handles_in<BuildChannelContext, T>) {
+  if constexpr (handles_in<RelocateContext, T>) {
+    auto ctx = Contexts::relocations(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<BuildChannelContext, T>) {
     auto ctx = Contexts::build_channel(session);
     co_return co_await handle(ctx, message, Handler{});
   } else if constexpr (handles_in<NoticeContext, T>) {

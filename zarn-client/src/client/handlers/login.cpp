@@ -291,7 +291,10 @@ void begin_world(ClientSession& s, const msg::WorldEntered& m) {
 asio::awaitable<Step> handle(ClientSession& s, msg::WorldEntered& m, Handler) {
   if (std::holds_alternative<phase::AwaitEnter>(s.phase())) begin_world(s, m);
   // Sent again while we are in the world, it only moves the hero.
-  else if (s.world()) relocate(s, m.pos, RelocationKind::Teleport);
+  else if (s.world()) {
+    auto ctx = Contexts::relocations(s);
+    relocate(ctx, m.pos, RelocationKind::Teleport);
+  }
   co_return std::nullopt;
 }
 
