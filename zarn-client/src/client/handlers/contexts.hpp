@@ -8,7 +8,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
+#include <variant>
 
 #include <asio/awaitable.hpp>
 
@@ -26,9 +30,13 @@ namespace zarn_client::client::handlers {
 class Outbox {
  public:
   explicit Outbox(ClientSession& session) : session_(session) {}
-  asio::awaitable<Step> c1(ByteView body) const { return session_.send_c1(body); }
+  asio::awaitable<Step> c1(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open) const {
+    return session_.send_c1(body, secrecy);
+  }
   asio::awaitable<Step> c3(ByteView body) const { return session_.send_c3(body); }
   asio::awaitable<Step> c4(ByteView body) const { return session_.send_c4(body); }
+  // A ping, recorded so its echo can be timed.
+  asio::awaitable<Step> ping() const { return session_.ping(); }
 
  private:
   ClientSession& session_;
@@ -45,6 +53,37 @@ class Publisher {
 
  private:
   ClientSession& session_;
+};
+
+// The session's phase changes, and nothing else of it: each restarts the
+// phase's deadline and publishes the view.
+class PhaseSetter {
+ public:
+  explicit PhaseSetter(ClientSession& session) : session_(session) {}
+  void set(Phase next) const { session_.set_phase(std::move(next)); }
+  void choose_then_edit(phase::CharacterRequest request) const { session_.choose_then_edit(std::move(request)); }
+
+ private:
+  ClientSession& session_;
+};
+
+// The character commands, leaving the world, chat lines and whispers
+// (characters.cpp) and the entry request: the phase they check and change,
+// the picked character and the chat count they keep, the configuration's
+// ping setting, the writes.
+struct CharacterContext {
+  const Phase& phase;
+  PhaseSetter phases;
+  std::optional<std::string>& picked_character;
+  std::uint64_t& chat_lines;
+  const ClientConfig& config;
+  Outbox out;
+
+  // The phase's world, read afresh: a phase change drops it.
+  const WorldState* world() const {
+    const auto* in = std::get_if<phase::InWorld>(&phase);
+    return in ? in->world.get() : nullptr;
+  }
 };
 
 // The build channel (build_channel.cpp): the phase, since nobody is there
@@ -131,7 +170,25 @@ struct HeroContext {
   Outbox out;
 };
 
+// The server's moves of the hero, terrain changes and gauges
+// (relocate.cpp): the world they reset, the last place and the relocation
+// count they keep, the terrain grids, the view they publish, the events.
+struct RelocateContext {
+  WorldState* world;  // none outside the world
+  std::optional<LastSeen>& last_seen;
+  std::uint64_t& relocations;
+  SharedTerrain& terrain;
+  Publisher publish;
+  EventSender& events;
+};
+
 struct Contexts {
+  static RelocateContext relocations(ClientSession& s) {
+    return {s.world(), s.shared_.last_seen, s.shared_.relocations, *s.shared_.terrain, Publisher(s), s.shared_.events};
+  }
+  static CharacterContext characters(ClientSession& s) {
+    return {s.phase_, PhaseSetter(s), s.shared_.picked_character, s.shared_.chat_lines, s.shared_.config, Outbox(s)};
+  }
   static BuildChannelContext build_channel(ClientSession& s) {
     return {s.phase_, s.build_waiters_, *s.shared_.clock, Outbox(s)};
   }

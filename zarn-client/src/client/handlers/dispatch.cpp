@@ -35,7 +35,10 @@ concept handles_in = requires(Ctx& ctx, T& t) { handle(ctx, t, Handler{}); };
 // and for the fallbacks).
 template <class T>
 asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
-  if constexpr (executes_in<BuildChannelContext, T>) {
+  if constexpr (executes_in<CharacterContext, T>) {
+    auto ctx = Contexts::characters(session);
+    co_return co_await execute(ctx, command, Handler{});
+  } else if constexpr (executes_in<BuildChannelContext, T>) {
     auto ctx = Contexts::build_channel(session);
     co_return co_await execute(ctx, command, Handler{});
   } else if constexpr (executes_in<GateContext, T>) {
@@ -60,7 +63,10 @@ asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
 
 template <class T>
 asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
-  if constexpr (handles_in<BuildChannelContext, T>) {
+  if constexpr (handles_in<RelocateContext, T>) {
+    auto ctx = Contexts::relocations(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<BuildChannelContext, T>) {
     auto ctx = Contexts::build_channel(session);
     co_return co_await handle(ctx, message, Handler{});
   } else if constexpr (handles_in<NoticeContext, T>) {

@@ -207,7 +207,8 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
       level = it->level;
       class_byte = it->class_byte;
     }
-    co_return co_await enter_world(s, enter->name, level, class_byte);
+    auto ctx = Contexts::characters(s);
+    co_return co_await enter_world(ctx, enter->name, level, class_byte);
   }
   if (auto* create = std::get_if<session::choice::Create>(&choice)) {
     const auto cls = static_cast<CharacterClass>(cfg.create_class);
@@ -249,12 +250,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::DeleteCharacterResult& m, Ha
 
 // ---- entering and leaving the world ----------------------------------------------
 
-asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_byte) {
+asio::awaitable<Step> enter_world(CharacterContext& c, std::string name, std::uint16_t level, std::uint8_t class_byte) {
   logger().info("entering as {}, level {}", printable(name), level);
-  if (s.shared().config.ping_secs != 0)
-    if (auto end = co_await s.ping()) co_return end;
-  if (auto end = co_await s.send_c1(msg::enter_world(name))) co_return end;
-  s.set_phase(phase::AwaitEnter{std::move(name), level, class_byte});
+  if (c.config.ping_secs != 0)
+    if (auto end = co_await c.out.ping()) co_return end;
+  if (auto end = co_await c.out.c1(msg::enter_world(name))) co_return end;
+  c.phases.set(phase::AwaitEnter{std::move(name), level, class_byte});
   co_return std::nullopt;
 }
 
@@ -290,7 +291,10 @@ void begin_world(ClientSession& s, const msg::WorldEntered& m) {
 asio::awaitable<Step> handle(ClientSession& s, msg::WorldEntered& m, Handler) {
   if (std::holds_alternative<phase::AwaitEnter>(s.phase())) begin_world(s, m);
   // Sent again while we are in the world, it only moves the hero.
-  else if (s.world()) relocate(s, m.pos, RelocationKind::Teleport);
+  else if (s.world()) {
+    auto ctx = Contexts::relocations(s);
+    relocate(ctx, m.pos, RelocationKind::Teleport);
+  }
   co_return std::nullopt;
 }
 

@@ -23,7 +23,7 @@ asio::awaitable<Step> handle(ClientSession& s, proto::msg::BackToCharacterList& 
 
 // Logs, pings first when pings are on, sends the entry request and waits in
 // AwaitEnter. Used by the enter command and the automatic start.
-asio::awaitable<Step> enter_world(ClientSession& s, std::string name, std::uint16_t level, std::uint8_t class_byte);
+asio::awaitable<Step> enter_world(CharacterContext& c, std::string name, std::uint16_t level, std::uint8_t class_byte);
 // Builds the world state from the entry message and sets InWorld.
 void begin_world(ClientSession& s, const proto::msg::WorldEntered& m);
 
@@ -36,11 +36,11 @@ asio::awaitable<Step> handle(NoticeContext& c, proto::msg::PingEcho& m, Handler)
 asio::awaitable<Step> handle(NoticeContext& c, proto::msg::ServerCommand& m, Handler);
 
 // ---- commands (characters.cpp) ----
-asio::awaitable<Step> execute(ClientSession& s, command::EnterWorld& c, Handler);
-asio::awaitable<Step> execute(ClientSession& s, command::DeleteCharacter& c, Handler);
-asio::awaitable<Step> execute(ClientSession& s, command::LeaveWorld& c, Handler);
-asio::awaitable<Step> execute(ClientSession& s, command::CreateCharacter& c, Handler);
-asio::awaitable<Step> execute(ClientSession& s, command::Chat& c, Handler);
-asio::awaitable<Step> execute(ClientSession& s, command::Whisper& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::EnterWorld& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::DeleteCharacter& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::LeaveWorld& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::CreateCharacter& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::Chat& c, Handler);
+asio::awaitable<Step> execute(CharacterContext& s, command::Whisper& c, Handler);
 
 }  // namespace zarn_client::client::handlers

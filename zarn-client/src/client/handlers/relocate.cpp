@@ -22,17 +22,17 @@ spdlog::logger& logger() { return log::get(target); }
 
 // Event maps are rebuilt by the server on every entry: their grids (maybe
 // patched by terrain changes) are read afresh.
-void forget_event_map(ClientShared& shared, std::uint8_t map) {
+void forget_event_map(SharedTerrain& terrain, std::uint8_t map) {
   if (map < 11 || map > 23) return;
-  std::lock_guard lock(shared.terrain->mutex);
-  shared.terrain->cache.forget(map);
+  std::lock_guard lock(terrain.mutex);
+  terrain.cache.forget(map);
 }
 }  // namespace
 
 std::string debug_form(RelocationKind k) { return k == RelocationKind::Respawn ? "Respawn" : "Teleport"; }
 
-void relocate(ClientSession& session, Pos pos, RelocationKind kind) {
-  auto* w = session.world();
+void relocate(RelocateContext& session, Pos pos, RelocationKind kind) {
+  auto* w = session.world;
   if (!w) return;
   auto walk = std::exchange(w->walk, std::nullopt);
   w->shop_items.reset();
@@ -54,27 +54,26 @@ void relocate(ClientSession& session, Pos pos, RelocationKind kind) {
     w->fortress_rings = {};
   }
   w->pos = pos;
-  auto& shared = session.shared();
-  shared.relocations += 1;
-  shared.last_seen = LastSeen{w->name, pos};
+  session.relocations += 1;
+  session.last_seen = LastSeen{w->name, pos};
   logger().info("{}: now map {} ({},{})", debug_form(kind), pos.map, pos.x, pos.y);
-  if (map_changed) forget_event_map(shared, pos.map);
-  session.publish_view();
-  session::send_event(shared, event::Relocated{shared.relocations, pos, static_cast<std::uint8_t>(kind)});
+  if (map_changed) forget_event_map(session.terrain, pos.map);
+  session.publish.view();
+  session.events.send(event::Relocated{session.relocations, pos, static_cast<std::uint8_t>(kind)});
   if (walk && walk->reply) walk->reply->send(std::unexpected(WalkError::interrupted(Interruption::Relocated)));
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Teleported& m, Handler) {
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Teleported& m, Handler) {
   relocate(session, m.pos, RelocationKind::Teleport);
-  if (auto* w = session.world()) {
+  if (auto* w = session.world) {
     if (m.gate) w->pending.gate.answer({});
     else w->pending.teleport.answer({});
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Respawned& m, Handler) {
-  if (auto* w = session.world(); w && m.numbers) {
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Respawned& m, Handler) {
+  if (auto* w = session.world; w && m.numbers) {
     w->life = m.numbers->life;
     w->mana = m.numbers->mana;
     w->exp = m.numbers->experience;
@@ -84,8 +83,8 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::Respawned& m, H
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::TerrainChange& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::TerrainChange& m, Handler) {
+  auto* w = session.world;
   if (!w) co_return std::nullopt;
   const std::uint8_t map = w->pos.map;
   std::vector<terrain::TerrainRect> rects;
@@ -98,23 +97,23 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::TerrainChange& 
   logger().debug("terrain of map {}: attr {} {} over [{}]", map, m.attribute, m.clear ? "cleared" : "set",
                  fmt::join(shown, ", "));
   {
-    auto& shared = *session.shared().terrain;
+    auto& shared = session.terrain;
     std::lock_guard lock(shared.mutex);
     shared.cache.apply_rects(map, m.attribute, m.clear, rects);
   }
-  session.publish_view();
+  session.publish.view();
   event::TerrainChanged changed;
   for (const auto& r : m.rects) changed.rects.push_back({r.x1, r.y1, r.x2, r.y2});
   changed.clear = static_cast<std::uint8_t>(m.clear);
   changed.extra = static_cast<std::uint8_t>(m.tiles);
   changed.map = map;
   changed.attribute = m.attribute;
-  session::send_event(session.shared(), std::move(changed));
+  session.events.send(std::move(changed));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB02& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::PlayerFB02& m, Handler) {
+  auto* w = session.world;
   if (!w) co_return std::nullopt;
   const std::uint8_t percent = std::min<std::uint8_t>(m.percent, 100);
   const std::uint32_t value = m.value.value_or(0);
@@ -142,7 +141,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB02& m, 
   } else if (m.percent != 0) {
     changed = w->add_gauge(Gauge{value, estimate(), m.id, m.extra, percent});
   }
-  if (changed) session.publish_view();
+  if (changed) session.publish.view();
   co_return std::nullopt;
 }
 

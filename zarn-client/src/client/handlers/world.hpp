@@ -131,12 +131,12 @@ std::string debug_form(RelocationKind k);
 // Every move of the hero by the server goes through here; only in the world.
 // The world-entry message seen while already in the world comes here too,
 // with kind Teleport.
-void relocate(ClientSession& session, Pos pos, RelocationKind kind);
+void relocate(RelocateContext& session, Pos pos, RelocationKind kind);
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Teleported& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Respawned& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::TerrainChange& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB02& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Teleported& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Respawned& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::TerrainChange& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& session, proto::msg::PlayerFB02& m, Handler);
 
 // ---- view updates -------------------------------------------------------------
 
