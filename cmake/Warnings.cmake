@@ -28,6 +28,11 @@ function(zarn_add_tests name)
   add_executable(${name} ${sources})
   zarn_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ZARN_SANITIZE)
+    # LeakSanitizer's tracer can crash at exit under load after every test
+    # has passed; such a run goes once more (a leak or a failure never does).
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan_retry.sh")
+  endif()
   # A skipped test shows as skipped in CTest, not as passed. Mesa's software
   # rasteriser draws on the test's own thread: its worker threads, alive until
   # exit, race the leak checker's stop of all threads, which then crashes.
