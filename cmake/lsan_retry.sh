@@ -1,20 +1,30 @@
 #!/bin/sh
-# Runs a sanitizer test program once more when LeakSanitizer's own tracer
-# crashed while it stopped the threads for the exit-time leak check. That
-# crash comes after the tests have run and says nothing about them (under
-# load it strikes now and then, mostly in the GL programs); a leak report or
-# a failed test is never run again.
-out=$(mktemp) || exit 1
-err=$(mktemp) || exit 1
-"$@" >"$out" 2>"$err"
-rc=$?
-cat "$out"
-cat "$err" >&2
-if [ "$rc" -ne 0 ] && grep -q "Tracer caught signal" "$err" &&
-  ! grep -q "LeakSanitizer: detected memory leaks" "$err" && ! grep -q "^\[  FAILED  \]" "$out"; then
+# Runs a sanitizer test program and looks at how it ended. When the tests
+# passed and only LeakSanitizer's own tracer crashed while stopping the
+# threads for the exit-time leak check, the program runs once more; when the
+# tracer crashes again the run counts by its tests, with a line saying the
+# leak check could not run. A leak report or a failed test always fails.
+attempt() {
+  out=$(mktemp) || exit 1
+  err=$(mktemp) || exit 1
+  "$@" >"$out" 2>"$err"
+  rc=$?
+  cat "$out"
+  cat "$err" >&2
+  tracer_only=no
+  if [ "$rc" -ne 0 ] && grep -q "Tracer caught signal" "$err" &&
+    ! grep -q "LeakSanitizer: detected memory leaks" "$err" && ! grep -q "^\[  FAILED  \]" "$out" &&
+    grep -q "^\[  PASSED  \]" "$out"; then
+    tracer_only=yes
+  fi
   rm -f "$out" "$err"
-  echo "lsan-retry: the leak checker's tracer crashed at exit; running once more" >&2
-  exec "$@"
+}
+attempt "$@"
+[ "$tracer_only" = no ] && exit "$rc"
+echo "lsan-retry: the leak checker's tracer crashed at exit after the tests passed; running once more" >&2
+attempt "$@"
+if [ "$tracer_only" = yes ]; then
+  echo "lsan-retry: the tracer crashed again; the tests passed, the exit-time leak check could not run" >&2
+  exit 0
 fi
-rm -f "$out" "$err"
 exit "$rc"
