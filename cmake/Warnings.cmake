@@ -29,8 +29,9 @@ function(zarn_add_tests name)
   zarn_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ZARN_SANITIZE)
-    # LeakSanitizer's tracer can crash at exit under load after every test
-    # has passed; such a run goes once more (a leak or a failure never does).
+    # LeakSanitizer's tracer can crash at exit after every test has passed;
+    # such a run goes once more, and counts by its tests if it crashes again
+    # (a leak or a failure always fails).
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan_retry.sh")
   endif()
   # A skipped test shows as skipped in CTest, not as passed. Mesa's software

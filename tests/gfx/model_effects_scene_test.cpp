@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <kit/records.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -218,18 +220,7 @@ std::string run_scene() {
 TEST(ModelEffectsScene, MatchesItsRecord) {
   const std::string actual = run_scene();
   EXPECT_EQ(actual, run_scene()) << "the same seed makes the same scene";
-  const std::filesystem::path record = std::filesystem::path(ZARN_GOLDEN_DIR) / "model_effects_scene.txt";
-  const char* rewrite = std::getenv("ZARN_UPDATE_GOLDENS");
-  if (rewrite && std::string(rewrite) == "1") {
-    std::ofstream(record) << actual;
-    std::cout << "record written: " << record.string() << "\n";
-    return;
-  }
-  std::ifstream in(record);
-  ASSERT_TRUE(in) << "no record " << record.string() << " (run with ZARN_UPDATE_GOLDENS=1)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str());
+  zarn_3d::test::expect_matches_record(actual, std::filesystem::path(ZARN_GOLDEN_DIR) / "model_effects_scene.txt");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <kit/records.hpp>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -293,18 +295,7 @@ std::string run_attack_world(Ctx& ctx) {
 TEST_F(MonsterAttacks, ASeededWorldMatchesItsRecord) {
   const std::string actual = run_attack_world(*ctx);
   EXPECT_EQ(actual, run_attack_world(*ctx)) << "the same world makes the same record";
-  const std::filesystem::path record = std::filesystem::path(ZARN_GOLDEN_DIR) / "monster_attacks_world.txt";
-  const char* rewrite = std::getenv("ZARN_UPDATE_GOLDENS");
-  if (rewrite && std::string(rewrite) == "1") {
-    std::ofstream(record) << actual;
-    std::cout << "record written: " << record.string() << "\n";
-    return;
-  }
-  std::ifstream in(record);
-  ASSERT_TRUE(in) << "no record " << record.string() << " (run with ZARN_UPDATE_GOLDENS=1)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str());
+  zarn_3d::test::expect_matches_record(actual, std::filesystem::path(ZARN_GOLDEN_DIR) / "monster_attacks_world.txt");
 }
 
 }  // namespace
