@@ -456,8 +456,12 @@ asio::awaitable<SessionEnd> ClientSession::run(FrameReceiver& frames, CommandRec
         case PhaseT:
           co_return phase_timed_out();
         case WalkT:
+          if (auto end = co_await handlers::run_world_timer(*this, handlers::WorldTimer::Walk))
+            co_return std::move(*end);
+          break;
         case SwingT:
-          if (auto end = co_await handlers::world_timer(*this, *fired == WalkT)) co_return std::move(*end);
+          if (auto end = co_await handlers::run_world_timer(*this, handlers::WorldTimer::Swing))
+            co_return std::move(*end);
           break;
         case ReplyT:
           expire_replies(t);

@@ -233,7 +233,11 @@ class BuildWaiters {
 
 namespace handlers {
 struct Contexts;
-}
+class Outbox;
+class Publisher;
+class PhaseSetter;
+class HeroIdSetter;
+}  // namespace handlers
 
 class ClientSession {
  public:
@@ -275,6 +279,29 @@ class ClientSession {
   // Builds the whole view afresh from the session and publishes it.
   void publish_view();
   WorldView build_view() const;
+  // The build channel's waiters; in every phase.
+  const BuildWaiters& build_waiters() const { return build_waiters_; }
+
+  const Phase& phase() const { return phase_; }
+  WorldState* world();
+  const WorldState* world() const;
+  std::optional<Instant> deadline() const { return phase_deadline_; }
+  Instant last_sent() const { return last_sent_; }
+  std::uint16_t oid() const { return oid_; }
+  void set_oid(std::uint16_t oid) {
+    oid_ = oid;
+    view_version_.reset();  // the published hero carries the old id
+  }
+
+ private:
+  // The handlers reach the session only through their contexts
+  // (handlers/contexts.hpp), which are made from its parts.
+  friend struct handlers::Contexts;
+  friend class handlers::Outbox;
+  friend class handlers::Publisher;
+  friend class handlers::PhaseSetter;
+  friend class handlers::HeroIdSetter;
+
   // Publishes a change confined to the hero, or to the entries of these
   // object ids among the players and monsters (changed, added or gone), by
   // editing the published view in place: one new version, equal to what
@@ -289,26 +316,6 @@ class ClientSession {
   asio::awaitable<Step> send_c1(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c3(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open);
   asio::awaitable<Step> send_c4(ByteView body);
-
-  // The build channel's waiters; in every phase.
-  const BuildWaiters& build_waiters() const { return build_waiters_; }
-
-  const Phase& phase() const { return phase_; }
-  Phase& phase() { return phase_; }
-  WorldState* world();
-  const WorldState* world() const;
-  std::optional<Instant> deadline() const { return phase_deadline_; }
-  Instant last_sent() const { return last_sent_; }
-  std::uint16_t oid() const { return oid_; }
-  void set_oid(std::uint16_t oid) {
-    oid_ = oid;
-    view_version_.reset();  // the published hero carries the old id
-  }
-  ClientShared& shared() { return shared_; }
-  std::mt19937_64& rng() { return rng_; }
- private:
-  // The handlers' contexts are made from the session's parts (dispatch.cpp).
-  friend struct handlers::Contexts;
 
   asio::awaitable<Step> write(Bytes frame, proto::frame::Secrecy secrecy);
   asio::awaitable<Step> dispatch(ClientCommand& command);

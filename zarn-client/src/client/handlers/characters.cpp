@@ -39,7 +39,7 @@ asio::awaitable<Step> execute(CharacterContext& s, command::EnterWorld& c, Handl
   const auto level = entry->level;
   const auto class_byte = entry->class_byte;
   s.picked_character = c.name;
-  if (auto end = co_await enter_world(s, c.name, level, class_byte)) co_return end;
+  if (auto end = co_await enter_world(s.phases, s.out, s.config, c.name, level, class_byte)) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }

@@ -28,8 +28,6 @@ bool knows(const WorldState& w, std::uint8_t skill) {
   return std::find(w.skills.begin(), w.skills.end(), skill) != w.skills.end();
 }
 
-Instant now_of(ClientSession& s) { return s.shared().clock->now(); }
-
 // "[3000, 3001]"
 std::string id_list(const std::vector<std::uint16_t>& ids) { return fmt::format("[{}]", fmt::join(ids, ", ")); }
 
@@ -349,8 +347,8 @@ bool releases_skill_40(const CastRequest& a) {
   return (a.kind == CastRequest::Kind::Around || a.kind == CastRequest::Kind::AtCell) && a.skill == 40;
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(CombatContext& ctx, command::Cast& c, Handler) {
+  auto* w = ctx.world();
   if (!w) {
     c.reply.send(std::unexpected(AttackError::NotInWorld));
     co_return std::nullopt;
@@ -359,7 +357,7 @@ asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler)
     c.reply.send(std::unexpected(r.error()));
     co_return std::nullopt;
   }
-  const Instant now = now_of(session);
+  const Instant now = ctx.clock.now();
   if (auto old = take_swing(*w)) {
     if (old->sent)
       if (auto id = aimed_id(old->action); id && old->due) w->owed_hits.emplace_back(*id, *old->due);
@@ -372,12 +370,12 @@ asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler)
   q.action = c.cast;
   q.sent = false;
   w->queued_swing = std::move(q);
-  if (due <= now) co_return co_await run_swing(session);
+  if (due <= now) co_return co_await run_swing(ctx);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> run_swing(ClientSession& session) {
-  auto* w = session.world();
+asio::awaitable<Step> run_swing(CombatContext& ctx) {
+  auto* w = ctx.world();
   if (!w || !w->queued_swing) co_return std::nullopt;
   auto& q = *w->queued_swing;
   if (q.sent) {
@@ -423,8 +421,8 @@ asio::awaitable<Step> run_swing(ClientSession& session) {
   const Pos centre = info && info->kind == 4 && tile ? *tile : w->pos;
   w->dir = dir;
 
-  const Instant now = now_of(session);
-  const auto& cfg = session.shared().config;
+  const Instant now = ctx.clock.now();
+  const auto& cfg = ctx.config;
   Duration swing = std::chrono::milliseconds(static_cast<std::int64_t>(cfg.swing_ms));
   if (cfg.item_flags) {
     const bool drinking = w->drink_until && *w->drink_until > now;
@@ -437,54 +435,54 @@ asio::awaitable<Step> run_swing(ClientSession& session) {
   w->next_swing_at = now + swing;
   q.sent = true;
   q.due = now + std::chrono::seconds(1);
-  session.shared().swings += 1;
+  ctx.swings += 1;
 
   if (dir != old_dir) {
-    session.publish_view();
-    if (auto end = co_await session.send_c1(proto::msg::turn(dir))) co_return end;
+    ctx.publish.view();
+    if (auto end = co_await ctx.out.c1(proto::msg::turn(dir))) co_return end;
   }
 
-  const std::uint16_t self = session.oid();
+  const std::uint16_t self = ctx.oid;
   const std::vector<std::uint16_t> list = hits.value_or(std::vector<std::uint16_t>{});
   if (action.kind == CastRequest::Kind::Attack) {
-    session::send_event(session.shared(), event::AttackSent{action.target.value_or(0)});
-    co_return co_await session.send_c1(proto::msg::attack(action.target.value_or(0), dir));
+    ctx.events.send(event::AttackSent{action.target.value_or(0)});
+    co_return co_await ctx.out.c1(proto::msg::attack(action.target.value_or(0), dir));
   }
   if (at_player) {
     logger().debug("casting skill {:02X} at {}", action.skill, action.target.value_or(0));
-    co_return co_await session.send_c3(proto::msg::cast_at_target(action.skill, action.target.value_or(0)));
+    co_return co_await ctx.out.c3(proto::msg::cast_at_target(action.skill, action.target.value_or(0)));
   }
   if (action.kind == CastRequest::Kind::AtTarget && hits && info && info->kind == 2) {
     logger().debug("casting skill {:02X} at {}, sweeping {}", action.skill, action.target.value_or(0), id_list(list));
-    if (auto end = co_await session.send_c3(proto::msg::cast_at_target(action.skill, action.target.value_or(0))))
+    if (auto end = co_await ctx.out.c3(proto::msg::cast_at_target(action.skill, action.target.value_or(0))))
       co_return end;
     if (!list.empty())
-      co_return co_await session.send_c3(proto::msg::area_hits(action.skill, centre.x, centre.y, list));
+      co_return co_await ctx.out.c3(proto::msg::area_hits(action.skill, centre.x, centre.y, list));
     co_return std::nullopt;
   }
   if (release) {
     logger().debug("letting off 星辰一怒, charged: {}", was_charged);
     if (!was_charged)
-      if (auto end = co_await session.send_c3(proto::msg::cast_at_target(58, self))) co_return end;
-    co_return co_await session.send_c3(proto::msg::cast_at_target(40, self));
+      if (auto end = co_await ctx.out.c3(proto::msg::cast_at_target(58, self))) co_return end;
+    co_return co_await ctx.out.c3(proto::msg::cast_at_target(40, self));
   }
   logger().debug("casting skill {:02X} at ({},{}), hitting {}", action.skill, centre.x, centre.y, id_list(list));
   std::optional<std::uint16_t> aimed_at =
       action.kind == CastRequest::Kind::AtCell ? std::nullopt : action.target;
-  if (auto end = co_await session.send_c3(proto::msg::cast_at_area(action.skill, centre.x, centre.y, dir, aimed_at)))
+  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_area(action.skill, centre.x, centre.y, dir, aimed_at)))
     co_return end;
-  if (auto* now_world = session.world()) {
-    const Instant t = now_of(session);
+  if (auto* now_world = ctx.world()) {
+    const Instant t = ctx.clock.now();
     std::erase_if(now_world->own_area_casts, [&](const auto& e) { return e.second <= t; });
     now_world->own_area_casts.emplace_back(action.skill, t + std::chrono::seconds(3));
   }
   if (!list.empty())
-    co_return co_await session.send_c3(proto::msg::area_hits(action.skill, centre.x, centre.y, list));
+    co_return co_await ctx.out.c3(proto::msg::area_hits(action.skill, centre.x, centre.y, list));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Charge& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(CombatContext& ctx, command::Charge& c, Handler) {
+  auto* w = ctx.world();
   if (!w) {
     c.reply.send(std::unexpected(AttackError::NotInWorld));
     co_return std::nullopt;
@@ -495,18 +493,18 @@ asio::awaitable<Step> execute(ClientSession& session, command::Charge& c, Handle
   }
   w->charging = true;
   logger().debug("charging 星辰一怒");
-  if (auto end = co_await session.send_c3(proto::msg::cast_at_target(58, session.oid()))) co_return end;
+  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_target(58, ctx.oid))) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }
 
 // ---- the server's area casts -------------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(CombatContext& ctx, proto::msg::AreaCastForUs& m, Handler) {
+  auto* w = ctx.world();
   if (!w) co_return std::nullopt;
   std::optional<std::vector<std::uint16_t>> hits;
-  if (m.caster != session.oid()) {
+  if (m.caster != ctx.oid) {
     if (!w->players.contains(m.caster)) co_return std::nullopt;
   } else {
     if (w->queued_swing && w->queued_swing->sent &&
@@ -516,7 +514,7 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& 
       auto done = take_swing(*w);
       done->reply.send(std::uint16_t{0});
     }
-    hits = area_cast_targets(*w, m.skill, m.direction, now_of(session));
+    hits = area_cast_targets(*w, m.skill, m.direction, ctx.clock.now());
   }
   event::SkillCast cast;
   cast.at_kind = 1;
@@ -525,10 +523,10 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& 
   cast.aim = m.direction;
   cast.caster = m.caster;
   cast.skill = m.skill;
-  session::send_event(session.shared(), cast);
+  ctx.events.send(cast);
   if (hits && !hits->empty()) {
     logger().debug("server cast {:02X} for us at ({},{}), hitting {}", m.skill, m.x, m.y, id_list(*hits));
-    co_return co_await session.send_c3(proto::msg::area_hits(m.skill, m.x, m.y, *hits));
+    co_return co_await ctx.out.c3(proto::msg::area_hits(m.skill, m.x, m.y, *hits));
   }
   co_return std::nullopt;
 }

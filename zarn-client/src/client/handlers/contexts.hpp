@@ -3,12 +3,12 @@
 // The narrow views of the session the handler families get instead of the
 // whole ClientSession: references to what a family reads and what it may
 // change, made by the dispatcher (Contexts, a friend of the session) for
-// each command or message. A family whose overloads still take the session
-// gets the session; the rest see only their context.
+// each command or message. No family sees the session itself.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -33,7 +33,9 @@ class Outbox {
   asio::awaitable<Step> c1(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open) const {
     return session_.send_c1(body, secrecy);
   }
-  asio::awaitable<Step> c3(ByteView body) const { return session_.send_c3(body); }
+  asio::awaitable<Step> c3(ByteView body, proto::frame::Secrecy secrecy = proto::frame::Secrecy::Open) const {
+    return session_.send_c3(body, secrecy);
+  }
   asio::awaitable<Step> c4(ByteView body) const { return session_.send_c4(body); }
   // A ping, recorded so its echo can be timed.
   asio::awaitable<Step> ping() const { return session_.ping(); }
@@ -50,6 +52,8 @@ class Publisher {
   void hero() const { session_.publish_hero(); }
   void objects(std::span<const std::uint16_t> ids) const { session_.publish_objects(ids); }
   void object(std::uint16_t id) const { session_.publish_object(id); }
+  // The hero as the view would show it now; only in the world.
+  HeroState hero_state() const;
 
  private:
   ClientSession& session_;
@@ -65,6 +69,48 @@ class PhaseSetter {
 
  private:
   ClientSession& session_;
+};
+
+// The hero's object id, which the greeting gives; a change makes the next
+// publication whole, since the published hero carries the old id.
+class HeroIdSetter {
+ public:
+  explicit HeroIdSetter(ClientSession& session) : session_(session) {}
+  void set(std::uint16_t id) const { session_.set_oid(id); }
+
+ private:
+  ClientSession& session_;
+};
+
+// The way into the world and back to the character list (login.cpp): the
+// phase it reads and replaces; the hero's id the greeting gives; the
+// account, the cipher keys of the login body and the character picked or
+// configured; the generator that names a created character; the entry's
+// counters and the last place; the terrain grids of a relocation by a
+// repeated entry; the view, the events, the clock, the writes.
+struct LoginContext {
+  Phase& phase;
+  PhaseSetter phases;
+  HeroIdSetter hero_id;
+  const ClientConfig& config;
+  const zarndec::CipherKeys& keys;
+  std::optional<std::string>& picked_character;  // forgotten when gone from the list
+  std::mt19937_64& rng;
+  std::uint32_t& enter_timeouts;
+  std::optional<Instant>& entered_at;
+  std::optional<LastSeen>& last_seen;
+  std::uint64_t& relocations;
+  SharedTerrain& terrain;
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+  Outbox out;
+
+  // The phase's world, read afresh: a phase change drops it.
+  WorldState* world() const {
+    auto* in = std::get_if<phase::InWorld>(&phase);
+    return in ? in->world.get() : nullptr;
+  }
 };
 
 // The character commands, leaving the world, chat lines and whispers
@@ -182,7 +228,78 @@ struct RelocateContext {
   EventSender& events;
 };
 
+// Walking, the stop and the poses (walk.cpp): the world with its walk, the
+// terrain grids of the path test, the hold that refuses a walk, the
+// configuration's step times and pauses, the generator of the pauses, the
+// last place and the walk count it keeps, the view, the clock, the writes.
+struct WalkContext {
+  WorldState* world;  // none outside the world
+  SharedTerrain& terrain;
+  HoldLock& hold;
+  const ClientConfig& config;
+  std::mt19937_64& rng;
+  std::optional<LastSeen>& last_seen;
+  std::uint64_t& walk_packets;
+  Publisher publish;
+  const Clock& clock;
+  Outbox out;
+};
+
+// Casting, attacking, the charge and the server's area casts for the hero
+// (combat.cpp): the phase's world, read afresh after each write; the hero's
+// id; the configuration's swing time and item flags; the swing count it
+// keeps; the view, the events, the clock, the writes.
+struct CombatContext {
+  const Phase& phase;
+  std::uint16_t oid;
+  const ClientConfig& config;
+  std::uint64_t& swings;
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+  Outbox out;
+
+  WorldState* world() const {
+    const auto* in = std::get_if<phase::InWorld>(&phase);
+    return in ? in->world.get() : nullptr;
+  }
+};
+
+// The players, monsters, summons and ground drops in view (view_updates.cpp):
+// the world they change, the hero's id, the monster and item tables of the
+// configuration, the view, the events, the clock of the last attacker. They
+// send nothing.
+struct ViewContext {
+  WorldState* world;  // none outside the world
+  std::uint16_t oid;
+  const monsters::MonsterTable* monsters;
+  const items::ItemAttrTable* item_attrs;
+  Publisher publish;
+  EventSender& events;
+  const Clock& clock;
+};
+
 struct Contexts {
+  static LoginContext login(ClientSession& s) {
+    auto& sh = s.shared_;
+    return {s.phase_,     PhaseSetter(s),  HeroIdSetter(s), sh.config,   *sh.keys,       sh.picked_character,
+            s.rng_,       sh.enter_timeouts, sh.entered_at, sh.last_seen, sh.relocations, *sh.terrain,
+            Publisher(s), sh.events,       *sh.clock,       Outbox(s)};
+  }
+  static WalkContext walk(ClientSession& s) {
+    auto& sh = s.shared_;
+    return {s.world(), *sh.terrain, *sh.hold,   sh.config, s.rng_, sh.last_seen, sh.walk_packets, Publisher(s),
+            *sh.clock, Outbox(s)};
+  }
+  static CombatContext combat(ClientSession& s) {
+    auto& sh = s.shared_;
+    return {s.phase_, s.oid_, sh.config, sh.swings, Publisher(s), sh.events, *sh.clock, Outbox(s)};
+  }
+  static ViewContext view(ClientSession& s) {
+    auto& sh = s.shared_;
+    return {s.world(),    s.oid_,    sh.config.monsters.get(), sh.config.item_attrs.get(), Publisher(s),
+            sh.events, *sh.clock};
+  }
   static RelocateContext relocations(ClientSession& s) {
     return {s.world(), s.shared_.last_seen, s.shared_.relocations, *s.shared_.terrain, Publisher(s), s.shared_.events};
   }
@@ -209,5 +326,9 @@ struct Contexts {
     return {s.phase_, s.world(), s.shared_.config, s.shared_.events, *s.shared_.ping, *s.shared_.clock, s.ping_tick()};
   }
 };
+
+inline HeroState Publisher::hero_state() const {
+  return build_hero(session_.shared_, session_.oid_, *session_.world(), session_.now());
+}
 
 }  // namespace zarn_client::client::handlers

@@ -10,18 +10,6 @@
 
 namespace zarn_client::client::handlers {
 
-template <class C>
-asio::awaitable<Step> execute(ClientSession&, C& command, Fallback) {
-  ClientCommand whole(std::move(command));
-  answer_not_connected(whole);
-  co_return std::nullopt;
-}
-
-template <class M>
-asio::awaitable<Step> handle(ClientSession&, M&, Fallback) {
-  co_return std::nullopt;
-}
-
 namespace {
 
 // Whether a family's overload for T takes context Ctx.
@@ -30,16 +18,26 @@ concept executes_in = requires(Ctx& ctx, T& t) { execute(ctx, t, Handler{}); };
 template <class Ctx, class T>
 concept handles_in = requires(Ctx& ctx, T& t) { handle(ctx, t, Handler{}); };
 
-// The context a family's overload for T takes: each family's maker in
-// Contexts, else the whole session (for the families that still take it
-// and for the fallbacks).
+// Runs the family's overload for T in the context it takes, made afresh
+// from the session. A command no family takes is answered with its
+// family's not-connected error, so no waiter is left hanging; a message no
+// family takes is dropped.
 template <class T>
 asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
-  if constexpr (executes_in<CharacterContext, T>) {
+  if constexpr (executes_in<LoginContext, T>) {
+    auto ctx = Contexts::login(session);
+    co_return co_await execute(ctx, command, Handler{});
+  } else if constexpr (executes_in<CharacterContext, T>) {
     auto ctx = Contexts::characters(session);
     co_return co_await execute(ctx, command, Handler{});
   } else if constexpr (executes_in<BuildChannelContext, T>) {
     auto ctx = Contexts::build_channel(session);
+    co_return co_await execute(ctx, command, Handler{});
+  } else if constexpr (executes_in<WalkContext, T>) {
+    auto ctx = Contexts::walk(session);
+    co_return co_await execute(ctx, command, Handler{});
+  } else if constexpr (executes_in<CombatContext, T>) {
+    auto ctx = Contexts::combat(session);
     co_return co_await execute(ctx, command, Handler{});
   } else if constexpr (executes_in<GateContext, T>) {
     auto ctx = Contexts::gates(session);
@@ -57,13 +55,25 @@ asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
     auto ctx = Contexts::hero(session);
     co_return co_await execute(ctx, command, Handler{});
   } else {
-    co_return co_await execute(session, command, Handler{});
+    static_assert(!executes_in<ClientSession, T>, "a family overload takes a context, never the session");
+    ClientCommand whole(std::move(command));
+    answer_not_connected(whole);
+    co_return std::nullopt;
   }
 }
 
 template <class T>
 asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
-  if constexpr (handles_in<RelocateContext, T>) {
+  if constexpr (handles_in<LoginContext, T>) {
+    auto ctx = Contexts::login(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<ViewContext, T>) {
+    auto ctx = Contexts::view(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<CombatContext, T>) {
+    auto ctx = Contexts::combat(session);
+    co_return co_await handle(ctx, message, Handler{});
+  } else if constexpr (handles_in<RelocateContext, T>) {
     auto ctx = Contexts::relocations(session);
     co_return co_await handle(ctx, message, Handler{});
   } else if constexpr (handles_in<BuildChannelContext, T>) {
@@ -85,7 +95,8 @@ asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
     auto ctx = Contexts::hero(session);
     co_return co_await handle(ctx, message, Handler{});
   } else {
-    co_return co_await handle(session, message, Handler{});
+    static_assert(!handles_in<ClientSession, T>, "a family overload takes a context, never the session");
+    co_return std::nullopt;
   }
 }
 
@@ -99,6 +110,15 @@ asio::awaitable<Step> run_command(ClientSession& session, ClientCommand& command
 asio::awaitable<Step> run_message(ClientSession& session, proto::msg::ServerMessage& message) {
   co_return co_await std::visit(
       [&session](auto& m) -> asio::awaitable<Step> { return run_one_message(session, m); }, message);
+}
+
+asio::awaitable<Step> run_world_timer(ClientSession& session, WorldTimer timer) {
+  if (timer == WorldTimer::Walk) {
+    auto ctx = Contexts::walk(session);
+    co_return co_await next_leg(ctx);
+  }
+  auto ctx = Contexts::combat(session);
+  co_return co_await run_swing(ctx);
 }
 
 }  // namespace zarn_client::client::handlers

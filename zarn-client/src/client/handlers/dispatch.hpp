@@ -11,10 +11,13 @@
 //
 // and defines them in its own source files. The first parameter is the
 // family's context (contexts.hpp), which the dispatcher makes from the
-// session; families not yet given one take the ClientSession itself. Anything without an overload
-// falls to the fallbacks in dispatch.cpp: a command is answered with its
-// family's not-connected error (no waiter is left hanging), a message is
-// dropped. No central table needs editing when a family grows.
+// session. A command without an overload is answered with its family's
+// not-connected error (no waiter is left hanging), a message without one is
+// dropped. No central table needs editing when a family grows; a family
+// with a new kind of context adds its maker to Contexts and its line to the
+// dispatcher.
+
+#include <cstdint>
 
 #include <asio/awaitable.hpp>
 
@@ -26,15 +29,15 @@
 
 namespace zarn_client::client::handlers {
 
-// Passed by the dispatcher; family overloads take it as their last
-// parameter, the fallbacks take Fallback, which it converts to, so a family
-// overload always wins whatever its reference qualifiers.
+// Passed by the dispatcher as every family overload's last parameter, so an
+// overload is told apart from a helper of the same name.
 struct Handler {};
-struct Fallback {
-  Fallback(Handler) {}  // NOLINT: the conversion is the point
-};
 
 asio::awaitable<Step> run_command(ClientSession& session, ClientCommand& command);
 asio::awaitable<Step> run_message(ClientSession& session, proto::msg::ServerMessage& message);
+
+// The session loop's world timers: the walk's next leg, or the queued swing.
+enum class WorldTimer : std::uint8_t { Walk, Swing };
+asio::awaitable<Step> run_world_timer(ClientSession& session, WorldTimer timer);
 
 }  // namespace zarn_client::client::handlers

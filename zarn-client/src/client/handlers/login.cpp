@@ -54,9 +54,9 @@ std::vector<std::string> names_of(const std::vector<CharacterEntry>& list) {
 
 bool create_allowed(const ClientConfig& c) { return c.create_class <= static_cast<std::uint8_t>(CharacterClass::Dl); }
 
-asio::awaitable<Step> ask_character_list(ClientSession& s, std::optional<std::string> created) {
-  if (auto end = co_await s.send_c1(msg::character_list_request())) co_return end;
-  s.set_phase(phase::AwaitCharList{std::move(created)});
+asio::awaitable<Step> ask_character_list(LoginContext& c, std::optional<std::string> created) {
+  if (auto end = co_await c.out.c1(msg::character_list_request())) co_return end;
+  c.phases.set(phase::AwaitCharList{std::move(created)});
   co_return std::nullopt;
 }
 
@@ -77,8 +77,8 @@ struct overloaded : F... {
 };
 
 // Answers the pending create or delete command and goes back to the list.
-void on_roster_result(ClientSession& s, RosterOutcome outcome) {
-  auto* editing = std::get_if<phase::Editing>(&s.phase());
+void on_roster_result(LoginContext& c, RosterOutcome outcome) {
+  auto* editing = std::get_if<phase::Editing>(&c.phase);
   if (!editing) return;
   auto list = std::move(editing->characters);
   auto request = std::move(editing->request);
@@ -128,7 +128,7 @@ void on_roster_result(ClientSession& s, RosterOutcome outcome) {
     }
     if (reply) reply->send(std::move(answer));
   }
-  s.set_phase(phase::ChoosingCharacter{std::move(list)});
+  c.phases.set(phase::ChoosingCharacter{std::move(list)});
 }
 
 // The hero's numbers of a world entry. The message carries experience at
@@ -157,31 +157,31 @@ void take_entry_numbers(WorldState& w, const msg::WorldEntryDetails& d) {
 
 // ---- greeting and login ------------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::Greeting& m, Handler) {
-  if (!std::holds_alternative<phase::AwaitGreeting>(s.phase())) co_return std::nullopt;
-  s.set_oid(m.id);
+asio::awaitable<Step> handle(LoginContext& c, msg::Greeting& m, Handler) {
+  if (!std::holds_alternative<phase::AwaitGreeting>(c.phase)) co_return std::nullopt;
+  c.hero_id.set(m.id);
   logger().debug("greeting, oid {}", m.id);
-  const auto& cfg = s.shared().config;
+  const auto& cfg = c.config;
   // The body carries the password: it goes out as a secret frame, whose
   // trace shows its size only, and its storage is wiped when it goes.
-  const auto body = proto::login::login_body(cfg.username, cfg.password.reveal(), *s.shared().keys);
-  if (auto end = co_await s.send_c3(body.bytes(), proto::frame::Secrecy::Secret)) co_return end;
-  s.set_phase(phase::AwaitAuth{});
+  const auto body = proto::login::login_body(cfg.username, cfg.password.reveal(), c.keys);
+  if (auto end = co_await c.out.c3(body.bytes(), proto::frame::Secrecy::Secret)) co_return end;
+  c.phases.set(phase::AwaitAuth{});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::LoginResult& m, Handler) {
-  if (!std::holds_alternative<phase::AwaitAuth>(s.phase())) co_return std::nullopt;
-  const auto& account = s.shared().config.username;
+asio::awaitable<Step> handle(LoginContext& c, msg::LoginResult& m, Handler) {
+  if (!std::holds_alternative<phase::AwaitAuth>(c.phase)) co_return std::nullopt;
+  const auto& account = c.config.username;
   if (auto end = session::login_refusal(m.result, account)) co_return end;
   logger().info("logged in as {}", account);
-  co_return co_await ask_character_list(s, std::nullopt);
+  co_return co_await ask_character_list(c, std::nullopt);
 }
 
 // ---- the character list and the automatic start ---------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
-  auto* waiting = std::get_if<phase::AwaitCharList>(&s.phase());
+asio::awaitable<Step> handle(LoginContext& c, msg::CharacterList& m, Handler) {
+  auto* waiting = std::get_if<phase::AwaitCharList>(&c.phase);
   if (!waiting) co_return std::nullopt;
   const auto just_created = waiting->created;
   std::vector<CharacterEntry> list;
@@ -189,16 +189,15 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
   for (const auto& e : m.characters) list.push_back(to_entry(e));
   logger().info("{} character(s) on the account: {}", list.size(), printable(debug::value(names_of(list))));
 
-  auto& shared = s.shared();
-  const auto& cfg = shared.config;
-  if (cfg.wait_for_pick && !session::picked_character_ready(list, shared.picked_character)) {
+  const auto& cfg = c.config;
+  if (cfg.wait_for_pick && !session::picked_character_ready(list, c.picked_character)) {
     logger().info("waiting for a character to be picked");
-    s.set_phase(phase::ChoosingCharacter{std::move(list)});
+    c.phases.set(phase::ChoosingCharacter{std::move(list)});
     co_return std::nullopt;
   }
 
-  const auto wanted = shared.picked_character ? shared.picked_character : cfg.character;
-  auto choice = session::choose_character(list, wanted, create_allowed(cfg), just_created, s.rng());
+  const auto wanted = c.picked_character ? c.picked_character : cfg.character;
+  auto choice = session::choose_character(list, wanted, create_allowed(cfg), just_created, c.rng);
   if (auto* enter = std::get_if<session::choice::Enter>(&choice)) {
     std::uint16_t level = 1;
     std::uint8_t class_byte = 0;
@@ -207,14 +206,13 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
       level = it->level;
       class_byte = it->class_byte;
     }
-    auto ctx = Contexts::characters(s);
-    co_return co_await enter_world(ctx, enter->name, level, class_byte);
+    co_return co_await enter_world(c.phases, c.out, cfg, enter->name, level, class_byte);
   }
   if (auto* create = std::get_if<session::choice::Create>(&choice)) {
     const auto cls = static_cast<CharacterClass>(cfg.create_class);
     logger().info("creating {} ({})", printable(create->name), debug_form(cls));
-    if (auto end = co_await s.send_c1(msg::create_character(create->name, cls))) co_return end;
-    s.set_phase(phase::AwaitCreate{create->name});
+    if (auto end = co_await c.out.c1(msg::create_character(create->name, cls))) co_return end;
+    c.phases.set(phase::AwaitCreate{create->name});
     co_return std::nullopt;
   }
   co_return SessionEnd::give_up(std::get<session::choice::Fail>(choice).text, EndReason::Other);
@@ -222,12 +220,12 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CharacterList& m, Handler) {
 
 // ---- create and delete results ------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& s, msg::CreateCharacterResult& m, Handler) {
-  if (auto* creating = std::get_if<phase::AwaitCreate>(&s.phase())) {
+asio::awaitable<Step> handle(LoginContext& c, msg::CreateCharacterResult& m, Handler) {
+  if (auto* creating = std::get_if<phase::AwaitCreate>(&c.phase)) {
     const std::string name = creating->name;
     if (m.created) {
       logger().info("created character {}", printable(name));
-      co_return co_await ask_character_list(s, name);
+      co_return co_await ask_character_list(c, name);
     }
     if (!m.refusal)
       co_return SessionEnd::give_up(
@@ -235,34 +233,34 @@ asio::awaitable<Step> handle(ClientSession& s, msg::CreateCharacterResult& m, Ha
     co_return SessionEnd::give_up(
         fmt::format("creating {} refused (code {}): {}", name, m.result, refusal_form(*m.refusal)), EndReason::Other);
   }
-  if (!std::holds_alternative<phase::Editing>(s.phase())) co_return std::nullopt;
-  if (m.created) on_roster_result(s, Created{to_entry(*m.created)});
-  else on_roster_result(s, Failed{m.result, m.refusal});
+  if (!std::holds_alternative<phase::Editing>(c.phase)) co_return std::nullopt;
+  if (m.created) on_roster_result(c, Created{to_entry(*m.created)});
+  else on_roster_result(c, Failed{m.result, m.refusal});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::DeleteCharacterResult& m, Handler) {
-  if (!std::holds_alternative<phase::Editing>(s.phase())) co_return std::nullopt;
-  if (m.result == 1) on_roster_result(s, DeletionDone{});
-  else on_roster_result(s, Failed{m.result, std::nullopt});
+asio::awaitable<Step> handle(LoginContext& c, msg::DeleteCharacterResult& m, Handler) {
+  if (!std::holds_alternative<phase::Editing>(c.phase)) co_return std::nullopt;
+  if (m.result == 1) on_roster_result(c, DeletionDone{});
+  else on_roster_result(c, Failed{m.result, std::nullopt});
   co_return std::nullopt;
 }
 
 // ---- entering and leaving the world ----------------------------------------------
 
-asio::awaitable<Step> enter_world(CharacterContext& c, std::string name, std::uint16_t level, std::uint8_t class_byte) {
+asio::awaitable<Step> enter_world(const PhaseSetter& phases, const Outbox& out, const ClientConfig& config,
+                                  std::string name, std::uint16_t level, std::uint8_t class_byte) {
   logger().info("entering as {}, level {}", printable(name), level);
-  if (c.config.ping_secs != 0)
-    if (auto end = co_await c.out.ping()) co_return end;
-  if (auto end = co_await c.out.c1(msg::enter_world(name))) co_return end;
-  c.phases.set(phase::AwaitEnter{std::move(name), level, class_byte});
+  if (config.ping_secs != 0)
+    if (auto end = co_await out.ping()) co_return end;
+  if (auto end = co_await out.c1(msg::enter_world(name))) co_return end;
+  phases.set(phase::AwaitEnter{std::move(name), level, class_byte});
   co_return std::nullopt;
 }
 
-void begin_world(ClientSession& s, const msg::WorldEntered& m) {
-  auto* entering = std::get_if<phase::AwaitEnter>(&s.phase());
+void begin_world(LoginContext& c, const msg::WorldEntered& m) {
+  auto* entering = std::get_if<phase::AwaitEnter>(&c.phase);
   if (!entering) return;
-  auto& shared = s.shared();
   auto world = std::make_unique<WorldState>();
   world->name = entering->name;
   world->level = entering->level;
@@ -271,37 +269,36 @@ void begin_world(ClientSession& s, const msg::WorldEntered& m) {
   world->dir = static_cast<std::uint8_t>(m.direction & 7);
   if (m.details) take_entry_numbers(*world, *m.details);
 
-  shared.enter_timeouts = 0;
-  shared.entered_at = shared.clock->now();
-  if (shared.last_seen && shared.last_seen->name == world->name && !(shared.last_seen->pos == world->pos))
+  c.enter_timeouts = 0;
+  c.entered_at = c.clock.now();
+  if (c.last_seen && c.last_seen->name == world->name && !(c.last_seen->pos == world->pos))
     logger().info("server placed {} at {}, but the last walk ended at {}", printable(world->name),
-                  debug_form(world->pos), debug_form(shared.last_seen->pos));
+                  debug_form(world->pos), debug_form(c.last_seen->pos));
   logger().info("in the world as {}: map {} ({},{}), level {}, hp {}/{}, exp {}", printable(world->name),
                 world->pos.map, world->pos.x, world->pos.y, world->level, world->life, world->max_life, world->exp);
-  shared.relocations += 1;
-  shared.last_seen = LastSeen{world->name, world->pos};
+  c.relocations += 1;
+  c.last_seen = LastSeen{world->name, world->pos};
   // The event-run map the relocation code remembers is forgotten here once it
   // keeps one.
 
-  s.set_phase(phase::InWorld{std::move(world)});
-  const auto* w = s.world();
-  session::send_event(shared, event::EnteredWorld{build_hero(shared, s.oid(), *w, shared.clock->now())});
+  c.phases.set(phase::InWorld{std::move(world)});
+  c.events.send(event::EnteredWorld{c.publish.hero_state()});
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::WorldEntered& m, Handler) {
-  if (std::holds_alternative<phase::AwaitEnter>(s.phase())) begin_world(s, m);
+asio::awaitable<Step> handle(LoginContext& c, msg::WorldEntered& m, Handler) {
+  if (std::holds_alternative<phase::AwaitEnter>(c.phase)) begin_world(c, m);
   // Sent again while we are in the world, it only moves the hero.
-  else if (s.world()) {
-    auto ctx = Contexts::relocations(s);
-    relocate(ctx, m.pos, RelocationKind::Teleport);
+  else if (auto* w = c.world()) {
+    RelocateContext moved{w, c.last_seen, c.relocations, c.terrain, c.publish, c.events};
+    relocate(moved, m.pos, RelocationKind::Teleport);
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& s, msg::BackToCharacterList&, Handler) {
-  if (!std::holds_alternative<phase::Leaving>(s.phase())) co_return std::nullopt;
+asio::awaitable<Step> handle(LoginContext& c, msg::BackToCharacterList&, Handler) {
+  if (!std::holds_alternative<phase::Leaving>(c.phase)) co_return std::nullopt;
   logger().info("back at the character list");
-  co_return co_await ask_character_list(s, std::nullopt);
+  co_return co_await ask_character_list(c, std::nullopt);
 }
 
 }  // namespace zarn_client::client::handlers

@@ -1,6 +1,7 @@
 #pragma once
 
-// Command and message handlers of the login, character selection, notices, chat, kicks, ping echo, server commands, quit family.
+// Command and message handlers of the login, character selection, notices,
+// chat, kicks, ping echo, server commands, quit family.
 // See dispatch.hpp for the shape of the overloads.
 
 #include <cstdint>
@@ -11,21 +12,22 @@
 namespace zarn_client::client::handlers {
 
 // ---- the way into the world (login.cpp) ----
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::Greeting& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::LoginResult& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::CharacterList& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::CreateCharacterResult& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::DeleteCharacterResult& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::Greeting& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::LoginResult& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::CharacterList& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::CreateCharacterResult& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::DeleteCharacterResult& m, Handler);
 // In AwaitEnter the hero enters the world. In InWorld the message is a
 // relocation of the hero; that branch belongs to the relocation code.
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::WorldEntered& m, Handler);
-asio::awaitable<Step> handle(ClientSession& s, proto::msg::BackToCharacterList& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::WorldEntered& m, Handler);
+asio::awaitable<Step> handle(LoginContext& c, proto::msg::BackToCharacterList& m, Handler);
 
 // Logs, pings first when pings are on, sends the entry request and waits in
 // AwaitEnter. Used by the enter command and the automatic start.
-asio::awaitable<Step> enter_world(CharacterContext& c, std::string name, std::uint16_t level, std::uint8_t class_byte);
+asio::awaitable<Step> enter_world(const PhaseSetter& phases, const Outbox& out, const ClientConfig& config,
+                                  std::string name, std::uint16_t level, std::uint8_t class_byte);
 // Builds the world state from the entry message and sets InWorld.
-void begin_world(ClientSession& s, const proto::msg::WorldEntered& m);
+void begin_world(LoginContext& c, const proto::msg::WorldEntered& m);
 
 // ---- notices, chat, ping echo, server commands (notices.cpp) ----
 asio::awaitable<Step> handle(NoticeContext& c, proto::msg::ServerNotice& m, Handler);

@@ -70,8 +70,9 @@ void apply_hit(HeroContext& ctx, const proto::msg::Hit& m) {
   ctx.events.send(event::HitDealt{m.kind, m.kind_raw, m.target, m.damage});
 }
 
-void hero_died(HeroContext& ctx) {
-  auto* w = ctx.world;
+void hero_died(HeroContext& ctx) { hero_died(ctx.world, ctx.publish, ctx.events); }
+
+void hero_died(WorldState* w, const Publisher& publish, EventSender& events) {
   if (!w || !w->alive) return;
   w->alive = false;
   w->life = 0;
@@ -82,8 +83,8 @@ void hero_died(HeroContext& ctx) {
   }
   auto walk = std::exchange(w->walk, std::nullopt);
   logger().warn("died at map {} ({},{})", w->pos.map, w->pos.x, w->pos.y);
-  ctx.publish.view();
-  ctx.events.send(event::HeroDied{});
+  publish.view();
+  events.send(event::HeroDied{});
   if (walk && walk->reply) walk->reply->send(std::unexpected(WalkError(WalkError::Kind::Dead)));
 }
 

@@ -31,8 +31,8 @@ void forget_event_map(SharedTerrain& terrain, std::uint8_t map) {
 
 std::string debug_form(RelocationKind k) { return k == RelocationKind::Respawn ? "Respawn" : "Teleport"; }
 
-void relocate(RelocateContext& session, Pos pos, RelocationKind kind) {
-  auto* w = session.world;
+void relocate(RelocateContext& ctx, Pos pos, RelocationKind kind) {
+  auto* w = ctx.world;
   if (!w) return;
   auto walk = std::exchange(w->walk, std::nullopt);
   w->shop_items.reset();
@@ -54,37 +54,37 @@ void relocate(RelocateContext& session, Pos pos, RelocationKind kind) {
     w->fortress_rings = {};
   }
   w->pos = pos;
-  session.relocations += 1;
-  session.last_seen = LastSeen{w->name, pos};
+  ctx.relocations += 1;
+  ctx.last_seen = LastSeen{w->name, pos};
   logger().info("{}: now map {} ({},{})", debug_form(kind), pos.map, pos.x, pos.y);
-  if (map_changed) forget_event_map(session.terrain, pos.map);
-  session.publish.view();
-  session.events.send(event::Relocated{session.relocations, pos, static_cast<std::uint8_t>(kind)});
+  if (map_changed) forget_event_map(ctx.terrain, pos.map);
+  ctx.publish.view();
+  ctx.events.send(event::Relocated{ctx.relocations, pos, static_cast<std::uint8_t>(kind)});
   if (walk && walk->reply) walk->reply->send(std::unexpected(WalkError::interrupted(Interruption::Relocated)));
 }
 
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Teleported& m, Handler) {
-  relocate(session, m.pos, RelocationKind::Teleport);
-  if (auto* w = session.world) {
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Teleported& m, Handler) {
+  relocate(ctx, m.pos, RelocationKind::Teleport);
+  if (auto* w = ctx.world) {
     if (m.gate) w->pending.gate.answer({});
     else w->pending.teleport.answer({});
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Respawned& m, Handler) {
-  if (auto* w = session.world; w && m.numbers) {
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Respawned& m, Handler) {
+  if (auto* w = ctx.world; w && m.numbers) {
     w->life = m.numbers->life;
     w->mana = m.numbers->mana;
     w->exp = m.numbers->experience;
     w->zen = m.numbers->zen;
   }
-  relocate(session, m.pos, RelocationKind::Respawn);
+  relocate(ctx, m.pos, RelocationKind::Respawn);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::TerrainChange& m, Handler) {
-  auto* w = session.world;
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::TerrainChange& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const std::uint8_t map = w->pos.map;
   std::vector<terrain::TerrainRect> rects;
@@ -97,23 +97,23 @@ asio::awaitable<Step> handle(RelocateContext& session, proto::msg::TerrainChange
   logger().debug("terrain of map {}: attr {} {} over [{}]", map, m.attribute, m.clear ? "cleared" : "set",
                  fmt::join(shown, ", "));
   {
-    auto& shared = session.terrain;
+    auto& shared = ctx.terrain;
     std::lock_guard lock(shared.mutex);
     shared.cache.apply_rects(map, m.attribute, m.clear, rects);
   }
-  session.publish.view();
+  ctx.publish.view();
   event::TerrainChanged changed;
   for (const auto& r : m.rects) changed.rects.push_back({r.x1, r.y1, r.x2, r.y2});
   changed.clear = static_cast<std::uint8_t>(m.clear);
   changed.extra = static_cast<std::uint8_t>(m.tiles);
   changed.map = map;
   changed.attribute = m.attribute;
-  session.events.send(std::move(changed));
+  ctx.events.send(std::move(changed));
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::PlayerFB02& m, Handler) {
-  auto* w = session.world;
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::PlayerFB02& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   const std::uint8_t percent = std::min<std::uint8_t>(m.percent, 100);
   const std::uint32_t value = m.value.value_or(0);
@@ -141,7 +141,7 @@ asio::awaitable<Step> handle(RelocateContext& session, proto::msg::PlayerFB02& m
   } else if (m.percent != 0) {
     changed = w->add_gauge(Gauge{value, estimate(), m.id, m.extra, percent});
   }
-  if (changed) session.publish.view();
+  if (changed) ctx.publish.view();
   co_return std::nullopt;
 }
 

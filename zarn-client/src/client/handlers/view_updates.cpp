@@ -292,50 +292,49 @@ namespace handlers {
 
 namespace {
 std::uint8_t map_of(const WorldState& w) { return w.pos.map; }
-const monsters::MonsterTable* monster_table(ClientSession& s) { return s.shared().config.monsters.get(); }
 }  // namespace
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayersInView& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::PlayersInView& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   std::vector<std::uint16_t> ids;
   for (const auto& p : m.players)
-    if (p.id != session.oid()) ids.push_back(p.id);
-  if (view::merge_players(*w, m.players, session.oid(), map_of(*w))) session.publish_objects(ids);
-  if (!ids.empty()) session::send_event(session.shared(), event::PlayersAppeared{std::move(ids)});
+    if (p.id != ctx.oid) ids.push_back(p.id);
+  if (view::merge_players(*w, m.players, ctx.oid, map_of(*w))) ctx.publish.objects(ids);
+  if (!ids.empty()) ctx.events.send(event::PlayersAppeared{std::move(ids)});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::MonstersInView& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::MonstersInView& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::merge_monsters(*w, monster_table(session), m.monsters, map_of(*w))) {
+  if (view::merge_monsters(*w, ctx.monsters, m.monsters, map_of(*w))) {
     std::vector<std::uint16_t> ids;
     ids.reserve(m.monsters.size());
     for (const auto& e : m.monsters) ids.push_back(e.id);
-    session.publish_objects(ids);
+    ctx.publish.objects(ids);
   }
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SummonsInView& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SummonsInView& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   std::vector<std::uint16_t> fresh;
   for (const auto& s : m.summons)
     if (s.is_new) fresh.push_back(s.id);
-  if (view::merge_summons(*w, monster_table(session), m.summons, map_of(*w))) {
+  if (view::merge_summons(*w, ctx.monsters, m.summons, map_of(*w))) {
     std::vector<std::uint16_t> ids;
     ids.reserve(m.summons.size());
     for (const auto& e : m.summons) ids.push_back(e.id);
-    session.publish_objects(ids);
+    ctx.publish.objects(ids);
   }
-  for (auto id : fresh) session::send_event(session.shared(), event::SummonAppeared{id});
+  for (auto id : fresh) ctx.events.send(event::SummonAppeared{id});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsInView& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::GroundItemsInView& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   for (const auto& e : m.items) {
     if (!e.is_new) continue;
@@ -344,104 +343,96 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsInVi
     d.pos = Pos{map_of(*w), e.x, e.y};
     d.zen = e.money;
     if (!e.money) d.item = e.item;
-    session::send_event(session.shared(), event::GroundDropAppeared{d});
+    ctx.events.send(event::GroundDropAppeared{d});
   }
-  if (view::merge_ground(*w, m.items, map_of(*w), session.shared().config.item_attrs.get())) session.publish_view();
+  if (view::merge_ground(*w, m.items, map_of(*w), ctx.item_attrs)) ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsGone& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::GroundItemsGone& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::remove_ground(*w, m.ids)) session.publish_view();
+  if (view::remove_ground(*w, m.ids)) ctx.publish.view();
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Died& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Died& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (m.id == session.oid()) {
-    auto ctx = Contexts::hero(session);
-    hero_died(ctx);
-  }
+  if (m.id == ctx.oid) hero_died(w, ctx.publish, ctx.events);
   if (auto mon = w->monsters.find(m.id); mon != w->monsters.end())
-    session::send_event(session.shared(), event::MonsterDied{m.id, mon->second.monster_class});
+    ctx.events.send(event::MonsterDied{m.id, mon->second.monster_class});
   else if (auto p = w->players.find(m.id); p != w->players.end())
-    session::send_event(session.shared(), event::PlayerDied{p->second.name, m.id});
-  if (view::object_died(*w, m.id)) session.publish_object(m.id);
+    ctx.events.send(event::PlayerDied{p->second.name, m.id});
+  if (view::object_died(*w, m.id)) ctx.publish.object(m.id);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectsGone& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectsGone& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  const bool hero_gone = std::find(m.ids.begin(), m.ids.end(), session.oid()) != m.ids.end();
+  const bool hero_gone = std::find(m.ids.begin(), m.ids.end(), ctx.oid) != m.ids.end();
   const bool changed = view::objects_gone(*w, m.ids);
   // One publication for the whole message: the hero's death publishes the
   // view with the others already gone.
-  if (hero_gone && w->alive) {
-    auto ctx = Contexts::hero(session);
-    hero_died(ctx);
-  }
-  else if (changed) session.publish_objects(m.ids);
+  if (hero_gone && w->alive) hero_died(w, ctx.publish, ctx.events);
+  else if (changed) ctx.publish.objects(m.ids);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Walked& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Walked& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::object_walked(*w, m.id, m.x, m.y, m.direction)) session.publish_object(m.id);
+  if (view::object_walked(*w, m.id, m.x, m.y, m.direction)) ctx.publish.object(m.id);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Action& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   if (m.action == 120) {
     if (auto mon = w->monsters.find(m.id); mon != w->monsters.end()) {
-      if (!m.target || *m.target == session.oid()) {
-        w->last_attacker = std::pair{m.id, session.shared().clock->now()};
+      if (!m.target || *m.target == ctx.oid) {
+        w->last_attacker = std::pair{m.id, ctx.clock.now()};
         w->last_attacker_id = m.id;
       }
-      session::send_event(session.shared(),
-                          event::MonsterAttacked{static_cast<std::uint16_t>(m.target ? 1 : 0), m.target.value_or(0),
-                                                 m.direction, m.id, mon->second.monster_class});
+      ctx.events.send(event::MonsterAttacked{static_cast<std::uint16_t>(m.target ? 1 : 0), m.target.value_or(0),
+                                             m.direction, m.id, mon->second.monster_class});
     } else if (w->players.contains(m.id)) {
-      session::send_event(session.shared(), event::PlayerAttacked{m.id, m.direction});
+      ctx.events.send(event::PlayerAttacked{m.id, m.direction});
     }
     co_return std::nullopt;
   }
   if (!w->players.contains(m.id)) co_return std::nullopt;
-  if (view::player_action(*w, m.id, m.direction, m.action)) session.publish_object(m.id);
-  session::send_event(session.shared(), event::PlayerAction{m.id, m.direction, m.action});
+  if (view::player_action(*w, m.id, m.direction, m.action)) ctx.publish.object(m.id);
+  ctx.events.send(event::PlayerAction{m.id, m.direction, m.action});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::PlayerFB01& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::set_pet_owner(*w, m.id, m.name)) session.publish_object(m.id);
+  if (view::set_pet_owner(*w, m.id, m.name)) ctx.publish.object(m.id);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::HeroF308& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::set_player_status(*w, m.value, m.extra)) session.publish_object(m.value);
+  if (view::set_player_status(*w, m.value, m.extra)) ctx.publish.object(m.value);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SkillUsed& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  const auto hero = session.oid();
+  const auto hero = ctx.oid;
   if (auto mon = w->monsters.find(m.caster); mon != w->monsters.end()) {
     if (m.target == hero) {
-      w->last_attacker = std::pair{m.caster, session.shared().clock->now()};
+      w->last_attacker = std::pair{m.caster, ctx.clock.now()};
       w->last_attacker_id = m.caster;
     }
-    session::send_event(session.shared(),
-                        event::MonsterAttacked{2, m.target, m.skill, m.caster, mon->second.monster_class});
+    ctx.events.send(event::MonsterAttacked{2, m.target, m.skill, m.caster, mon->second.monster_class});
     co_return std::nullopt;
   }
   if (m.caster != hero && !w->players.contains(m.caster)) co_return std::nullopt;
@@ -457,48 +448,48 @@ asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, H
   cast.target = m.target;
   cast.caster = m.caster;
   cast.skill = m.skill;
-  session::send_event(session.shared(), cast);
-  if (m.flag) session::send_event(session.shared(), event::SkillFlagged{m.caster, m.target, m.skill});
-  if (m.target == hero) session::send_event(session.shared(), event::SkillOnHero{m.caster, m.skill});
+  ctx.events.send(cast);
+  if (m.flag) ctx.events.send(event::SkillFlagged{m.caster, m.target, m.skill});
+  if (m.target == hero) ctx.events.send(event::SkillOnHero{m.caster, m.skill});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::AppearanceChanged& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::AppearanceChanged& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (view::set_appearance_slot(*w, m.id, m.piece)) session.publish_object(m.id);
+  if (view::set_appearance_slot(*w, m.id, m.piece)) ctx.publish.object(m.id);
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SkillEnded& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  const bool hero = m.id == session.oid();
-  if (hero) session::send_event(session.shared(), event::HeroSkillEnded{m.skill});
+  const bool hero = m.id == ctx.oid;
+  if (hero) ctx.events.send(event::HeroSkillEnded{m.skill});
   if (hero || w->players.contains(m.id) || w->monsters.contains(m.id))
-    session::send_event(session.shared(), event::SkillEnded{m.id, m.skill});
+    ctx.events.send(event::SkillEnded{m.id, m.skill});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectEventBA& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
   // The value came little-endian: its low byte is the first on the wire.
   const auto first = static_cast<std::uint8_t>(m.value), second = static_cast<std::uint8_t>(m.value >> 8);
-  if ((m.id == session.oid() || w->players.contains(m.id)) && first == 40)
-    session::send_event(session.shared(), event::ObjectEvent40{m.id, second});
+  if ((m.id == ctx.oid || w->players.contains(m.id)) && first == 40)
+    ctx.events.send(event::ObjectEvent40{m.id, second});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEffect& m, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectEffect& m, Handler) {
+  auto* w = ctx.world;
   if (!w) co_return std::nullopt;
-  if (m.effect == 16 && w->players.contains(m.id)) session::send_event(session.shared(), event::PlayerLevelUp{m.id});
+  if (m.effect == 16 && w->players.contains(m.id)) ctx.events.send(event::PlayerLevelUp{m.id});
   co_return std::nullopt;
 }
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenAttack& m, Handler) {
-  session::send_event(session.shared(), event::RavenAttack{m.id, m.target, static_cast<std::uint8_t>(m.flag)});
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::RavenAttack& m, Handler) {
+  ctx.events.send(event::RavenAttack{m.id, m.target, static_cast<std::uint8_t>(m.flag)});
   co_return std::nullopt;
 }
 

@@ -74,13 +74,12 @@ bool leg_passes(const view::Walk& leg, std::uint8_t x, std::uint8_t y) {
 
 // ---- checks and pauses ------------------------------------------------------------
 
-std::expected<void, WalkError> check_walk(ClientSession& session, Pos start, std::span<const Direction> steps) {
+std::expected<void, WalkError> check_walk(SharedTerrain& terrain, Pos start, std::span<const Direction> steps) {
   if (steps.empty()) return std::unexpected(WalkError(WalkError::Kind::Empty));
   std::optional<TerrainGrid> grid;
   {
-    auto& shared = *session.shared().terrain;
-    std::lock_guard lock(shared.mutex);
-    grid = terrain::load(shared.cache, start.map);
+    std::lock_guard lock(terrain.mutex);
+    grid = terrain::load(terrain.cache, start.map);
   }
   if (!grid) return std::unexpected(WalkError::no_terrain(start.map));
   std::uint8_t x = start.x, y = start.y;
@@ -93,18 +92,17 @@ std::expected<void, WalkError> check_walk(ClientSession& session, Pos start, std
   return {};
 }
 
-Duration walk_pause(ClientSession& session) {
-  const auto& cfg = session.shared().config;
+Duration walk_pause(const ClientConfig& cfg, std::mt19937_64& rng) {
   const std::uint32_t n = cfg.pause_one_in;
   if (n == 0 || cfg.pause_ms.empty()) return Duration{};
   if (n != 1) {
     const double limit = 18446744073709551616.0 / double(n);
     const std::uint64_t threshold = limit >= 18446744073709551615.0 ? std::numeric_limits<std::uint64_t>::max()
                                                                      : static_cast<std::uint64_t>(limit);
-    if (session.rng()() >= threshold) return Duration{};
+    if (rng() >= threshold) return Duration{};
   }
   std::uniform_int_distribution<std::uint64_t> ms(cfg.pause_ms.start, cfg.pause_ms.end);
-  return std::chrono::milliseconds(static_cast<std::int64_t>(ms(session.rng())));
+  return std::chrono::milliseconds(static_cast<std::int64_t>(ms(rng)));
 }
 
 // ---- the walk --------------------------------------------------------------------
@@ -116,8 +114,8 @@ void end_walk(WorldState& w, WalkError why) {
   if (walk.reply) answer(*walk.reply, why);
 }
 
-asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(WalkContext& ctx, command::Walk& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     answer(c.reply, WalkError(WalkError::Kind::NotInWorld));
     co_return std::nullopt;
@@ -127,9 +125,8 @@ asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler)
     co_return std::nullopt;
   }
   {
-    auto& hold = *session.shared().hold;
-    std::lock_guard lock(hold.mutex);
-    if (hold.held) {
+    std::lock_guard lock(ctx.hold.mutex);
+    if (ctx.hold.held) {
       answer(c.reply, WalkError(WalkError::Kind::Held));
       co_return std::nullopt;
     }
@@ -139,7 +136,7 @@ asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler)
     co_return std::nullopt;
   }
 
-  const Instant now = session.shared().clock->now();
+  const Instant now = ctx.clock.now();
   std::vector<Direction> steps = std::move(c.steps);
   Pos start = w->pos;
   Duration carry{};
@@ -169,7 +166,7 @@ asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler)
   }
 
   if (!(steps.empty() && c.from && start == w->pos)) {
-    if (auto ok = check_walk(session, start, steps); !ok) {
+    if (auto ok = check_walk(ctx.terrain, start, steps); !ok) {
       answer(c.reply, ok.error());
       co_return std::nullopt;
     }
@@ -179,7 +176,7 @@ asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler)
   w->pos = start;
 
   WalkInProgress walk;
-  const std::size_t per_leg = std::max<std::uint64_t>(session.shared().config.packet_steps, 1);
+  const std::size_t per_leg = std::max<std::uint64_t>(ctx.config.packet_steps, 1);
   for (std::size_t i = 0; i < steps.size(); i += per_leg) {
     const auto end = std::min(steps.size(), i + per_leg);
     walk.legs.emplace_back(steps.begin() + static_cast<std::ptrdiff_t>(i),
@@ -188,19 +185,19 @@ asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler)
   walk.next_at = now;
   walk.carry = carry;
   walk.reply = std::move(c.reply);
-  walk.step_ms = c.step_ms.value_or(session.shared().config.step_ms);
+  walk.step_ms = c.step_ms.value_or(ctx.config.step_ms);
   w->walk = std::move(walk);
-  co_return co_await next_leg(session);
+  co_return co_await next_leg(ctx);
 }
 
-asio::awaitable<Step> next_leg(ClientSession& session) {
-  auto* w = session.world();
+asio::awaitable<Step> next_leg(WalkContext& ctx) {
+  auto* w = ctx.world;
   if (!w || !w->walk) co_return std::nullopt;
   auto& walk = *w->walk;
   if (walk.legs.empty()) {
     auto done = std::move(walk);
     w->walk.reset();
-    session.publish_view();
+    ctx.publish.view();
     if (done.reply) {
       if (done.held) answer(*done.reply, WalkError(WalkError::Kind::Held));
       else done.reply->send(w->pos);
@@ -219,34 +216,28 @@ asio::awaitable<Step> next_leg(ClientSession& session) {
   w->pos.y = end_y;
   w->dir = static_cast<std::uint8_t>(steps.back() & 7);
 
-  walk.pause = walk_pause(session);
+  walk.pause = walk_pause(ctx.config, ctx.rng);
   if (walk.pause != Duration{})
     logger().debug("stopping {} ms after this leg",
                    std::chrono::duration_cast<std::chrono::milliseconds>(walk.pause).count());
 
-  const Instant now = session.shared().clock->now();
+  const Instant now = ctx.clock.now();
   const Instant started = walk.carry <= now.time_since_epoch() ? now - walk.carry : now;
   walk.carry = Duration{};
   view::Walk leg{started, walk.step_ms, steps, start.x, start.y};
   walk.next_at = started + leg_duration(leg) + walk.pause;
   walk.leg = std::move(leg);
 
-  auto& shared = session.shared();
-  shared.last_seen = LastSeen{w->name, w->pos};
-  shared.walk_packets += 1;
+  ctx.last_seen = LastSeen{w->name, w->pos};
+  ctx.walk_packets += 1;
   logger().trace("walk {} -> ({},{}), {} steps", debug_form(start), end_x, end_y, steps.size());
 
-  session.publish_view();
-  co_return co_await session.send_c1(body);
+  ctx.publish.view();
+  co_return co_await ctx.out.c1(body);
 }
 
-asio::awaitable<Step> world_timer(ClientSession& session, bool walk) {
-  if (walk) co_return co_await next_leg(session);
-  co_return co_await run_swing(session);
-}
-
-asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(WalkContext& ctx, command::StopWalk& c, Handler) {
+  auto* w = ctx.world;
   if (!w || !w->walk) {
     c.reply.send({});
     co_return std::nullopt;
@@ -262,8 +253,8 @@ asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Hand
 
 // ---- turning and poses ------------------------------------------------------------
 
-asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler) {
-  auto* w = session.world();
+asio::awaitable<Step> execute(WalkContext& ctx, command::Pose& c, Handler) {
+  auto* w = ctx.world;
   if (!w) {
     c.reply.send(std::unexpected(StandError::NotInWorld));
     co_return std::nullopt;
@@ -289,8 +280,8 @@ asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler)
       body = proto::msg::stand_at(c.action.at.x, c.action.at.y, facing);
       break;
   }
-  session.publish_view();
-  if (auto end = co_await session.send_c1(body)) co_return end;
+  ctx.publish.view();
+  if (auto end = co_await ctx.out.c1(body)) co_return end;
   c.reply.send({});
   co_return std::nullopt;
 }

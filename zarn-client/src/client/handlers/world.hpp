@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -33,20 +34,18 @@ std::optional<LegStep> leg_position_at(const view::Walk& leg, Instant at);
 bool leg_passes(const view::Walk& leg, std::uint8_t x, std::uint8_t y);
 
 // The path test over the map's attribute grid.
-std::expected<void, WalkError> check_walk(ClientSession& session, Pos start, std::span<const Direction> steps);
+std::expected<void, WalkError> check_walk(SharedTerrain& terrain, Pos start, std::span<const Direction> steps);
 // The pause after a leg: zero, or a whole number of milliseconds of the
 // configured range, one leg in `pause_one_in`.
-Duration walk_pause(ClientSession& session);
+Duration walk_pause(const ClientConfig& config, std::mt19937_64& rng);
 // Sends the next leg or ends the walk; the loop's walk timer calls it.
-asio::awaitable<Step> next_leg(ClientSession& session);
-// The loop's walk timer (the next leg) or swing timer (the queued swing).
-asio::awaitable<Step> world_timer(ClientSession& session, bool walk);
+asio::awaitable<Step> next_leg(WalkContext& ctx);
 // Takes the walk out and answers it; the death and relocation ends.
 void end_walk(WorldState& w, WalkError why);
 
-asio::awaitable<Step> execute(ClientSession& session, command::Walk& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::StopWalk& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Pose& c, Handler);
+asio::awaitable<Step> execute(WalkContext& ctx, command::Walk& c, Handler);
+asio::awaitable<Step> execute(WalkContext& ctx, command::StopWalk& c, Handler);
+asio::awaitable<Step> execute(WalkContext& ctx, command::Pose& c, Handler);
 asio::awaitable<Step> execute(GateContext& ctx, command::Gate& c, Handler);
 asio::awaitable<Step> execute(GateContext& ctx, command::Teleport& c, Handler);
 
@@ -73,10 +72,10 @@ Duration swing_interval(const SwingProfile& profile, std::uint16_t attack_speed,
 bool releases_skill_40(const CastRequest& action);
 
 // Runs the queued swing; the loop's swing timer calls it.
-asio::awaitable<Step> run_swing(ClientSession& session);
+asio::awaitable<Step> run_swing(CombatContext& ctx);
 
-asio::awaitable<Step> execute(ClientSession& session, command::Cast& c, Handler);
-asio::awaitable<Step> execute(ClientSession& session, command::Charge& c, Handler);
+asio::awaitable<Step> execute(CombatContext& ctx, command::Cast& c, Handler);
+asio::awaitable<Step> execute(CombatContext& ctx, command::Charge& c, Handler);
 
 // ---- support skills, summons and the raven ----------------------------------
 
@@ -106,12 +105,13 @@ std::optional<std::vector<std::uint16_t>> targets_in_reach(const WorldState& w, 
 std::optional<std::vector<std::uint16_t>> area_cast_targets(WorldState& w, std::uint8_t skill, std::uint8_t aim,
                                                             Instant now);
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::AreaCastForUs& m, Handler);
+asio::awaitable<Step> handle(CombatContext& ctx, proto::msg::AreaCastForUs& m, Handler);
 
 // ---- combat and the hero's numbers ------------------------------------------
 
 void apply_hit(HeroContext& ctx, const proto::msg::Hit& m);
 // The hero's death, once per life.
+void hero_died(WorldState* world, const Publisher& publish, EventSender& events);
 void hero_died(HeroContext& ctx);
 
 asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Hit& m, Handler);
@@ -131,31 +131,31 @@ std::string debug_form(RelocationKind k);
 // Every move of the hero by the server goes through here; only in the world.
 // The world-entry message seen while already in the world comes here too,
 // with kind Teleport.
-void relocate(RelocateContext& session, Pos pos, RelocationKind kind);
+void relocate(RelocateContext& ctx, Pos pos, RelocationKind kind);
 
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Teleported& m, Handler);
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::Respawned& m, Handler);
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::TerrainChange& m, Handler);
-asio::awaitable<Step> handle(RelocateContext& session, proto::msg::PlayerFB02& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Teleported& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Respawned& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::TerrainChange& m, Handler);
+asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::PlayerFB02& m, Handler);
 
 // ---- view updates -------------------------------------------------------------
 
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayersInView& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::MonstersInView& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SummonsInView& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsInView& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::GroundItemsGone& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Died& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectsGone& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Walked& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::Action& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::PlayerFB01& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillUsed& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::AppearanceChanged& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::HeroF308& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::SkillEnded& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEventBA& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::ObjectEffect& m, Handler);
-asio::awaitable<Step> handle(ClientSession& session, proto::msg::RavenAttack& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::PlayersInView& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::MonstersInView& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SummonsInView& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::GroundItemsInView& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::GroundItemsGone& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Died& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectsGone& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Walked& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::Action& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::PlayerFB01& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SkillUsed& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::AppearanceChanged& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::HeroF308& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::SkillEnded& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectEventBA& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::ObjectEffect& m, Handler);
+asio::awaitable<Step> handle(ViewContext& ctx, proto::msg::RavenAttack& m, Handler);
 
 }  // namespace zarn_client::client::handlers
