@@ -541,6 +541,9 @@ class WorldScene final : public app::Scene {
   };
   std::optional<OfflineGuild> offline_guild;
   std::optional<zarn_client::TradeView> offline_trade;
+  // The hero record the interface reads without a view (the skill bar's
+  // skills and hotkeys); only the interface sample fills it.
+  std::optional<zarn_client::client::HeroState> offline_hero;
   // Events the scene made itself, for the interface's next frame.
   std::vector<zarn_client::client::ClientEvent> pending_events;
   std::uint16_t attack_speed_value = 0, magic_speed_value = 0;

@@ -1,8 +1,8 @@
-// The development samples of the offline world: a full bag and chat
-// (--demo-interface), an open trade (--demo-trade), a party (--demo-party)
-// and a guild (--demo-guild), put into the scene's offline stand-ins so
-// the interface shows its windows filled without a server. Only item
-// codes the demo data names are used.
+// The development samples of the offline world: a full bag, chat and the
+// hero's skills with their hotkeys (--demo-interface), an open trade
+// (--demo-trade), a party (--demo-party) and a guild (--demo-guild), put
+// into the scene's offline stand-ins so the interface shows its windows
+// filled without a server. Only item codes the demo data names are used.
 
 #include <zarn_3d/character_draw.hpp>
 
@@ -79,6 +79,23 @@ std::vector<client::ClientEvent> sample_chat() {
   };
 }
 
+// A level-30 knight as the view would publish it: the knight's blows and
+// its party skill, four of them on digit keys. The first in the list,
+// which a fresh bar holds in hand, has a key too.
+zarn_client::client::HeroState sample_hero(const std::string& name) {
+  zarn_client::client::HeroState h;
+  h.name = name;
+  h.level = 30;
+  h.class_byte = 32;
+  h.strength = 118;
+  h.agility = 46;
+  h.vitality = 70;
+  h.energy = 20;
+  h.skills = {19, 20, 21, 22, 23, 41, 48};
+  h.skill_keys = {0, 22, 41, 48, 0, 19, 0, 0, 0, 0};
+  return h;
+}
+
 zarn_client::TradeView sample_trade() {
   zarn_client::TradeView t("红头发", 40);
   t.put_theirs(0, sample_item(0, 14, 13, 0, 1).item);
@@ -114,6 +131,7 @@ void WorldScene::add_demo_samples(Ctx& ctx, const start::StartOptions& options) 
   if (options.demo_interface) {
     offline_inventory = sample_inventory();
     offline_money = 1234567;
+    offline_hero = sample_hero(hero_name);
     auto lines = sample_chat();
     pending_events.insert(pending_events.end(), std::make_move_iterator(lines.begin()),
                           std::make_move_iterator(lines.end()));

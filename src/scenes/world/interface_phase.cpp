@@ -94,14 +94,16 @@ ui_if::HudStatus WorldScene::build_hud_status(const client::WorldView* view) con
 }
 
 ui_if::HeroSkills WorldScene::build_hero_skills(const client::WorldView* view) const {
+  const bool has_raven =
+      std::ranges::any_of(ravens.ravens, [](const raven::Raven& r) { return r.owner.kind == 0; });
+  // The view's hero, else the offline stand-in: skills, hotkeys, energy and
+  // level all come from the one record, so the bar shows both alike.
+  const client::HeroState* record = view && view->hero ? &*view->hero : offline_hero ? &*offline_hero : nullptr;
   ui_if::HeroSkills out;
-  std::uint8_t class_byte = hero ? hero->class_byte : 0;
-  if (view && view->hero) {
-    out.skills.assign(view->hero->skills.begin(), view->hero->skills.end());
-    class_byte = view->hero->class_byte;
-  }
-  out.can_command = objects::class_code(class_byte) == 4;
-  out.has_raven = std::ranges::any_of(ravens.ravens, [](const raven::Raven& r) { return r.owner.kind == 0; });
+  if (record) out = ui_if::hookups::hero_skills(*record, has_raven, map_number);
+  // Every class byte from 128 up commands a raven, past the last class too.
+  out.can_command = objects::class_code(record ? record->class_byte : hero ? hero->class_byte : 0) == 4;
+  out.has_raven = has_raven;
   return out;
 }
 
@@ -509,7 +511,7 @@ void WorldScene::draw_interface(const FrameArgs& a) {
                                                .pose = scratch,
                                                .random = random};
     interface.draw(a.list, *a.fonts, texts, a.input, screen, hud_status, bag, money, player_models.items, name,
-                   a.clock_ms, &models);
+                   a.clock_ms, &models, build_hero_skills(a.view));
   }
   for (const auto id : std::exchange(interface.sounds, {}))
     a.ctx.sound.play_effect(static_cast<std::uint16_t>(id), false);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <kit/fonts.hpp>
+#include <kit/quads.hpp>
 
 #include "fixture.hpp"
 
@@ -60,6 +61,8 @@ TEST_F(DemoSamples, WithoutTheFlagsTheStandInsStayEmpty) {
   EXPECT_TRUE(s->interface.party.empty());
   EXPECT_FALSE(s->interface.guild);
   EXPECT_EQ(s->players.at(0x4000).name, "");
+  EXPECT_FALSE(s->offline_hero);
+  EXPECT_TRUE(s->build_hero_skills(nullptr).skills.empty());
 }
 
 TEST_F(DemoSamples, TheInterfaceSampleFillsTheBagTheMoneyAndTheChatOnce) {
@@ -90,6 +93,51 @@ TEST_F(DemoSamples, TheInterfaceSampleFillsTheBagTheMoneyAndTheChatOnce) {
   EXPECT_EQ(party->text, "队伍集合,准备出发") << "the party mark is not shown";
   EXPECT_EQ(std::ranges::count(s->interface.notices.lines, std::string{"服务器将在十分钟后维护"}), 1);
   EXPECT_TRUE(s->pending_events.empty());
+}
+
+TEST_F(DemoSamples, TheInterfaceSampleGivesTheBarAKnightsSkillsOnDigitKeys) {
+  DEMO_FONTS();
+  auto o = town();
+  o.demo_interface = true;
+  const auto s = WorldScene::create_offline(*ctx, o);
+  // The world kit has no icon sheet: a stand-in shows where the icons go.
+  constexpr gfx::TextureId sheet = 777;
+  s->interface.skill_bar.textures.sheet = texture::TextureInfo{sheet, 256, 256, 256, 256};
+  frames(*s, 1);
+
+  const auto bar = s->build_hero_skills(nullptr);
+  EXPECT_EQ(bar.skills, (std::vector<std::uint16_t>{19, 20, 21, 22, 23, 41, 48}));
+  EXPECT_EQ(bar.hotkeys, (std::array<std::uint8_t, 10>{0, 22, 41, 48, 0, 19, 0, 0, 0, 0}));
+  EXPECT_EQ(bar.level, 30);
+  EXPECT_EQ(bar.energy, 20u);
+  EXPECT_FALSE(bar.can_command) << "a knight";
+  EXPECT_EQ(s->interface.skill_in_hand(bar.skills), 19) << "a fresh bar holds the first";
+
+  // Each digit puts its skill in hand; one bound to nothing keeps the last.
+  struct Case {
+    std::uint8_t digit;
+    std::uint16_t in_hand;
+  };
+  for (const auto c : {Case{2, 41}, Case{4, 41}, Case{1, 22}, Case{3, 48}, Case{5, 19}}) {
+    auto in = idle();
+    in.keys = {UiKey::digit(c.digit)};
+    frames(*s, 1, in);
+    EXPECT_EQ(s->interface.skill_in_hand(bar.skills), c.in_hand) << "digit " << int{c.digit};
+  }
+
+  // A click on the skill in hand opens the row of all seven above the bar.
+  auto click = idle();
+  click.mouse = {320, 460};
+  click.left_pressed = click.left_down = true;
+  gfx::DrawList list = gfx::DrawList::for_target(640, 480, 640, 480);
+  s->run_frame({*ctx, click, list, &*fonts, nullptr, nullptr, {}, 200.0f});
+  EXPECT_EQ(s->interface.skill_bar.popup_open, 1);
+  std::vector<std::array<float, 2>> icons;
+  for (const auto& q : zarn_3d::test::list_quads(list))
+    if (q.texture == sheet) icons.push_back({q.rect.x, q.rect.y});
+  ASSERT_EQ(icons.size(), 8u) << "the skill in hand and the row";
+  EXPECT_EQ(icons[0], (std::array<float, 2>{304, 444}));
+  EXPECT_EQ(std::ranges::count_if(icons, [](const auto& p) { return p[1] == 370; }), 7);
 }
 
 TEST_F(DemoSamples, TheTradeSampleOpensTheTradeUntilItsWindowIsClosed) {

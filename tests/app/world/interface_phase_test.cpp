@@ -493,6 +493,42 @@ TEST_F(PhaseFixture, AWarehouseTheViewNoLongerHoldsCloses) {
 
 // ---- the frame
 
+TEST_F(PhaseFixture, TheBarsSkillsAndDigitKeysComeFromTheViewsHeroElseTheOfflineHero) {
+  auto online = view_with_hero(30, 32);
+  online.hero->skills = {19, 22};
+  online.hero->skill_keys[3] = 22;
+  online.hero->energy = 40;
+  client::HeroState stand_in;
+  stand_in.level = 12;
+  stand_in.skills = {41, 48};
+  stand_in.skill_keys[3] = 48;
+  struct Case {
+    std::string_view what;
+    const client::WorldView* view;
+    bool stand_in;
+    std::vector<std::uint16_t> skills;
+    std::uint16_t level;
+    std::optional<std::uint16_t> after_digit_3;
+  };
+  const Case cases[] = {{"the view's hero over the stand-in", &online, true, {19, 22}, 30, 22},
+                        {"offline, the stand-in", nullptr, true, {41, 48}, 12, 48},
+                        {"offline without one", nullptr, false, {}, 1, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s = scene(0);
+    if (c.stand_in) s->offline_hero = stand_in;
+    const auto bar = s->build_hero_skills(c.view);
+    EXPECT_EQ(bar.skills, c.skills);
+    EXPECT_EQ(bar.level, c.level);
+    EXPECT_EQ(bar.hotkeys[3], c.skills.empty() ? 0 : c.skills[1]);
+    FrameInput in;
+    in.keys = {UiKey::digit(3)};
+    frame(c.view, in);
+    EXPECT_EQ(s->interface.skill_in_hand(bar.skills), c.after_digit_3);
+  }
+  EXPECT_EQ(scene(0)->build_hero_skills(&online).energy, 40u) << "what greys an icon out comes along";
+}
+
 TEST_F(PhaseFixture, TheFrameHandsKeysToTheInterfaceAndItsWidthToTheWorld) {
   s->free_camera = std::array<float, 2>{130, 130};
   gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
