@@ -102,14 +102,14 @@ asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
 
 }  // namespace
 
+// Not coroutines themselves: the family's coroutine is the one frame each
+// command or message costs, and a message burst feels a second one.
 asio::awaitable<Step> run_command(ClientSession& session, ClientCommand& command) {
-  co_return co_await std::visit(
-      [&session](auto& c) -> asio::awaitable<Step> { return run_one_command(session, c); }, command);
+  return std::visit([&session](auto& c) -> asio::awaitable<Step> { return run_one_command(session, c); }, command);
 }
 
 asio::awaitable<Step> run_message(ClientSession& session, proto::msg::ServerMessage& message) {
-  co_return co_await std::visit(
-      [&session](auto& m) -> asio::awaitable<Step> { return run_one_message(session, m); }, message);
+  return std::visit([&session](auto& m) -> asio::awaitable<Step> { return run_one_message(session, m); }, message);
 }
 
 asio::awaitable<Step> run_world_timer(ClientSession& session, WorldTimer timer) {

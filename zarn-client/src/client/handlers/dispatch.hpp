@@ -33,6 +33,8 @@ namespace zarn_client::client::handlers {
 // overload is told apart from a helper of the same name.
 struct Handler {};
 
+// The session and the command or message must outlive the returned
+// awaitable: the caller awaits it at once.
 asio::awaitable<Step> run_command(ClientSession& session, ClientCommand& command);
 asio::awaitable<Step> run_message(ClientSession& session, proto::msg::ServerMessage& message);
 
