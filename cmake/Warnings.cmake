@@ -14,8 +14,19 @@ if(ZARN_SANITIZE)
   target_link_options(zarn_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ZARN_SANITIZE)
+  # The runtime options every sanitizer program of ours starts with (the file
+  # says why).
+  add_library(zarn_sanitizer_defaults OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
+  target_link_libraries(zarn_sanitizer_defaults PRIVATE zarn_options)
+endif()
+
 function(zarn_target_defaults target)
   target_link_libraries(${target} PRIVATE zarn_options)
+  get_target_property(type ${target} TYPE)
+  if(ZARN_SANITIZE AND type STREQUAL "EXECUTABLE")
+    target_link_libraries(${target} PRIVATE zarn_sanitizer_defaults)
+  endif()
 endfunction()
 
 # Tests: one executable per folder of *_test.cpp files, each test registered with CTest.
@@ -29,9 +40,10 @@ function(zarn_add_tests name)
   zarn_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(ZARN_SANITIZE)
-    # LeakSanitizer's tracer can crash at exit after every test has passed;
-    # such a run goes once more, and counts by its tests if it crashes again
-    # (a leak or a failure always fails).
+    # Should LeakSanitizer's tracer crash at exit after every test has passed
+    # (sanitizer_defaults.cpp avoids the one cause found), the run goes once
+    # more, and counts by its tests if it crashes again (a leak or a failure
+    # always fails).
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan_retry.sh")
   endif()
   # A skipped test shows as skipped in CTest, not as passed. Mesa's software
