@@ -125,7 +125,15 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const auto& item : demo::demo_items()) {
     EXPECT_EQ(items.name(item.group, item.index), item.name) << int(item.group) << "-" << int(item.index);
   }
-  EXPECT_EQ(skills::SkillTable::load(*source).name(1), "演示火球");
+  const auto skill_table = skills::SkillTable::load(*source);
+  for (const auto& s : demo::demo_skills()) {
+    EXPECT_EQ(skill_table.name(s.number), s.name) << "skill " << int(s.number);
+    EXPECT_EQ(skill_table.mana_cost(s.number), s.mana) << "skill " << int(s.number);
+    EXPECT_EQ(skill_table.range(s.number), s.range) << "skill " << int(s.number);
+    EXPECT_EQ(skill_table.required_level(s.number), s.required_level) << "skill " << int(s.number);
+    // Listed in the hero's skill row and not tinted as blocked.
+    EXPECT_EQ(skill_table.kind(s.number), 0) << "skill " << int(s.number);
+  }
   EXPECT_EQ(mix::load_mix_recipes(*source), test::demo_mix_recipes());
   const filter::WordFilter words(*source);
   EXPECT_FALSE(words.names().empty());

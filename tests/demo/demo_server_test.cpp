@@ -8,17 +8,23 @@
 #include <asio/io_context.hpp>
 #include <asio/use_future.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <future>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <zarn_client/client/client.hpp>
 #include <zarn_client/proto/msg/player.hpp>
+#include <zarn_client/rules.hpp>
+#include <zarn_client/types.hpp>
 
+#include <kit/demo/items.hpp>
 #include <kit/process.hpp>
 #include <support/game_data_writers.hpp>
 #include <support/test_config.hpp>
@@ -304,6 +310,72 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
   EXPECT_TRUE(log.wait_for_line("demo-server: stopping: SIGTERM"));
   EXPECT_TRUE(log.wait_for_line("demo-server: stopped"));
   EXPECT_EQ(log.wait_exit(), 0);
+}
+
+// After the world entry the hero learns its class's skills and the skills
+// on its digit keys: the account's knight, and an elf made on the spot.
+TEST(DemoServer, AHeroEntersTheWorldKnowingItsClasssSkillsAndKeys) {
+  DemoServer server;
+  ASSERT_NE(server.port, 0) << server.process.output();
+  auto& log = server.process;
+  struct Case {
+    std::string name;
+    std::optional<CharacterClass> create;
+    std::vector<std::uint8_t> skills;
+    std::array<std::uint8_t, 10> keys;
+  };
+  const Case cases[] = {
+      {"Traveller", std::nullopt, {19, 20, 21, 22, 23, 41, 48}, {0, 22, 41, 48, 0, 19, 0, 0, 0, 0}},
+      {"Archer", CharacterClass::Elf, {26, 27, 28, 30}, {0, 26, 27, 28, 30, 0, 0, 0, 0, 0}},
+  };
+  std::size_t connection = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++connection;
+    Player player(server, "demo");
+    const auto& client = player.client();
+    ASSERT_TRUE(player.until([](const zc::WorldView& v) {
+      return status_is(v, zc::ConnectionStatus::Kind::ChoosingCharacter);
+    })) << log.output();
+    if (c.create) {
+      auto created = player.ask(client.create_character(c.name, *c.create));
+      ASSERT_TRUE(created && *created) << log.output();
+    }
+    auto entered = player.ask(client.enter_world(c.name));
+    ASSERT_TRUE(entered && *entered) << log.output();
+    std::string list;
+    for (const auto s : c.skills) list += (list.empty() ? "" : " ") + std::to_string(s);
+    EXPECT_TRUE(log.wait_for_line(fmt::format("client {}: skills of {}: {}", connection, c.name, list)))
+        << log.output();
+    EXPECT_TRUE(player.until([&](const zc::WorldView& v) {
+      return v.hero && v.hero->skills == c.skills && v.hero->skill_keys == c.keys;
+    })) << log.output();
+    ASSERT_TRUE(player.ask(client.quit_and_wait()));
+    EXPECT_TRUE(log.wait_for_line(fmt::format("client {}: closed", connection)));
+  }
+}
+
+// Every skill a class starts with has a named row in the demo data's skill
+// table, and the keys hold only skills of the list. Apart from the knight's
+// blows, a class knows only the party skills and summons the rules give it.
+TEST(DemoServer, StartingSkillsAreNamedInTheDemoDataAndBelongToTheClass) {
+  std::map<std::uint8_t, std::string_view> named;
+  for (const auto& s : zarn_3d::test::demo::demo_skills()) named[s.number] = s.name;
+  for (const auto cls : {CharacterClass::Dw, CharacterClass::Dk, CharacterClass::Elf, CharacterClass::Mg,
+                         CharacterClass::Dl}) {
+    SCOPED_TRACE(zarn_client::debug_form(cls));
+    const auto known = demo::starting_skills(cls);
+    const auto byte = demo::class_byte(cls);
+    for (const auto s : known.skills) {
+      EXPECT_TRUE(named.contains(s) && !named.at(s).empty()) << int(s);
+      const bool blow = cls == CharacterClass::Dk && (zarn_client::skill_by_number(s) || zarn_client::area_skill(s));
+      const bool summon = cls == CharacterClass::Elf && zarn_client::summon_skill(s);
+      EXPECT_TRUE(blow || summon || zarn_client::class_skill(s, byte)) << int(s);
+    }
+    for (const auto k : known.keys) {
+      EXPECT_TRUE(k == 0 || std::ranges::find(known.skills, k) != known.skills.end()) << int(k);
+    }
+  }
 }
 
 TEST(DemoServer, StopsByItselfAtItsTimeLimit) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <zarn_client/client/printable.hpp>
 #include <zarn_client/proto/msg/reader.hpp>
@@ -87,6 +88,15 @@ std::optional<CharacterClass> parse_class(std::string_view text) {
     if (lower == name) return cls;
   }
   return std::nullopt;
+}
+
+StartingSkills starting_skills(CharacterClass c) {
+  switch (c) {
+    case CharacterClass::Dk: return {{19, 20, 21, 22, 23, 41, 48}, {0, 22, 41, 48, 0, 19, 0, 0, 0, 0}};
+    case CharacterClass::Dw: return {{16}, {0, 16, 0, 0, 0, 0, 0, 0, 0, 0}};
+    case CharacterClass::Elf: return {{26, 27, 28, 30}, {0, 26, 27, 28, 30, 0, 0, 0, 0, 0}};
+    default: return {};
+  }
 }
 
 DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print)
@@ -321,6 +331,11 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
                   .life = 180, .max_life = 200, .mana = 60, .max_mana = 60, .money = c.zen};
   send_c3(n, body::world_entered(hero));
   send_inventory(n);
+  if (auto known = starting_skills(ch->cls); !known.skills.empty()) {
+    line(n, fmt::format("skills of {}: {}", name, fmt::join(known.skills, " ")));
+    send_message(n, msg::SkillList{std::move(known.skills)});
+    send_message(n, msg::SkillKeys{known.keys});
+  }
 
   std::vector<body::SeenPlayer> players;
   std::vector<body::SeenMonster> monsters;

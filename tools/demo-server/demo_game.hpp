@@ -76,6 +76,16 @@ inline constexpr std::uint16_t guild_master_class = 241;
 inline constexpr std::uint32_t founded_guild = 1;
 inline constexpr std::uint16_t monster_class = 0;
 
+// What a hero of a class knows on entering the world: its skill numbers and
+// the skill each digit key (0 to 9) holds, 0 for none. The knight knows its
+// blows and its party skill; the wizard and the elf their party skills (the
+// elf also its first summon); the other classes nothing.
+struct StartingSkills {
+  std::vector<std::uint8_t> skills;
+  std::array<std::uint8_t, 10> keys{};
+};
+StartingSkills starting_skills(zarn_client::CharacterClass c);
+
 class DemoGame {
  public:
   DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print);

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string_view>
 
 #include <kit/demo/files.hpp>
+#include <kit/demo/pictures.hpp>
 #include <kit/tables.hpp>
 
 namespace zarn_3d::test::demo {
@@ -79,12 +81,46 @@ inline void add_item_table(DemoFiles& files) {
   files.add(std::string(items::item_file), write_item_file(rows));
 }
 
+// The skill table's rows: 1 to 5 with rising level needs, and every skill
+// the demo's heroes know (the offline knight's and what the demo server
+// gives each class), which need no level so none draws as blocked. Mana and
+// reach where the game gives them.
+struct DemoSkill {
+  std::uint8_t number = 0;
+  std::string_view name;
+  std::uint16_t mana = 0;
+  std::uint8_t range = 0;
+  std::uint16_t required_level = 0;
+};
+
+inline std::span<const DemoSkill> demo_skills() {
+  static constexpr DemoSkill skills[] = {
+      {1, "毒咒", 42, 6, 1},
+      {2, "陨石", 12, 6, 11},
+      {3, "掌心雷", 15, 6, 21},
+      {4, "火球", 3, 6, 31},
+      {5, "火龙", 50, 6, 41},
+      {16, "守护之魂", 70, 0, 0},
+      {19, "地裂斩", 9, 3, 0},
+      {20, "牙突刺", 9, 2, 0},
+      {21, "升龙击", 8, 2, 0},
+      {22, "旋风斩", 9, 2, 0},
+      {23, "天地十字剑", 10, 2, 0},
+      {26, "治疗", 20, 0, 0},
+      {27, "防御", 30, 0, 0},
+      {28, "攻击", 40, 0, 0},
+      {30, "召唤 哥布林", 40, 0, 0},
+      {41, "霹雳回旋斩", 10, 2, 0},
+      {48, "生命之光", 22, 0, 0},
+  };
+  return skills;
+}
+
 inline void add_skill_table(DemoFiles& files) {
   std::map<std::uint32_t, SkillRow> rows;
-  constexpr std::string_view names[] = {"演示火球", "演示冰霜", "演示闪电", "演示治疗", "演示守护"};
-  for (std::uint32_t i = 0; i < std::size(names); ++i) {
-    rows[i + 1] = SkillRow{}.name(names[i]).mana_cost(static_cast<std::uint16_t>(10 + 5 * i)).required_level(
-        static_cast<std::uint16_t>(1 + 10 * i));
+  for (const auto& s : demo_skills()) {
+    rows[s.number] =
+        SkillRow{}.name(s.name).mana_cost(s.mana).required_level(s.required_level).u8(skills::row::range, s.range);
   }
   files.add(std::string(skills::skill_file), write_skill_file(rows));
 }
