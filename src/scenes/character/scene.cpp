@@ -147,18 +147,9 @@ void CharacterScene::update(float clock_ms) {
     return std::nullopt;
   };
   terrain::Terrain* ground = terrain ? &*terrain : nullptr;
-  model_effects::tick_show(model_effects,
-                           {.random = random,
-                            .effects = effects,
-                            .terrain = ground,
-                            .pool_ground = ground,
-                            .time = clock_ms,
-                            .tick = static_cast<std::int32_t>(tick_count),
-                            .map = scene_map,
-                            .locate = locate,
-                            .action_of = action_of,
-                            .objects = objects ? std::span<objects::MapObject>(objects->objects)
-                                               : std::span<objects::MapObject>()});
+  const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
+  model_effects::tick_show(model_effects, {random, effects, ground, ground, clock_ms,
+                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
 }
 
 // ---- list, results, messages

@@ -171,18 +171,9 @@ void LoginScene::tick(float clock_ms) {
   };
   // The pool runs without the ground here: its effects keep the heights
   // they were made with and light no tiles.
-  model_effects::tick_show(model_effects,
-                           {.random = random,
-                            .effects = effects,
-                            .terrain = ground,
-                            .pool_ground = nullptr,
-                            .time = clock_ms,
-                            .tick = static_cast<std::int32_t>(tick_count),
-                            .map = scene_map,
-                            .locate = locate,
-                            .action_of = action_of,
-                            .objects = objects ? std::span<objects::MapObject>(objects->objects)
-                                               : std::span<objects::MapObject>()});
+  const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
+  model_effects::tick_show(model_effects, {random, effects, ground, nullptr, clock_ms,
+                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
 
   ++tick_count;
   ++ticks_since_draw;
