@@ -364,6 +364,28 @@ class ModelEffects {
   std::vector<ModelEffectRequest> pending_;  // one slot's requests; storage kept between calls
 };
 
+// One tick of the effect pools of a scene without a world (the login and
+// character scenes), borrowed for the call: the characters on show are all
+// the trails can follow.
+struct ShowTick {
+  SceneRandom& random;
+  effects::Effects& effects;
+  terrain::Terrain* terrain = nullptr;  // the ground of trails and sprites
+  // The ground the model effects stand on; none keeps them off it.
+  terrain::Terrain* pool_ground = nullptr;
+  float time = 0;  // ms
+  std::int32_t tick = 0;
+  std::uint8_t map = 0;
+  effects::Lookup<std::optional<Vec3>(effects::EffectTarget)> locate{};
+  effects::ActionLookup action_of{};
+  std::span<objects::MapObject> objects{};
+};
+// The model effects with no models or characters to look up, then the
+// trails, then the sprites. What a trail asks of the world (model effects
+// to make) has no world here and is dropped; its moves of the pool's
+// effects are applied.
+void tick_show(ModelEffects& pool, const ShowTick& t);
+
 // What an item draw asks of the model effects; handed to draw_item_model as
 // its particle sink and turned into ModelEffects::create calls after it.
 struct RequestCollector final : item_draw::ParticleSink {

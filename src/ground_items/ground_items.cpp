@@ -29,10 +29,15 @@ std::optional<ItemKey> item_key(std::int32_t model) {
 
 Vec3 add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 
-// One item model at one place, skinned with the pose's bones.
+// What `GroundItems::draw` prepared for one item: its model, the pose it
+// animated, the light and draw settings, and where the model effects the
+// item asks for go.
 struct ItemDraw {
   const model::Model& model;
   std::uint32_t kind;
+  const GroundItem& item;
+  item_draw::ItemInstance& scratch;
+  gfx::DrawList& list;
   const model::ModelDraw& base;
   std::uint32_t level_word;
   const model::EffectTextureSet& effect_textures;
@@ -40,17 +45,18 @@ struct ItemDraw {
   model_effects::RequestCollector* collector;
 };
 
-void draw_at(const ItemDraw& d, const GroundItem& item, item_draw::ItemInstance& scratch, gfx::DrawList& list,
-             const Vec3& at) {
-  d.model.transform(scratch.pose.bones, 1, item.scale, at, item.lit, scratch.pose);
+// One ground item's model at one place, skinned with the prepared pose; the
+// effect requests it collects become model effects.
+void draw_item_model(const ItemDraw& d, const Vec3& at) {
+  d.model.transform(d.scratch.pose.bones, 1, d.item.scale, at, d.item.lit, d.scratch.pose);
   if (d.collector) {
     d.collector->position = at;
-    d.collector->scale = item.scale;
-    d.collector->angle = item.angles;
+    d.collector->scale = d.item.scale;
+    d.collector->angle = d.item.angles;
     d.collector->requests.clear();
   }
-  item_draw::draw_item_model(d.model, d.kind, list, scratch, d.base, d.level_word, d.effect_textures, d.item_effects,
-                             d.collector);
+  item_draw::draw_item_model(d.model, d.kind, d.list, d.scratch, d.base, d.level_word, d.effect_textures,
+                             d.item_effects, d.collector);
   if (d.collector) model_effects::create_collected(*d.collector);
 }
 
@@ -149,20 +155,20 @@ void GroundItems::draw(const character::PlayerModels& models, item_draw::ItemIns
     base.lit = item.lit;
     const std::uint32_t level_word =
         item_level(item.shown_item) | (item.shown_item.number >> 16) << 16;
-    const ItemDraw d{*m, static_cast<std::uint32_t>(item.model), base, level_word, models.effect_textures,
-                     item_effects, collect ? &collector : nullptr};
+    const ItemDraw d{*m, static_cast<std::uint32_t>(item.model), item, scratch, list, base, level_word,
+                     models.effect_textures, item_effects, collect ? &collector : nullptr};
 
     const std::uint32_t s = scatter_id(id);
     if (is_money(item.item)) {
       const std::uint32_t coins = pile_coins(item.item.option);
       for (std::uint32_t c = 1; c < coins; ++c) {
         const auto o = coin_offset(scatter_, id, c, coins);
-        draw_at(d, item, scratch, list, {p[0] + o[0], p[1] + o[1], p[2]});
+        draw_item_model(d, {p[0] + o[0], p[1] + o[1], p[2]});
       }
     }
     float z = p[2];
     if (map == 10) z += 10 * std::sin((static_cast<float>(s * 1237) + time) * 0.002f);
-    draw_at(d, item, scratch, list, {p[0], p[1], z});
+    draw_item_model(d, {p[0], p[1], z});
 
     item.box_min = {p[0] - 30, p[1] - 30, z - 30};
     item.box_max = {p[0] + 30, p[1] + 30, z + 30};

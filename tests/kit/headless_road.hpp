@@ -5,7 +5,9 @@
 // world kit's files, plays the greeting, the login, the character list and
 // the world entry, and runs the client with the world scene it made kept in
 // `scene` while the run lasts. A test answers the rest of the frames in
-// `answer_game` and adds what the entry sends in `entered`.
+// `answer_game` and adds what the entry sends in `entered`. The client's
+// clock is the run's game time, so its deadlines pass only as the frames
+// do and the run's clock holds them still while it waits.
 //
 //   class MyRoad : public zarn_3d::test::HeadlessRoad {
 //     void answer_game(std::size_t conn, const support::ClientFrame& f) override { ... }
@@ -34,6 +36,7 @@
 #include <zarn_3d/session.hpp>
 
 #include <support/game_server.hpp>
+#include <support/manual_clock.hpp>
 
 #include <kit/app.hpp>
 #include <kit/gl.hpp>
@@ -83,6 +86,28 @@ class GateClock final : public headless::WallClock {
   Ready entered_;
   std::chrono::nanoseconds now_{0};
   std::chrono::steady_clock::time_point give_up_ = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+};
+
+// The run's clock, moving the client's clock by each span the run's time
+// moves. The game server answers only between frames, so a machine that
+// stalls for seconds there must not let the client's deadlines (the
+// greeting, the login, the entry) run out on the wall clock meanwhile.
+class ClientFollows final : public headless::WallClock {
+ public:
+  ClientFollows(headless::WallClock& run, support::ManualClock& client) : run_(run), client_(client) {}
+
+  std::chrono::nanoseconds now() override { return run_.now(); }
+  void sleep_for(std::chrono::milliseconds span) override {
+    const auto before = run_.now();
+    run_.sleep_for(span);
+    if (const auto moved = run_.now() - before; moved > std::chrono::nanoseconds::zero()) {
+      client_.advance(std::chrono::duration_cast<support::Duration>(moved));
+    }
+  }
+
+ private:
+  headless::WallClock& run_;
+  support::ManualClock& client_;
 };
 
 class HeadlessRoad : public testing::Test {
@@ -142,8 +167,9 @@ class HeadlessRoad : public testing::Test {
   // The whole run, `scene` and `session` set while it lasts.
   std::expected<void, std::string> run(start::StartOptions options, start::HeadlessOptions headless,
                                        headless::WallClock& clock) {
-    auto owned = std::make_unique<session::Session>();
+    auto owned = std::make_unique<session::Session>(client::ClientServices{client_clock, nullptr});
     session = owned.get();
+    ClientFollows follows(clock, *client_clock);
     auto makers = scenes::world::with_world_scene(app::placeholder_scenes());
     makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map) {
       auto s = inner(ctx, map);
@@ -152,7 +178,7 @@ class HeadlessRoad : public testing::Test {
     };
     app::AppServices s{env, std::move(owned), lookups, std::move(makers), std::nullopt};
     auto done = headless::run_headless(data, std::move(options), std::move(headless),
-                                       headless::HeadlessServices{std::move(s), &clock, [](std::string_view) {}});
+                                       headless::HeadlessServices{std::move(s), &follows, [](std::string_view) {}});
     session = nullptr;
     scene = nullptr;
     return done;
@@ -167,6 +193,8 @@ class HeadlessRoad : public testing::Test {
   support::game_data::TempFolder dir;
   paths::Env env;
   std::shared_ptr<ScriptedLookups> lookups = std::make_shared<ScriptedLookups>();
+  // The client's time: TCP to the server, deadlines on game time.
+  std::shared_ptr<support::ManualClock> client_clock = std::make_shared<support::ManualClock>();
   asio::io_context io;
   std::optional<support::GameServer> server;
   bool entering = false;

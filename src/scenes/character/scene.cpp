@@ -138,17 +138,7 @@ void CharacterScene::update(float clock_ms) {
     }
     return std::nullopt;
   };
-  {
-    // The pool knows no models here; its slots still live and move.
-    const model_effects::ModelEffectLookups nobody;
-    float shake = 0;
-    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, terrain ? &*terrain : nullptr, clock_ms, {},
-                                       scene_map, nullptr};
-    model_effects.update(u);
-  }
-  // Trails know only the characters on show; what they ask of the world
-  // (model effects to make) has no world here and is dropped; their
-  // moves of the pool's effects are applied.
+  // Trails know only the characters on show.
   const auto locate = [this](effects::EffectTarget t) -> std::optional<effects::Vec3> {
     if (t.tag != effects::EffectTarget::Entity) return std::nullopt;
     for (const auto& c : choices) {
@@ -156,17 +146,10 @@ void CharacterScene::update(float clock_ms) {
     }
     return std::nullopt;
   };
-  effects::JointContext joint_ctx{.random = random,
-                                  .locate = locate,
-                                  .action_of = action_of,
-                                  .terrain = terrain ? &*terrain : nullptr,
-                                  .time = clock_ms,
-                                  .tick = static_cast<std::int32_t>(tick_count)};
-  effects.update_joints(joint_ctx);
-  for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
-  effects.model_moves.clear();
-  effects.update(random, terrain ? &*terrain : nullptr, action_of, clock_ms,
-                 objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
+  terrain::Terrain* ground = terrain ? &*terrain : nullptr;
+  const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
+  model_effects::tick_show(model_effects, {random, effects, ground, ground, clock_ms,
+                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
 }
 
 // ---- list, results, messages

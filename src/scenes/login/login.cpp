@@ -166,26 +166,14 @@ void LoginScene::tick(float clock_ms) {
   ravens.update(raven_owners, scene_map, nothing, effects, random, clock_ms, tick_count);
   // Every id is the one character on show.
   const auto action_of = [this](std::uint16_t) -> std::optional<std::uint64_t> { return character.action.action; };
-  {
-    const model_effects::ModelEffectLookups nobody;
-    float shake = 0;
-    model_effects::ModelEffectUpdate u{random, effects, nobody, shake, nullptr, clock_ms, {}, scene_map, nullptr};
-    model_effects.update(u);
-  }
   const auto locate = [this](effects::EffectTarget) -> std::optional<effects::Vec3> {
     return effects::Vec3{character.x, character.y, character.z};
   };
-  effects::JointContext joint_ctx{.random = random,
-                                  .locate = locate,
-                                  .action_of = action_of,
-                                  .terrain = terrain ? &*terrain : nullptr,
-                                  .time = clock_ms,
-                                  .tick = static_cast<std::int32_t>(tick_count)};
-  effects.update_joints(joint_ctx);
-  for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
-  effects.model_moves.clear();
-  effects.update(random, ground, action_of, clock_ms,
-                 objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>());
+  // The pool runs without the ground here: its effects keep the heights
+  // they were made with and light no tiles.
+  const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
+  model_effects::tick_show(model_effects, {random, effects, ground, nullptr, clock_ms,
+                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
 
   ++tick_count;
   ++ticks_since_draw;

@@ -1,5 +1,7 @@
 #include <support/manual_clock.hpp>
 
+#include <list>
+#include <mutex>
 #include <system_error>
 
 #include <asio/error.hpp>
@@ -18,29 +20,61 @@ struct ManualClock::Sleeper {
   bool fired = false;
 };
 
-ManualClock::ManualClock(Instant start) : now_(start) {}
+// Shared with every sleep, which may end after the clock has gone.
+struct ManualClock::State {
+  explicit State(Instant start) : now(start) {}
+  mutable std::mutex mutex;
+  Instant now;
+  std::list<std::shared_ptr<Sleeper>> sleepers;
+
+  void wake_due(const std::shared_ptr<State>& self) {
+    std::lock_guard lock(mutex);
+    for (auto& s : sleepers) {
+      if (s->fired || s->at > now) continue;
+      s->fired = true;
+      asio::post(s->executor, [self, s] {
+        std::lock_guard inner(self->mutex);
+        if (s->timer) s->timer->cancel();
+      });
+    }
+  }
+};
+
+ManualClock::ManualClock(Instant start) : state_(std::make_shared<State>(start)) {}
 
 Instant ManualClock::now() const {
-  std::lock_guard lock(mutex_);
-  return now_;
+  std::lock_guard lock(state_->mutex);
+  return state_->now;
 }
 
 asio::awaitable<void> ManualClock::sleep_until(Instant at) {
+  const std::shared_ptr<State> state = state_;
   auto executor = co_await asio::this_coro::executor;
   asio::steady_timer timer(executor, std::chrono::steady_clock::time_point::max());
   auto sleeper = std::make_shared<Sleeper>(Sleeper{at, &timer, executor, false});
   {
-    std::lock_guard lock(mutex_);
-    if (at <= now_) co_return;
-    sleepers_.push_back(sleeper);
+    std::lock_guard lock(state->mutex);
+    if (at <= state->now) co_return;
+    state->sleepers.push_back(sleeper);
   }
-  std::error_code ec;
-  co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  // A runtime torn down mid-sleep destroys this frame without resuming it:
+  // the sleeper leaves the list then too, or it would keep an executor of
+  // the gone io_context (and a pointer to this frame's timer).
+  struct Leave {
+    State& state;
+    const std::shared_ptr<Sleeper>& sleeper;
+    ~Leave() {
+      std::lock_guard lock(state.mutex);
+      state.sleepers.remove(sleeper);
+      sleeper->timer = nullptr;
+    }
+  };
   bool fired = false;
   {
-    std::lock_guard lock(mutex_);
-    sleepers_.remove(sleeper);
-    sleeper->timer = nullptr;
+    const Leave leave{*state, sleeper};
+    std::error_code ec;
+    co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    std::lock_guard lock(state->mutex);
     fired = sleeper->fired;
   }
   if (!fired) throw std::system_error(asio::error::operation_aborted);
@@ -48,35 +82,23 @@ asio::awaitable<void> ManualClock::sleep_until(Instant at) {
 
 void ManualClock::advance(Duration d) {
   {
-    std::lock_guard lock(mutex_);
-    now_ += d;
+    std::lock_guard lock(state_->mutex);
+    state_->now += d;
   }
-  wake_due();
-}
-
-void ManualClock::wake_due() {
-  std::lock_guard lock(mutex_);
-  for (auto& s : sleepers_) {
-    if (s->fired || s->at > now_) continue;
-    s->fired = true;
-    asio::post(s->executor, [this, s] {
-      std::lock_guard inner(mutex_);
-      if (s->timer) s->timer->cancel();
-    });
-  }
+  state_->wake_due(state_);
 }
 
 std::optional<Instant> ManualClock::next_wake() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(state_->mutex);
   std::optional<Instant> earliest;
-  for (const auto& s : sleepers_)
+  for (const auto& s : state_->sleepers)
     if (!s->fired && (!earliest || s->at < *earliest)) earliest = s->at;
   return earliest;
 }
 
 std::size_t ManualClock::sleepers() const {
-  std::lock_guard lock(mutex_);
-  return sleepers_.size();
+  std::lock_guard lock(state_->mutex);
+  return state_->sleepers.size();
 }
 
 }  // namespace support

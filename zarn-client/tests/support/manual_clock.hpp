@@ -2,11 +2,11 @@
 
 // A clock that moves only when a test says so: advance() lets any span pass
 // at once and wakes every sleeper whose time has come (the wake-up is
-// posted to the sleeper's executor; run the io_context afterwards).
+// posted to the sleeper's executor; run the io_context afterwards). A sleep
+// whose runtime is torn down before it wakes leaves the clock as well, so
+// the clock may outlive the runtime, and the runtime the clock.
 
-#include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include <zarn_client/client/clock.hpp>
@@ -31,10 +31,8 @@ class ManualClock final : public zarn_client::client::Clock {
 
  private:
   struct Sleeper;
-  void wake_due();
-  mutable std::mutex mutex_;
-  Instant now_;
-  std::list<std::shared_ptr<Sleeper>> sleepers_;
+  struct State;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace support
