@@ -31,31 +31,22 @@ namespace {
 
 constexpr gfx::Mat4 view{0.8f, 0, 0.6f, 0, 0, 1, 0, 0, -0.6f, 0, 0.8f, 0, 0, 0, 0, 1};
 
-// FNV-1a over the draw list, positions and colours rounded to 1/1000.
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;
-  void add(std::int64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= static_cast<std::uint64_t>(v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
+// The draw list into the digest: positions, texture places and colours,
+// then each batch's state, texture and length.
+void add_list(test::RecordDigest& digest, const gfx::DrawList& list) {
+  for (const auto& v : list.vertices) {
+    digest.add(v.pos);
+    digest.add(v.uv);
+    digest.add(v.color);
+  }
+  for (const auto& c : list.commands) {
+    if (const auto* b = std::get_if<gfx::Batch>(&c)) {
+      digest.add(static_cast<std::int64_t>(b->state.pack()));
+      digest.add(static_cast<std::int64_t>(b->texture));
+      digest.add(static_cast<std::int64_t>(b->end - b->first));
     }
   }
-  void add(float v) { add(static_cast<std::int64_t>(std::llround(static_cast<double>(v) * 1000))); }
-  void add(const gfx::DrawList& list) {
-    for (const auto& v : list.vertices) {
-      for (float c : v.pos) add(c);
-      for (float c : v.uv) add(c);
-      for (float c : v.color) add(c);
-    }
-    for (const auto& c : list.commands) {
-      if (const auto* b = std::get_if<gfx::Batch>(&c)) {
-        add(static_cast<std::int64_t>(b->state.pack()));
-        add(static_cast<std::int64_t>(b->texture));
-        add(static_cast<std::int64_t>(b->end - b->first));
-      }
-    }
-  }
-};
+}
 
 std::string run_scene() {
   test::MemoryTextureLoader loader;
@@ -87,7 +78,7 @@ std::string run_scene() {
     out += fmt::format("{} slot {} kind {} sub {} life {} at {:.3f} {:.3f} {:.3f}\n", tick, *slot, s.kind, s.sub_kind,
                        s.life, s.position[0], s.position[1], s.position[2]);
   };
-  Digest digest;
+  test::RecordDigest digest;
   for (int tick = 1; tick <= 50; ++tick) {
     const float now = static_cast<float>(tick) * 40;
     // Never in view: the cloud runs out its 30 ticks and hands the object
@@ -117,7 +108,7 @@ std::string run_scene() {
     gfx::DrawList list;
     fx.draw_sprite_requests(list, view);
     fx.draw(list, view, now, 0);
-    digest.add(list);
+    add_list(digest, list);
   }
   out += fmt::format("random {} draws {}\n", random.state, random.draws);
   out += fmt::format("digest {:016x}\n", digest.h);
@@ -185,7 +176,7 @@ std::string run_trail_scene() {
                         {2066, 2, me, 10},      {2066, 8, me, 10},    {2066, 9, me, 10},     {2069, 0, {}, 10},
                         {2085, 0, {}, 20},      {2085, 1, {}, 20},    {2085, 4, {}, 20},     {2292, 0, {}, 20}};
   std::string out;
-  Digest digest;
+  test::RecordDigest digest;
   for (int tick = 1; tick <= 60; ++tick) {
     const float now = static_cast<float>(tick) * 40;
     const float turn = static_cast<float>(tick) * 0.1f;
@@ -228,32 +219,17 @@ std::string run_trail_scene() {
     fx.draw_joints(list, now);
     fx.draw_blurs(list);
     fx.draw_sprite_requests(list, view);
-    digest.add(list);
+    add_list(digest, list);
   }
   out += fmt::format("random {} draws {}\n", random.state, random.draws);
   out += fmt::format("digest {:016x}\n", digest.h);
   return out;
 }
 
-void expect_record(const std::string& actual, const char* name) {
-  const std::filesystem::path record = std::filesystem::path(ZARN_GOLDEN_DIR) / name;
-  const char* rewrite = std::getenv("ZARN_UPDATE_GOLDENS");
-  if (rewrite && std::string(rewrite) == "1") {
-    std::ofstream(record) << actual;
-    std::cout << "record written: " << record.string() << "\n";
-    return;
-  }
-  std::ifstream in(record);
-  ASSERT_TRUE(in) << "no record " << record.string() << " (run with ZARN_UPDATE_GOLDENS=1)";
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(actual, expected.str());
-}
-
 TEST(EffectsScene, TrailsMatchTheirRecord) {
   const std::string actual = run_trail_scene();
   EXPECT_EQ(actual, run_trail_scene()) << "the same seed makes the same scene";
-  expect_record(actual, "effects_trails_scene.txt");
+  zarn_3d::test::expect_matches_record(actual, std::filesystem::path(ZARN_GOLDEN_DIR) / "effects_trails_scene.txt");
 }
 
 TEST(EffectsScene, MatchesItsRecord) {

@@ -23,14 +23,6 @@ namespace {
 
 constexpr std::uint32_t width = 160, height = 120;
 
-camera::ViewVolume volume_of(const camera::Camera& cam) {
-  const float aspect = float(width) / float(height);
-  camera::ViewVolume v = cam.ground_polygon(aspect, 0, 400, 300);
-  v.box_test = true;
-  v.view_projection = cam.view_projection(aspect);
-  return v;
-}
-
 // The pool's models and textures from the memory source: only the files
 // the source holds load, the rest are left out quietly.
 class SourceLoader final : public EffectModelLoader {
@@ -62,7 +54,7 @@ class ModelEffectsRender : public test::HeadlessGl {
     gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);
     list.clear_color = {0.1f, 0.1f, 0.15f, 1};
     list.push_view({0, 0, 640, 480}, cam.view_projection(float(width) / float(height)));
-    const camera::ViewVolume view = volume_of(cam);
+    const camera::ViewVolume view = test::picture_volume(cam, width, height);
     if (ground) {
       terrain::draw(*ground, list, view, 0);
       pool.draw_decals(list, *ground, view, fx, 300);

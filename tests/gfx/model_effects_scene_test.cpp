@@ -41,20 +41,7 @@ class BoxLoader final : public EffectModelLoader {
   std::optional<TextureId> load_texture(std::string_view, std::uint8_t, std::uint8_t) override { return 41; }
 };
 
-// FNV-1a over numbers rounded to 1/1000.
-struct Digest {
-  std::uint64_t h = 1469598103934665603ull;
-  void add(std::int64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= static_cast<std::uint64_t>(v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void add(float v) { add(static_cast<std::int64_t>(std::llround(static_cast<double>(v) * 1000))); }
-  void add(const Vec3& v) {
-    for (float c : v) add(c);
-  }
-};
+using Digest = test::RecordDigest;
 
 struct DigestPass final : EffectModelPass {
   Digest& digest;

@@ -108,6 +108,16 @@ inline camera::ViewVolume square_volume(float x0, float y0, float x1, float y1) 
   return v;
 }
 
+// What `cam` sees of the ground in a picture of width x height, with the
+// box test on, as the world scene builds it.
+inline camera::ViewVolume picture_volume(const camera::Camera& cam, std::uint32_t width, std::uint32_t height) {
+  const float aspect = float(width) / float(height);
+  camera::ViewVolume v = cam.ground_polygon(aspect, 0, 400, 300);
+  v.box_test = true;
+  v.view_projection = cam.view_projection(aspect);
+  return v;
+}
+
 // The world scene's camera (angles -48.5, 0, -45; 35 degrees) looking at
 // `target` from `distance` away.
 inline camera::Camera world_camera_at(const camera::Vec3& target, float distance, float view_distance = 2000) {

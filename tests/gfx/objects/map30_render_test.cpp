@@ -61,10 +61,7 @@ TEST_F(Map30Render, TheFlagTakesTheCrystalsChromeToOneMeshAndThePillarsShadowAwa
   for (MapObject& o : world.objects) o.light = {0.9f, 0.9f, 0.9f};
 
   const camera::Camera cam = test::world_camera_at({12800, 12800, 0}, 900);
-  const float aspect = float(width) / float(height);
-  camera::ViewVolume view = cam.ground_polygon(aspect, 0, 400, 300);
-  view.box_test = true;
-  view.view_projection = cam.view_projection(aspect);
+  const camera::ViewVolume view = test::picture_volume(cam, width, height);
 
   auto picture = [&] {
     gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);

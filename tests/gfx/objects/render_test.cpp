@@ -49,10 +49,7 @@ TEST_F(TownRender, Map0WithItsTownASwordAndACoinPile) {
   items.update(&*terrain, effects, random);
 
   const camera::Camera cam = test::world_camera_at({12850, 12850, 0}, 1300);
-  const float aspect = float(width) / float(height);
-  camera::ViewVolume view = cam.ground_polygon(aspect, 0, 400, 300);
-  view.box_test = true;
-  view.view_projection = cam.view_projection(aspect);
+  const camera::ViewVolume view = test::picture_volume(cam, width, height);
 
   gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);
   list.push_view({0, 0, 640, 480}, view.view_projection);

@@ -13,20 +13,12 @@ namespace {
 
 constexpr std::uint32_t width = 200, height = 150;
 
-camera::ViewVolume volume_of(const camera::Camera& cam) {
-  const float aspect = float(width) / float(height);
-  camera::ViewVolume v = cam.ground_polygon(aspect, 0, 400, 300);
-  v.box_test = true;
-  v.view_projection = cam.view_projection(aspect);
-  return v;
-}
-
 class TerrainRender : public test::HeadlessGl {
  protected:
   test::Picture render(const Terrain& t, const camera::Camera& cam, float time) {
     gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);
     list.push_view({0, 0, 640, 480}, cam.view_projection(float(width) / float(height)));
-    draw(t, list, volume_of(cam), time);
+    draw(t, list, test::picture_volume(cam, width, height), time);
     return test::Picture{list.viewport_width, list.viewport_height, gl->render_offscreen(list)};
   }
 
