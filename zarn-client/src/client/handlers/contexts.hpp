@@ -11,6 +11,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -279,50 +280,51 @@ struct ViewContext {
   const Clock& clock;
 };
 
+// Makes each kind of context from the session's parts, chosen by the tag.
 struct Contexts {
-  static LoginContext login(ClientSession& s) {
+  static LoginContext make(ClientSession& s, std::type_identity<LoginContext>) {
     auto& sh = s.shared_;
     return {s.phase_,     PhaseSetter(s),  HeroIdSetter(s), sh.config,   *sh.keys,       sh.picked_character,
             s.rng_,       sh.enter_timeouts, sh.entered_at, sh.last_seen, sh.relocations, *sh.terrain,
             Publisher(s), sh.events,       *sh.clock,       Outbox(s)};
   }
-  static WalkContext walk(ClientSession& s) {
+  static WalkContext make(ClientSession& s, std::type_identity<WalkContext>) {
     auto& sh = s.shared_;
     return {s.world(), *sh.terrain, *sh.hold,   sh.config, s.rng_, sh.last_seen, sh.walk_packets, Publisher(s),
             *sh.clock, Outbox(s)};
   }
-  static CombatContext combat(ClientSession& s) {
+  static CombatContext make(ClientSession& s, std::type_identity<CombatContext>) {
     auto& sh = s.shared_;
     return {s.phase_, s.oid_, sh.config, sh.swings, Publisher(s), sh.events, *sh.clock, Outbox(s)};
   }
-  static ViewContext view(ClientSession& s) {
+  static ViewContext make(ClientSession& s, std::type_identity<ViewContext>) {
     auto& sh = s.shared_;
     return {s.world(),    s.oid_,    sh.config.monsters.get(), sh.config.item_attrs.get(), Publisher(s),
             sh.events, *sh.clock};
   }
-  static RelocateContext relocations(ClientSession& s) {
+  static RelocateContext make(ClientSession& s, std::type_identity<RelocateContext>) {
     return {s.world(), s.shared_.last_seen, s.shared_.relocations, *s.shared_.terrain, Publisher(s), s.shared_.events};
   }
-  static CharacterContext characters(ClientSession& s) {
+  static CharacterContext make(ClientSession& s, std::type_identity<CharacterContext>) {
     return {s.phase_, PhaseSetter(s), s.shared_.picked_character, s.shared_.chat_lines, s.shared_.config, Outbox(s)};
   }
-  static BuildChannelContext build_channel(ClientSession& s) {
+  static BuildChannelContext make(ClientSession& s, std::type_identity<BuildChannelContext>) {
     return {s.phase_, s.build_waiters_, *s.shared_.clock, Outbox(s)};
   }
-  static GateContext gates(ClientSession& s) { return {s.world(), *s.shared_.terrain, *s.shared_.clock, Outbox(s)}; }
-  static LetterContext letters(ClientSession& s) {
+  static GateContext make(ClientSession& s, std::type_identity<GateContext>) { return {s.world(), *s.shared_.terrain, *s.shared_.clock, Outbox(s)}; }
+  static LetterContext make(ClientSession& s, std::type_identity<LetterContext>) {
     return {s.world(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
   }
-  static ItemContext items(ClientSession& s) {
+  static ItemContext make(ClientSession& s, std::type_identity<ItemContext>) {
     return {s.world(), Publisher(s), s.shared_.events, s.shared_.config, *s.shared_.clock, Outbox(s)};
   }
-  static SocialContext social(ClientSession& s) {
+  static SocialContext make(ClientSession& s, std::type_identity<SocialContext>) {
     return {s.world(), s.oid(), Publisher(s), s.shared_.events, s.shared_.terrain, *s.shared_.clock, Outbox(s)};
   }
-  static HeroContext hero(ClientSession& s) {
+  static HeroContext make(ClientSession& s, std::type_identity<HeroContext>) {
     return {s.world(), s.oid(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
   }
-  static NoticeContext notices(ClientSession& s) {
+  static NoticeContext make(ClientSession& s, std::type_identity<NoticeContext>) {
     return {s.phase_, s.world(), s.shared_.config, s.shared_.events, *s.shared_.ping, *s.shared_.clock, s.ping_tick()};
   }
 };

@@ -18,85 +18,62 @@ concept executes_in = requires(Ctx& ctx, T& t) { execute(ctx, t, Handler{}); };
 template <class Ctx, class T>
 concept handles_in = requires(Ctx& ctx, T& t) { handle(ctx, t, Handler{}); };
 
+// Every kind of context, in the order the dispatcher tries them: a family
+// with a new kind adds it here and its maker to Contexts.
+template <class... Ctx>
+struct ContextKinds {};
+using AllContexts = ContextKinds<LoginContext, CharacterContext, BuildChannelContext, WalkContext, CombatContext,
+                                 ViewContext, RelocateContext, GateContext, NoticeContext, LetterContext, ItemContext,
+                                 SocialContext, HeroContext>;
+
+// The first kind of context whose family takes T, or void when none does.
+template <template <class> class Takes, class Kinds>
+struct first_taking {
+  using type = void;
+};
+template <template <class> class Takes, class C, class... Rest>
+struct first_taking<Takes, ContextKinds<C, Rest...>> {
+  using type = std::conditional_t<Takes<C>::value, C, typename first_taking<Takes, ContextKinds<Rest...>>::type>;
+};
+
+template <class T>
+struct Executes {
+  template <class Ctx>
+  using takes = std::bool_constant<executes_in<Ctx, T>>;
+};
+template <class T>
+struct Handles {
+  template <class Ctx>
+  using takes = std::bool_constant<handles_in<Ctx, T>>;
+};
+
 // Runs the family's overload for T in the context it takes, made afresh
 // from the session. A command no family takes is answered with its
 // family's not-connected error, so no waiter is left hanging; a message no
 // family takes is dropped.
 template <class T>
 asio::awaitable<Step> run_one_command(ClientSession& session, T& command) {
-  if constexpr (executes_in<LoginContext, T>) {
-    auto ctx = Contexts::login(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<CharacterContext, T>) {
-    auto ctx = Contexts::characters(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<BuildChannelContext, T>) {
-    auto ctx = Contexts::build_channel(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<WalkContext, T>) {
-    auto ctx = Contexts::walk(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<CombatContext, T>) {
-    auto ctx = Contexts::combat(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<GateContext, T>) {
-    auto ctx = Contexts::gates(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<LetterContext, T>) {
-    auto ctx = Contexts::letters(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<ItemContext, T>) {
-    auto ctx = Contexts::items(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<SocialContext, T>) {
-    auto ctx = Contexts::social(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else if constexpr (executes_in<HeroContext, T>) {
-    auto ctx = Contexts::hero(session);
-    co_return co_await execute(ctx, command, Handler{});
-  } else {
+  using Ctx = typename first_taking<Executes<T>::template takes, AllContexts>::type;
+  if constexpr (std::is_void_v<Ctx>) {
     static_assert(!executes_in<ClientSession, T>, "a family overload takes a context, never the session");
     ClientCommand whole(std::move(command));
     answer_not_connected(whole);
     co_return std::nullopt;
+  } else {
+    auto ctx = Contexts::make(session, std::type_identity<Ctx>{});
+    co_return co_await execute(ctx, command, Handler{});
   }
 }
 
 template <class T>
 asio::awaitable<Step> run_one_message(ClientSession& session, T& message) {
-  if constexpr (handles_in<LoginContext, T>) {
-    auto ctx = Contexts::login(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<ViewContext, T>) {
-    auto ctx = Contexts::view(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<CombatContext, T>) {
-    auto ctx = Contexts::combat(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<RelocateContext, T>) {
-    auto ctx = Contexts::relocations(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<BuildChannelContext, T>) {
-    auto ctx = Contexts::build_channel(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<NoticeContext, T>) {
-    auto ctx = Contexts::notices(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<LetterContext, T>) {
-    auto ctx = Contexts::letters(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<ItemContext, T>) {
-    auto ctx = Contexts::items(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<SocialContext, T>) {
-    auto ctx = Contexts::social(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else if constexpr (handles_in<HeroContext, T>) {
-    auto ctx = Contexts::hero(session);
-    co_return co_await handle(ctx, message, Handler{});
-  } else {
+  using Ctx = typename first_taking<Handles<T>::template takes, AllContexts>::type;
+  if constexpr (std::is_void_v<Ctx>) {
     static_assert(!handles_in<ClientSession, T>, "a family overload takes a context, never the session");
     co_return std::nullopt;
+  } else {
+    auto ctx = Contexts::make(session, std::type_identity<Ctx>{});
+    co_return co_await handle(ctx, message, Handler{});
   }
 }
 
@@ -114,10 +91,10 @@ asio::awaitable<Step> run_message(ClientSession& session, proto::msg::ServerMess
 
 asio::awaitable<Step> run_world_timer(ClientSession& session, WorldTimer timer) {
   if (timer == WorldTimer::Walk) {
-    auto ctx = Contexts::walk(session);
+    auto ctx = Contexts::make(session, std::type_identity<WalkContext>{});
     co_return co_await next_leg(ctx);
   }
-  auto ctx = Contexts::combat(session);
+  auto ctx = Contexts::make(session, std::type_identity<CombatContext>{});
   co_return co_await run_swing(ctx);
 }
 

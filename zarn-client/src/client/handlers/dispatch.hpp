@@ -14,8 +14,8 @@
 // session. A command without an overload is answered with its family's
 // not-connected error (no waiter is left hanging), a message without one is
 // dropped. No central table needs editing when a family grows; a family
-// with a new kind of context adds its maker to Contexts and its line to the
-// dispatcher.
+// with a new kind of context adds its maker to Contexts and the kind to the
+// dispatcher's list.
 
 #include <cstdint>
 
