@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include <CLI/CLI.hpp>
@@ -57,6 +58,20 @@ class Definition {
     return std::nullopt;
   }
 
+  // CLI11 takes "-6,0@1" after --stroll as its value; on this command line a
+  // value that begins with '-' stands only after '=' (--stroll=-6,0@1), so
+  // an option followed by such an argument has no value.
+  std::optional<std::string> value_taken_from_an_option(const std::vector<std::string>& arguments) const {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+      const auto& next = arguments[i + 1];
+      if (takes_value_.contains(arguments[i]) && next.starts_with('-')) {
+        return fmt::format("{}: needs a value; a value that begins with '-' is written {}={}", arguments[i],
+                           arguments[i], next);
+      }
+    }
+    return std::nullopt;
+  }
+
  private:
   enum class Show { Player, Hidden };
   enum class Text { Unicode, Path };
@@ -64,6 +79,11 @@ class Definition {
   CLI::Option* option(const std::string& names, const std::string& value_name, const std::string& help, Show show,
                       bool repeatable, Text text, Parse parse) {
     auto name = long_name(names);
+    for (std::size_t start = 0; start <= names.size();) {
+      const auto comma = std::min(names.find(',', start), names.size());
+      takes_value_.insert(names.substr(start, comma - start));
+      start = comma + 1;
+    }
     auto check = [name, text, parse](const std::string& v) {
       if (text == Text::Unicode && !valid_utf8(v)) {
         throw CLI::ValidationError(name, "the value is not valid UTF-8 text");
@@ -314,6 +334,7 @@ class Definition {
   CLI::App app_;
   Args& out_;
   std::vector<std::pair<std::string, CLI::Option*>> flags_;
+  std::set<std::string> takes_value_;  // every name of every option that takes a value
 };
 
 std::string usage_error(std::string_view what) {
@@ -353,6 +374,9 @@ std::expected<Args, CommandLineExit> read_args(const std::vector<std::string>& a
   Args out;
   Definition def(out);
   auto args = split_empty_values(arguments);
+  if (auto problem = def.value_taken_from_an_option(args)) {
+    return std::unexpected(CommandLineExit{2, usage_error(*problem)});
+  }
   // CLI11 takes its vector last argument first.
   std::reverse(args.begin(), args.end());
   try {

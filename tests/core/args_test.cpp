@@ -116,6 +116,10 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
       {{"--press", "f1@1"}, "`f1@1`: expected letter@seconds"},
       {{"--scale", "nan"}, "`nan`: expected a finite decimal number"},
       {{"--server", std::string("\xff\xfe")}, "not valid UTF-8"},
+      // A value that begins with '-' stands only after '='.
+      {{"--stroll", "-6,0@1"}, "--stroll: needs a value; a value that begins with '-' is written --stroll=-6,0@1"},
+      {{"-s", "-u"}, "-s: needs a value"},
+      {{"--offline", "0,135,125", "--spawn", "-3@1,1"}, "--spawn: needs a value"},
   };
   for (const auto& c : cases) {
     auto a = read(c.argv);

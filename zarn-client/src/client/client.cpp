@@ -25,14 +25,20 @@ std::expected<Client, ClientError> Client::start(asio::any_io_executor executor,
 
   auto terrain = std::make_shared<SharedTerrain>(config.terrain_files ? TerrainSource::builtin(config.terrain_files)
                                                                        : TerrainSource::maps_folder(config.data_dir));
+  // The one place the tables come from: what the configuration hands in,
+  // else the data folder's files, read once here. Every session of this
+  // client reads these two.
   auto monster_table = config.monsters;
   if (!monster_table) monster_table = std::make_shared<const monsters::MonsterTable>(monsters::load(config.data_dir));
-  runner::RunnerParts parts{std::move(config), services.clock, services.connector, view, events, hold, ping,
-                            terrain, monster_table};
+  auto item_table = config.item_attrs;
+  if (!item_table) item_table = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(config.data_dir));
+  runner::RunnerParts parts{std::move(config), services.clock, services.connector, view,         events, hold,
+                            ping,              terrain,         monster_table,      item_table};
   asio::co_spawn(strand, runner::run(std::move(parts), std::move(rx)), asio::detached);
 
   return Client(std::make_shared<Inner>(Inner{std::move(tx), std::move(view), std::move(events), std::move(hold),
-                                              std::move(ping), std::move(terrain), std::move(monster_table)}));
+                                              std::move(ping), std::move(terrain), std::move(monster_table),
+                                              std::move(item_table)}));
 }
 
 WorldView Client::world_view() const { return inner_->view->get(); }

@@ -133,9 +133,6 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
   auto& runner_log = log::get(runner_target);
   runner_log.info("client starting: server {} user {} step {}ms", parts.config.server, parts.config.username,
                   parts.config.step_ms);
-  auto item_attrs = parts.config.item_attrs;
-  if (!item_attrs)
-    item_attrs = std::make_shared<const items::ItemAttrTable>(items::load_item_attrs(parts.config.data_dir));
   ClientShared shared(std::move(parts.config), parts.clock, parts.view, parts.events);
   // A runner torn down with its runtime before it has stopped still lets go
   // of every task waiting on the view or for an event. Such a task keeps the
@@ -149,7 +146,7 @@ asio::awaitable<void> run(RunnerParts parts, CommandReceiver commands) {
       events.drop_waiters();
     }
   } release_waiters{*shared.view, shared.events};
-  shared.item_attrs = std::move(item_attrs);
+  if (parts.item_attrs) shared.item_attrs = parts.item_attrs;
   if (parts.hold) shared.hold = parts.hold;
   if (parts.ping) shared.ping = parts.ping;
   if (parts.terrain) shared.terrain = parts.terrain;

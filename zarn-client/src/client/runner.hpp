@@ -46,7 +46,10 @@ struct RunnerParts {
   std::shared_ptr<HoldLock> hold;
   std::shared_ptr<PingRecord> ping;
   std::shared_ptr<SharedTerrain> terrain;
+  // The tables Client::start settled on; none: the configuration's, else
+  // empty (a runner started without Client::start reads no files).
   std::shared_ptr<const monsters::MonsterTable> monsters;
+  std::shared_ptr<const items::ItemAttrTable> item_attrs;
 };
 
 // Runs until the client stops; spawn it on a strand (the frame reader and

@@ -1,5 +1,6 @@
 #include <zarn_client/client/client.hpp>
 
+#include <algorithm>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,41 @@ TEST(Runner, DroppingEveryHandleWhileWaitingStopsTheClient) {
   EXPECT_TRUE(capture.contains(log::Level::info, runner_log, "client stopped after 0h00m00s"));
   rig.advance(120s);
   EXPECT_EQ(rig.connector->attempts(), 1u);
+}
+
+TEST(Runner, ARefusedPasswordGivesUpForGoodWithItsReason) {
+  log::Capture capture("info");
+  Rig rig;
+  rig.start();
+  ASSERT_EQ(rig.connector->connections(), 1u);
+  rig.drain();
+  auto& server = rig.connector->server(0);
+  server.send_message(proto::msg::Greeting{0x42});
+  rig.settle();
+  server.send_message(proto::msg::LoginResult{0});
+  rig.settle();
+
+  const EndInfo why{"wrong password", EndReason::WrongPassword};
+  EXPECT_EQ(rig.client->status(), ConnectionStatus::stopped(why));
+  EXPECT_EQ(rig.drain(), std::vector<ClientEvent>{ClientEvent(event::Stopped{why})});
+  // The error line, then the stop line.
+  std::vector<std::pair<log::Level, std::string>> lines;
+  for (const auto& r : capture.records())
+    if (r.target == runner_log) lines.emplace_back(r.level, r.message);
+  const auto at = [&](log::Level level, std::string_view text) {
+    return std::ranges::find(lines, std::pair{level, std::string(text)}) - lines.begin();
+  };
+  const auto given_up = at(log::Level::err, "giving up: wrong password");
+  const auto stopped = at(log::Level::info, "client stopped after 0h00m00s");
+  ASSERT_LT(given_up, std::ssize(lines));
+  ASSERT_LT(stopped, std::ssize(lines));
+  EXPECT_LT(given_up, stopped);
+  // Nothing reconnects, and commands fail at once.
+  rig.advance(120s);
+  EXPECT_EQ(rig.connector->attempts(), 1u);
+  auto pick = run_request(rig.io, rig.client->request(command::PickUp{}));
+  ASSERT_TRUE(pick);
+  EXPECT_EQ(*pick, command::PickUp::Reply(std::unexpected(PickUpError::Stopped)));
 }
 
 TEST(Runner, AQuitWhileWaitingStopsAtOnce) {

@@ -270,7 +270,7 @@ TEST_F(NpcWindows, BuyingFromTheShopPutsTheItemIntoTheInventory) {
   EXPECT_EQ(sent_body(frames[0], 3), msg::buy_item(3));
   h.server.send_c1(body::buy_result(20, wire(14, 1, 0, 3)));
   h.settle();
-  EXPECT_EQ(rx.try_receive(), command::Buy::Reply({}));
+  EXPECT_EQ(rx.try_receive(), command::Buy::Reply(SlotItem{20, item(14, 1, 0, 3)}));
   EXPECT_EQ(h.view->get().inventory.at(20), item(14, 1, 0, 3));
 }
 

@@ -7,10 +7,15 @@
 #include <asio/co_spawn.hpp>
 #include <asio/io_context.hpp>
 
+#include <fstream>
+
+#include <zarn_client/items.hpp>
 #include <zarn_client/log.hpp>
+#include <zarn_client/monsters.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
+#include <support/game_data_writers.hpp>
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
 #include <support/run.hpp>
@@ -135,6 +140,91 @@ TEST(LoginTcp, AScriptedServerTakesTheClientIntoTheWorldAndTheQuitEndsIt) {
   ASSERT_TRUE(*last);
   EXPECT_EQ((*last)->status.kind, ConnectionStatus::Kind::Stopped);
   EXPECT_TRUE(support::run_until(io, [&] { return server.client_closed(0); }));
+}
+
+
+// The tables a running client reads, through the real start: what the
+// configuration hands in, else its data folder's files.
+TEST(TablesTcp, AMonsterAndADropInViewAreNamedFromTheTablesTheClientTook) {
+  namespace data = support::game_data;
+  struct Case {
+    const char* name;
+    bool configured;  // the configuration carries tables (the folder's files say otherwise)
+    std::string monster_line, drop_line;
+  };
+  const std::vector<Case> cases{
+      {"the data folder's, with no table configured", false, "monster 公牛 lv6 (256) in view at (131,125)",
+       "短剑 (0-01) on the ground at (132,125)"},
+      {"the configuration's over the folder's", true, "monster 蜘蛛 lv9 (256) in view at (131,125)",
+       "长剑 (0-01) on the ground at (132,125)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log::Capture capture("info");
+    data::TempFolder folder;
+    std::ofstream(folder.path() / "Monster.txt") << data::monster_row("3", "公牛", "6") << "\n";
+    std::ofstream(folder.path() / "ItemAttrs.txt") << data::item_attr_row("0-01", 1, 3, "短剑") << "\n";
+    asio::io_context io;
+    support::GameServer server(io);
+    server.on_accept([&](std::size_t conn) { server.send_message(conn, proto::msg::Greeting{0x0042}); });
+    auto clock = std::make_shared<support::ManualClock>();
+    auto config = support::test_config();
+    config.server = server.address();
+    config.character = "alice";
+    config.data_dir = folder.path();
+    config.monsters = c.configured ? std::make_shared<const monsters::MonsterTable>(
+                                         monsters::parse(data::monster_row("3", "蜘蛛", "9")))
+                                   : nullptr;
+    config.item_attrs = c.configured ? std::make_shared<const items::ItemAttrTable>(
+                                           items::parse_item_attrs(data::item_attr_row("0-01", 1, 4, "长剑")))
+                                     : nullptr;
+    const auto handed_monsters = config.monsters;
+    const auto handed_items = config.item_attrs;
+    auto started = Client::start(io.get_executor(), config, {clock, nullptr});
+    ASSERT_TRUE(started);
+    std::optional<Client> client(std::move(*started));
+    if (c.configured) {
+      EXPECT_EQ(client->monsters(), handed_monsters);
+      EXPECT_EQ(client->item_attrs(), handed_items);
+    }
+    ASSERT_TRUE(client->monsters() && client->item_attrs());
+    EXPECT_EQ(client->monsters()->len(), 1u);
+    auto received = [&](std::size_t n) {
+      return support::run_until(io, [&] { return server.connections() == 1 && server.received(0).size() >= n; });
+    };
+    ASSERT_TRUE(received(1));
+    server.send_message(0, proto::msg::LoginResult{1});
+    ASSERT_TRUE(received(2));
+    server.send(0, server.codec().c1(character_list({{"alice", 33, 0x40}})));
+    ASSERT_TRUE(received(3));
+    server.send(0, server.codec().c3(world_entered(0, 130, 125, 3, true)));
+    ASSERT_TRUE(support::run_until(io, [&] { return client->status().kind == ConnectionStatus::Kind::InWorld; }));
+
+    server.send_message(0, proto::msg::MonstersInView{{{0x0100, 3, 131, 125}}});
+    proto::msg::GroundEntry drop;
+    drop.id = 7;
+    drop.x = 132;
+    drop.y = 125;
+    drop.item = ItemData::from_wire({1, 0, 1, 0, 0, 0x00, 0});
+    server.send_message(0, proto::msg::GroundItemsInView{{drop}});
+    ASSERT_TRUE(support::run_until(io, [&] {
+      const auto v = client->world_view();
+      return v.monsters.size() == 1 && v.ground.size() == 1;
+    }));
+    EXPECT_TRUE(capture.contains(log::Level::info, "zarn_client::client::view", c.monster_line));
+    EXPECT_TRUE(capture.contains(log::Level::info, "zarn_client::client::view", c.drop_line));
+    const auto monster = client->world_view().monsters.at(0);
+    EXPECT_EQ(monster.name, c.configured ? "蜘蛛" : "公牛");
+    EXPECT_EQ(monster.level, std::optional<std::uint16_t>(c.configured ? 9 : 6));
+
+    // Every handle gone: the quit goes out, the server closes, the client stops.
+    auto cell = client->view_cell();
+    const auto sent = server.received(0).size();
+    client.reset();
+    ASSERT_TRUE(received(sent + 1));
+    server.close(0);
+    ASSERT_TRUE(support::run_until(io, [&] { return cell->get().status.kind == ConnectionStatus::Kind::Stopped; }));
+  }
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ std::vector<Case> action_cases() {
       {"skill keys", K::C1, bytes({0xF3, 0x30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
        SkillKeys{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}},
       {"area cast for us", K::C3, bytes({0x00, 0x1E, 9, 0x00, 0x07, 50, 60, 2}), AreaCastForUs{9, 7, 50, 60, 2}},
+      {"area cast for us keeps its aim byte whole", K::C3, bytes({0x00, 0x1E, 9, 0x00, 0x07, 50, 60, 211}),
+       AreaCastForUs{9, 7, 50, 60, 211}},
       {"skill used with the flag", K::C3, bytes({0x00, 0x19, 9, 0x00, 0x07, 0x80, 0x08}),
        SkillUsed{9, 7, 8, true}},
       {"object event", K::C1, bytes({0xBA, 0x00, 0x07, 0x02, 0x01}), ObjectEventBA{7, 0x0102}},

@@ -154,7 +154,7 @@ void fill(RavenStance& m, Rng& r) {
   if (m.stance == RavenStance::Stance::Target) m.target = r.u16();
 }
 void fill(SkillList& m, Rng& r) { m.skills = r.list([&] { return r.u8(); }, 30); }
-void fill(AreaCastForUs& m, Rng& r) { m = {r.u8(), r.u16(), r.u8(), r.u8(), r.u8_below(8)}; }
+void fill(AreaCastForUs& m, Rng& r) { m = {r.u8(), r.u16(), r.u8(), r.u8(), r.u8()}; }
 void fill(SkillUsed& m, Rng& r) { m = {r.u8(), r.u16(), r.id(), r.coin()}; }
 void fill(Action& m, Rng& r) {
   m = {r.u16(), r.u8_below(8), r.u8(), std::nullopt};

@@ -154,7 +154,7 @@ ServerBody body(const msg::SkillAdded& m) { return W{0xF3, 0x11, 0xFE, 0x00, 0x0
 ServerBody body(const msg::SkillRemoved& m) { return W{0xF3, 0x11, 0xFF, 0x00, 0x00}.u8(m.skill).c1(); }
 ServerBody body(const msg::SkillKeys& m) { return W{0xF3, 0x30}.bytes(m.keys).c1(); }
 ServerBody body(const msg::AreaCastForUs& m) {
-  return W{0x00, 0x1E}.u8(m.skill).u16_be(m.caster).u8(m.x).u8(m.y).u8(m.direction).c3();
+  return W{0x00, 0x1E}.u8(m.skill).u16_be(m.caster).u8(m.x).u8(m.y).u8(m.aim).c3();
 }
 ServerBody body(const msg::SkillUsed& m) {
   return W{0x00, 0x19}.u8(m.skill).u16_be(m.caster).u16_be(m.target | (m.flag ? 0x8000u : 0u)).c3();

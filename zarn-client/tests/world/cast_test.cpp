@@ -196,7 +196,7 @@ TEST(AreaCasts, TheServersReportWithinThreeSecondsIsTheHerosOwnAfterThatTheClien
   k.start(fighter());
   auto r = k.h->command(cast_of(CastRequest::around(9)));
   const auto hits = padded(proto::msg::area_hits(9, 100, 100, std::vector<std::uint16_t>{3000}));
-  EXPECT_EQ(k.bodies(), (std::vector<Bytes>{padded(proto::msg::cast_at_area(9, 100, 100, 3, std::nullopt)), hits}));
+  EXPECT_EQ(k.bodies(), (std::vector<Bytes>{padded(proto::msg::cast_at_area(9, 100, 100, 64, std::nullopt)), hits}));
   k.deliver(msg::AreaCastForUs{9, hero_id, 100, 100, 64});
   EXPECT_EQ(r.try_receive(), Reply(std::uint16_t{0}));
   EXPECT_TRUE(k.bodies().empty());
@@ -205,6 +205,58 @@ TEST(AreaCasts, TheServersReportWithinThreeSecondsIsTheHerosOwnAfterThatTheClien
   EXPECT_EQ(k.bodies(), std::vector<Bytes>{hits});
   EXPECT_TRUE(logs.contains(log::Level::debug, "zarn_client::client::session",
                             "server cast 09 for us at (100,100), hitting [3000]"));
+}
+
+TEST(AreaCasts, TheAimByteGoesOutWholeAndComesBackWhole) {
+  // Out: the cast's body carries the aim byte, a full turn in 256 steps:
+  // toward the cell, else from the hero's heading.
+  struct Out {
+    const char* name;
+    std::uint8_t facing;
+    CastRequest cast;
+    std::uint8_t aim;
+  };
+  const std::vector<Out> out{
+      {"around, facing east", 3, CastRequest::around(9), 64},
+      {"around, facing north-west", 0, CastRequest::around(9), 224},
+      {"around, facing north", 1, CastRequest::around(9), 0},
+      {"at a cell east", 3, CastRequest::at_cell(9, 105, 100), 64},
+      {"at a cell south", 3, CastRequest::at_cell(9, 100, 105), 128},
+      {"at a cell west by north-west", 3, CastRequest::at_cell(9, 96, 98), 211},
+  };
+  for (const auto& c : out) {
+    SCOPED_TRACE(c.name);
+    auto b = fighter();
+    b.state().dir = c.facing;
+    Kit k;
+    k.start(std::move(b));
+    auto r = k.h->command(cast_of(c.cast));
+    std::optional<Bytes> sent;
+    for (auto& body : k.bodies())
+      if (body.size() >= 11 && body[1] == 0x1E) sent = body;
+    ASSERT_TRUE(sent);
+    EXPECT_EQ((*sent)[5], c.aim);
+  }
+
+  // Back: the server's report keeps its byte as it came.
+  for (const std::uint8_t aim : {std::uint8_t{0}, std::uint8_t{7}, std::uint8_t{64}, std::uint8_t{211}}) {
+    SCOPED_TRACE(int(aim));
+    auto b = fighter();
+    ViewPlayer p;
+    p.id = 50;
+    p.pos = {0, 101, 100};
+    b.state().players.emplace(50, p);
+    Kit k;
+    k.start(std::move(b));
+    k.deliver(msg::AreaCastForUs{9, 50, 101, 100, aim});
+    std::vector<event::SkillCast> casts;
+    for (auto& e : k.h->events())
+      if (auto* c = std::get_if<event::SkillCast>(&e)) casts.push_back(*c);
+    ASSERT_EQ(casts.size(), 1u);
+    EXPECT_EQ(casts[0].aim, aim);
+    EXPECT_EQ(casts[0].at_kind, 1);
+    EXPECT_EQ(casts[0].caster, 50);
+  }
 }
 
 TEST(AreaTargets, ShapesPickTheirMonsters) {

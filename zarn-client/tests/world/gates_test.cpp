@@ -26,7 +26,7 @@ TEST(Gates, AGateWaitsForTheServersMoveAndGuardsTheTeleport) {
   auto again = k.h->command(command::Gate{.gate = 3, .reply = {}});
   EXPECT_EQ(again.try_receive(), command::Gate::Reply(std::unexpected(GateError::Busy)));
   k.deliver(msg::Teleported{true, Pos{1, 20, 30}});
-  EXPECT_EQ(gate.try_receive(), command::Gate::Reply{});
+  EXPECT_EQ(gate.try_receive(), command::Gate::Reply(Pos{1, 20, 30}));
 }
 
 TEST(Gates, NoMoveWithinThreeSecondsIsNoReply) {
@@ -50,7 +50,33 @@ TEST(Gates, ATeleportIsCheckedSentAndAnsweredByTheMoveWithoutTheGateFlag) {
   k.deliver(msg::Teleported{true, Pos{0, 104, 100}});
   EXPECT_FALSE(ok.try_receive());
   k.deliver(msg::Teleported{false, Pos{0, 104, 100}});
-  EXPECT_EQ(ok.try_receive(), command::Teleport::Reply{});
+  EXPECT_EQ(ok.try_receive(), command::Teleport::Reply(Pos{0, 104, 100}));
+}
+
+TEST(Gates, TheMoveAnswersTheGateOrTheTeleportWithWhereTheHeroNowStands) {
+  struct Case {
+    const char* name;
+    bool gate_flag;
+    Pos to;
+  };
+  const std::vector<Case> cases{
+      {"a gate to another map", true, Pos{1, 20, 30}},
+      {"a gate within the map", true, Pos{0, 120, 90}},
+      {"a teleport", false, Pos{0, 104, 100}},
+      {"a teleport the server moved elsewhere", false, Pos{0, 103, 99}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kit k;
+    k.start(mage());
+    auto rx_gate = c.gate_flag ? std::optional(k.h->command(command::Gate{.gate = 3, .reply = {}})) : std::nullopt;
+    auto rx_teleport =
+        c.gate_flag ? std::nullopt : std::optional(k.h->command(command::Teleport{.x = 104, .y = 100, .reply = {}}));
+    k.deliver(msg::Teleported{c.gate_flag, c.to});
+    if (rx_gate) EXPECT_EQ(rx_gate->try_receive(), command::Gate::Reply(c.to));
+    if (rx_teleport) EXPECT_EQ(rx_teleport->try_receive(), command::Teleport::Reply(c.to));
+    EXPECT_EQ(k.h->view->get().hero->pos, c.to);
+  }
 }
 
 TEST(Support, BuffsSummonsAndTheRavenCheckBeforeSending) {

@@ -294,6 +294,34 @@ TEST(Relocation, ArrivingOnAnEventMapReadsItsTerrainAfresh) {
   }
 }
 
+TEST(WorldEntry, AnEventMapsGridIsReadAfreshOnEntry) {
+  struct Case {
+    std::uint8_t map;
+    bool forgotten;
+  };
+  const std::vector<Case> cases{{11, true}, {12, true}, {23, true}, {10, false}, {24, false}, {0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "map " << int(c.map));
+    Kit k;
+    k.terrain.write(k.data.path() / "maps", *terrain::terrain_number(c.map));
+    k.start_in(phase::AwaitEnter{"hero", 50, 0x20});
+    auto& shared = *k.h->shared->terrain;
+    const TerrainRect patch[] = {{5, 5, 5, 5}};
+    {
+      // A grid kept from an earlier stay, patched by a terrain change then.
+      std::lock_guard lock(shared.mutex);
+      ASSERT_TRUE(terrain::load(shared.cache, c.map));
+      shared.cache.apply_rects(c.map, 0x08, false, patch);
+    }
+    msg::WorldEntered entry;
+    entry.pos = Pos{c.map, 50, 50};
+    k.deliver(entry);
+    ASSERT_NE(k.h->session->world(), nullptr);
+    std::lock_guard lock(shared.mutex);
+    EXPECT_EQ(terrain::load(shared.cache, c.map)->at(5, 5), c.forgotten ? 0 : 0x08);
+  }
+}
+
 TEST(Relocation, WorldEntryInsideTheWorldIsATeleportAndNothingMore) {
   log::Capture logs;
   support::WorldBuilder b;
@@ -370,6 +398,52 @@ TEST(ViewPlayers, AGearChangeSetsItsSlotAndKeepsTheSecondMarker) {
     EXPECT_EQ(k.world().players.at(20), expected);
     EXPECT_EQ(k.h->publications(), before + (c.expect ? 1 : 0));
     EXPECT_EQ(k.world().players.size(), 1u);
+  }
+}
+
+TEST(ViewPlayers, TheViewCarriesTheGearOfTheListAndOfLaterChanges) {
+  using msg::GearChange;
+  using msg::GearPiece;
+  // What the server's list says amy wears: a helm, an armour and a sword.
+  msg::SeenPlayer listed = seen(20, "amy", 90, 91);
+  listed.appearance.flag = true;
+  listed.appearance.right_hand = GearPiece{false, false, 0, 3, 5};
+  listed.appearance.helm = GearPiece{true, true, 7, 2, 9};
+  listed.appearance.armour = GearPiece{false, true, 8, 2, 9};
+  listed.hands.right = msg::GearCode{0, 3};
+
+  const GearChange new_boots{6, true, 11, 4, 7, true};
+  GearPiece boots_worn{true, false, 11, 4, 7};
+  struct Case {
+    const char* name;
+    std::vector<msg::ServerMessage> messages;
+    std::optional<GearPiece> boots, helm;
+    bool flag;
+  };
+  const std::vector<Case> cases{
+      {"a list alone", {msg::PlayersInView{{listed}}}, std::nullopt, listed.appearance.helm, true},
+      {"a change after a list", {msg::PlayersInView{{listed}}, msg::AppearanceChanged{20, new_boots}}, boots_worn,
+       listed.appearance.helm, true},
+      {"a second list after a change carries the list's gear",
+       {msg::PlayersInView{{listed}}, msg::AppearanceChanged{20, new_boots},
+        msg::AppearanceChanged{20, GearChange{2, false, 0, 0, 0, false}}, msg::PlayersInView{{listed}}},
+       std::nullopt, listed.appearance.helm, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kit k;
+    k.start();
+    for (const auto& m : c.messages) k.deliver(m);
+    const auto view = k.h->view->get();
+    ASSERT_EQ(view.players.size(), 1u);
+    const auto& a = view.players[0].appearance;
+    EXPECT_EQ(a.flag, c.flag);
+    EXPECT_EQ(a.right_hand, listed.appearance.right_hand);
+    EXPECT_EQ(a.armour, listed.appearance.armour);
+    EXPECT_EQ(a.helm, c.helm);
+    EXPECT_EQ(a.boots, c.boots);
+    EXPECT_EQ(view.players[0].right_hand, (std::optional<ItemRef>{ItemRef{0, 3}}));
+    EXPECT_EQ(k.world().players.at(20), view.players[0]);
   }
 }
 

@@ -40,12 +40,16 @@ struct Kit {
     start(std::move(b));
   }
   void start(support::WorldBuilder b) {
+    auto& w = b.state();
+    w.class_byte = w.class_byte ? w.class_byte : 0x20;
+    start_in(b.build());
+  }
+  // The same in another phase (waiting for the world entry, say).
+  void start_in(zc::Phase phase) {
     terrain.write(data.path() / "maps", 1);
     h = std::make_unique<support::SessionHarness>(config_);
     h->session->set_oid(hero_id);
-    auto& w = b.state();
-    w.class_byte = w.class_byte ? w.class_byte : 0x20;
-    h->enter(b.build());
+    h->enter(std::move(phase));
     h->start();
   }
 

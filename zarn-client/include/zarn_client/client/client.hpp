@@ -69,7 +69,10 @@ class Client {
   PingState last_ping() const;
   std::shared_ptr<HoldLock> hold() const;
   std::shared_ptr<SharedTerrain> terrain() const { return inner_->terrain; }
+  // The tables the client reads: the configuration's, else the ones read
+  // from its data folder at the start.
   std::shared_ptr<const monsters::MonsterTable> monsters() const { return inner_->monsters; }
+  std::shared_ptr<const items::ItemAttrTable> item_attrs() const { return inner_->item_attrs; }
   // The view cell itself; holding it does not keep the client running.
   std::shared_ptr<const ViewCell> view_cell() const { return inner_->view; }
 
@@ -238,6 +241,7 @@ class Client {
     std::shared_ptr<PingRecord> ping;
     std::shared_ptr<SharedTerrain> terrain;
     std::shared_ptr<const monsters::MonsterTable> monsters;
+    std::shared_ptr<const items::ItemAttrTable> item_attrs;
   };
   explicit Client(std::shared_ptr<Inner> inner) : inner_(std::move(inner)) {}
   std::shared_ptr<Inner> inner_;

@@ -142,7 +142,7 @@ struct EnterFortressRun {
 // 16
 struct Buy {
   std::uint8_t slot = 0;
-  ZARN_COMMAND(Buy, NpcError, void);
+  ZARN_COMMAND(Buy, NpcError, SlotItem);  // the inventory slot and the bought item
 };
 
 // 17
@@ -348,7 +348,7 @@ struct PartyAnswer {
 struct Teleport {
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  ZARN_COMMAND(Teleport, TeleportError, void);
+  ZARN_COMMAND(Teleport, TeleportError, Pos);  // where the server put the hero
 };
 
 // 50
@@ -402,7 +402,7 @@ struct SendLetter {
 // 58
 struct UseItem {
   std::uint8_t slot = 0;
-  ZARN_COMMAND(UseItem, UseItemError, void);
+  ZARN_COMMAND(UseItem, UseItemError, std::uint8_t);  // durability afterwards, 0 when used up
 };
 
 // 59
@@ -427,7 +427,7 @@ struct AddPoint {
 // 62
 struct Gate {
   std::uint8_t gate = 0;
-  ZARN_COMMAND(Gate, GateError, void);
+  ZARN_COMMAND(Gate, GateError, Pos);  // where the server put the hero
 };
 
 // 63

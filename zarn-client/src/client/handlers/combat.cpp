@@ -469,7 +469,7 @@ asio::awaitable<Step> run_swing(CombatContext& ctx) {
   logger().debug("casting skill {:02X} at ({},{}), hitting {}", action.skill, centre.x, centre.y, id_list(list));
   std::optional<std::uint16_t> aimed_at =
       action.kind == CastRequest::Kind::AtCell ? std::nullopt : action.target;
-  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_area(action.skill, centre.x, centre.y, dir, aimed_at)))
+  if (auto end = co_await ctx.out.c3(proto::msg::cast_at_area(action.skill, centre.x, centre.y, aim, aimed_at)))
     co_return end;
   if (auto* now_world = ctx.world()) {
     const Instant t = ctx.clock.now();
@@ -514,13 +514,13 @@ asio::awaitable<Step> handle(CombatContext& ctx, proto::msg::AreaCastForUs& m, H
       auto done = take_swing(*w);
       done->reply.send(std::uint16_t{0});
     }
-    hits = area_cast_targets(*w, m.skill, m.direction, ctx.clock.now());
+    hits = area_cast_targets(*w, m.skill, m.aim, ctx.clock.now());
   }
   event::SkillCast cast;
   cast.at_kind = 1;
   cast.x = m.x;
   cast.y = m.y;
-  cast.aim = m.direction;
+  cast.aim = m.aim;
   cast.caster = m.caster;
   cast.skill = m.skill;
   ctx.events.send(cast);

@@ -180,13 +180,13 @@ struct LetterContext {
 
 // Items, NPC windows, the shop, the warehouse and trade (item_moves.cpp,
 // item_use.cpp, npc.cpp, trade.cpp): the world with its lists, boxes and
-// reply slots, the view they publish, the events, the item table of the
-// configuration, the clock, the writes.
+// reply slots, the view they publish, the events, the client's item table
+// (the one ClientShared holds), the clock, the writes.
 struct ItemContext {
   WorldState* world;  // none outside the world
   Publisher publish;
   EventSender& events;
-  const ClientConfig& config;
+  const items::ItemAttrTable& item_attrs;
   const Clock& clock;
   Outbox out;
 };
@@ -267,9 +267,9 @@ struct CombatContext {
 };
 
 // The players, monsters, summons and ground drops in view (view_updates.cpp):
-// the world they change, the hero's id, the monster and item tables of the
-// configuration, the view, the events, the clock of the last attacker. They
-// send nothing.
+// the world they change, the hero's id, the client's monster and item
+// tables (the ones ClientShared holds), the view, the events, the clock of
+// the last attacker. They send nothing.
 struct ViewContext {
   WorldState* world;  // none outside the world
   std::uint16_t oid;
@@ -299,8 +299,7 @@ struct Contexts {
   }
   static ViewContext make(ClientSession& s, std::type_identity<ViewContext>) {
     auto& sh = s.shared_;
-    return {s.world(),    s.oid_,    sh.config.monsters.get(), sh.config.item_attrs.get(), Publisher(s),
-            sh.events, *sh.clock};
+    return {s.world(), s.oid_, sh.monsters.get(), sh.item_attrs.get(), Publisher(s), sh.events, *sh.clock};
   }
   static RelocateContext make(ClientSession& s, std::type_identity<RelocateContext>) {
     return {s.world(), s.shared_.last_seen, s.shared_.relocations, *s.shared_.terrain, Publisher(s), s.shared_.events};
@@ -316,7 +315,7 @@ struct Contexts {
     return {s.world(), Publisher(s), s.shared_.events, *s.shared_.clock, Outbox(s)};
   }
   static ItemContext make(ClientSession& s, std::type_identity<ItemContext>) {
-    return {s.world(), Publisher(s), s.shared_.events, s.shared_.config, *s.shared_.clock, Outbox(s)};
+    return {s.world(), Publisher(s), s.shared_.events, *s.shared_.item_attrs, *s.shared_.clock, Outbox(s)};
   }
   static SocialContext make(ClientSession& s, std::type_identity<SocialContext>) {
     return {s.world(), s.oid(), Publisher(s), s.shared_.events, s.shared_.terrain, *s.shared_.clock, Outbox(s)};

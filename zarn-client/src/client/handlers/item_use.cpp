@@ -119,9 +119,8 @@ asio::awaitable<Step> handle(ItemContext& ctx, msg::PickUpResult& m, Handler) {
   }
   PickUpReport report;
   if (m.kind == msg::PickUpResult::Kind::Item) {
-    const auto& attrs = ctx.config.item_attrs;
     const zarn_client::ItemCode code{m.item.item.group, m.item.item.index};
-    logger().info("picked up {} into slot {}", attrs ? attrs->label(code) : to_string(code), m.item.slot);
+    logger().info("picked up {} into slot {}", ctx.item_attrs.label(code), m.item.slot);
     w->inventory[m.item.slot] = m.item.item;
     report = PickUpReport{PickUpReport::Kind::Item, m.item.slot, m.item.item, 0};
   } else {
@@ -158,7 +157,7 @@ asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemDurability& m, Handler) 
     set_durability(it->second, m.durability);
     ctx.publish.view();
   }
-  if (const auto* slot = w->pending.use_item.tag(); slot && *slot == m.slot) w->pending.use_item.answer({});
+  if (const auto* slot = w->pending.use_item.tag(); slot && *slot == m.slot) w->pending.use_item.answer(m.durability);
   co_return std::nullopt;
 }
 
@@ -171,7 +170,9 @@ asio::awaitable<Step> handle(ItemContext& ctx, msg::ItemRemoved& m, Handler) {
     w->pending.jewel.answer(std::unexpected(UseItemError::Refused));
     co_return std::nullopt;
   }
-  if (const auto* slot = w->pending.use_item.tag(); slot && *slot == m.slot) w->pending.use_item.answer({});
+  // Used up: nothing of the item is left.
+  if (const auto* slot = w->pending.use_item.tag(); slot && *slot == m.slot)
+    w->pending.use_item.answer(std::uint8_t{0});
   if (const auto* pair = w->pending.jewel.tag(); pair && pair->first == m.slot) {
     auto it = w->inventory.find(pair->second);
     if (it != w->inventory.end())

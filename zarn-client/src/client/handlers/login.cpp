@@ -278,8 +278,7 @@ void begin_world(LoginContext& c, const msg::WorldEntered& m) {
                 world->pos.map, world->pos.x, world->pos.y, world->level, world->life, world->max_life, world->exp);
   c.relocations += 1;
   c.last_seen = LastSeen{world->name, world->pos};
-  // The event-run map the relocation code remembers is forgotten here once it
-  // keeps one.
+  forget_event_map(c.terrain, world->pos.map);
 
   c.phases.set(phase::InWorld{std::move(world)});
   c.events.send(event::EnteredWorld{c.publish.hero_state()});

@@ -349,7 +349,7 @@ asio::awaitable<Step> handle(ItemContext& ctx, msg::BuyResult& m, Handler) {
   logger().info("bought {} ({} uses) into slot {}", code_form(b.item), b.item.durability, b.slot);
   w->inventory[b.slot] = b.item;
   ctx.publish.view();
-  w->pending.buy.answer({});
+  w->pending.buy.answer(SlotItem{b.slot, b.item});
   co_return std::nullopt;
 }
 

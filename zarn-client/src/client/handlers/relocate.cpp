@@ -19,15 +19,13 @@ namespace zarn_client::client::handlers {
 namespace {
 constexpr std::string_view target = "zarn_client::client::session";
 spdlog::logger& logger() { return log::get(target); }
+}  // namespace
 
-// Event maps are rebuilt by the server on every entry: their grids (maybe
-// patched by terrain changes) are read afresh.
 void forget_event_map(SharedTerrain& terrain, std::uint8_t map) {
   if (map < 11 || map > 23) return;
   std::lock_guard lock(terrain.mutex);
   terrain.cache.forget(map);
 }
-}  // namespace
 
 std::string debug_form(RelocationKind k) { return k == RelocationKind::Respawn ? "Respawn" : "Teleport"; }
 
@@ -66,8 +64,8 @@ void relocate(RelocateContext& ctx, Pos pos, RelocationKind kind) {
 asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Teleported& m, Handler) {
   relocate(ctx, m.pos, RelocationKind::Teleport);
   if (auto* w = ctx.world) {
-    if (m.gate) w->pending.gate.answer({});
-    else w->pending.teleport.answer({});
+    if (m.gate) w->pending.gate.answer(m.pos);
+    else w->pending.teleport.answer(m.pos);
   }
   co_return std::nullopt;
 }

@@ -35,6 +35,9 @@ bool merge_players(WorldState& w, const std::vector<proto::msg::SeenPlayer>& lis
     ViewPlayer p;
     p.name = e.name;
     if (auto g = w.player_guilds.find(e.id); g != w.player_guilds.end()) p.guild = g->second;
+    // A list sent again replaces what a later gear change set: the list is
+    // what the server holds now.
+    p.appearance = e.appearance;
     p.raw_value = e.value;
     p.right_hand = ref_of(e.hands.right);
     p.left_hand = ref_of(e.hands.left);

@@ -133,6 +133,12 @@ std::string debug_form(RelocationKind k);
 // with kind Teleport.
 void relocate(RelocateContext& ctx, Pos pos, RelocationKind kind);
 
+// Event maps (11 to 23) are rebuilt by the server on every entry: their
+// cached grid, maybe patched by terrain changes, is dropped so the next
+// lookup reads it afresh. Other maps keep theirs. Called on every arrival
+// on another map, the world entry included.
+void forget_event_map(SharedTerrain& terrain, std::uint8_t map);
+
 asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Teleported& m, Handler);
 asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::Respawned& m, Handler);
 asio::awaitable<Step> handle(RelocateContext& ctx, proto::msg::TerrainChange& m, Handler);

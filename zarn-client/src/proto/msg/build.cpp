@@ -99,9 +99,9 @@ Bytes cast_at_target(std::uint8_t skill, ObjectId target) {
   return with_id({0x00, 0x19, skill}, target);
 }
 
-Bytes cast_at_area(std::uint8_t skill, std::uint8_t x, std::uint8_t y, Direction facing,
+Bytes cast_at_area(std::uint8_t skill, std::uint8_t x, std::uint8_t y, std::uint8_t aim,
                    std::optional<ObjectId> target) {
-  Bytes out{0x00, 0x1E, skill, x, y, b(facing & 7), 0x00, 0x00};
+  Bytes out{0x00, 0x1E, skill, x, y, aim, 0x00, 0x00};
   put_u16_be(out, target.value_or(0xFFFF));
   out.push_back(0x00);
   return out;

@@ -666,7 +666,7 @@ class C3 {
         return Teleported{u8(2) != 0, Pos{u8(3), u8(4), u8(5)}};
       case 0x1E:
         if (n_ < 8) return no();
-        return AreaCastForUs{u8(2), at(3).u16_be(), u8(5), u8(6), static_cast<Direction>(u8(7) & 7)};
+        return AreaCastForUs{u8(2), at(3).u16_be(), u8(5), u8(6), u8(7)};
       case 0x22: return pick_up();
       case 0x24: return n_ >= 4 ? ServerMessage(ItemMoveResult{u8(2), u8(3)}) : no();
       case 0x30: return npc_window();

@@ -55,7 +55,9 @@ Bytes ping(std::uint32_t tick_ms);                // C3
 
 // Skills and attacks.
 Bytes cast_at_target(std::uint8_t skill, ObjectId target);  // C3
-Bytes cast_at_area(std::uint8_t skill, std::uint8_t x, std::uint8_t y, Direction facing,
+// The aim is the angle byte of the cast (a full turn is 256), the same
+// byte the server's report of an area cast carries back.
+Bytes cast_at_area(std::uint8_t skill, std::uint8_t x, std::uint8_t y, std::uint8_t aim,
                    std::optional<ObjectId> target);  // C3, 11 bytes
 // At most 255 targets are sent (the count is one byte).
 Bytes area_hits(std::uint8_t skill, std::uint8_t x, std::uint8_t y,

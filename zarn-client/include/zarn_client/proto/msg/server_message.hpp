@@ -248,8 +248,8 @@ struct AreaCastForUs {
   std::uint16_t caster = 0;
   std::uint8_t x = 0;
   std::uint8_t y = 0;
-  Direction direction = 0;
-  ZARN_FIELDS(AreaCastForUs, skill, caster, x, y, direction);
+  std::uint8_t aim = 0;  // the cast's angle byte, a full turn is 256
+  ZARN_FIELDS(AreaCastForUs, skill, caster, x, y, aim);
 };
 struct SkillUsed {
   std::uint8_t skill = 0;
