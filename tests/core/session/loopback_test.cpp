@@ -170,6 +170,47 @@ class SessionLoopback : public ::testing::Test {
   std::size_t mark = 0;
 };
 
+// The square run's entry through the Session: the server's refusal code
+// reaches the interface as its refusal, with the code beside it.
+TEST_F(SessionLoopback, ASquareRefusalReachesTheInterfaceWithItsCode) {
+  using Kind = client::SquareRefusal::Kind;
+  struct Case {
+    std::uint8_t code;
+    std::optional<client::SquareRefusal> refusal;
+  };
+  const std::vector<Case> cases{
+      {0, std::nullopt},
+      {4, client::SquareRefusal(Kind::TooLow)},
+      {9, client::SquareRefusal::other(9)},
+  };
+  ASSERT_TRUE(session->connect(config()));
+  log_in(0, 100, 100);
+  // The ticket (14-19) in bag slot 20.
+  const auto ticket = zarn_client::ItemData::from_wire(wire(14, 19));
+  server.send_message(0, msg::Inventory{{{20, ticket}}});
+  ASSERT_TRUE(until([&] { return view().inventory.contains(20); }));
+  const std::uint8_t entry_op = c1_opcode(msg::enter_square_run(0, 20));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.code));
+    session->enter_square_run(2, 20);
+    auto sent = frame(0, entry_op);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->body, msg::enter_square_run(1, 20));
+    server.send_message(0, msg::SquareEntry{c.code});
+    const auto answers = taken([&] { return session->take_npc_windows(); }, 1);
+    ASSERT_EQ(answers.size(), 1u);
+    const auto* answer = std::get_if<npc_window::SquareEntryAnswer>(&answers[0]);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->refusal, c.refusal);
+    EXPECT_EQ(answer->code, c.code);
+  }
+  session->quit();
+  ASSERT_TRUE(frame(0, c3_opcode(msg::quit())));
+  server.close(0);
+  ASSERT_TRUE(until([&] { return stopped(); }));
+  session->disconnect();
+}
+
 TEST_F(SessionLoopback, PlaysAWholeSessionAsTheApplicationSeesIt) {
   Capture capture("info");
   ASSERT_TRUE(session->connect(config()));
