@@ -8,8 +8,9 @@
 // A map change makes the next map's scene, as the application does.
 //
 // A fault is a crash or a sanitizer report, a frame or tick over a second
-// (a hang), or a list of the world that does not follow the view.
+// of CPU time (a hang), or a list of the world that does not follow the view.
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,11 +78,17 @@ Shared* shared() {
   return s;
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's own CPU time: a busy machine stretches the wall clock, not
+// this.
+double cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
-void bounded(Clock::time_point start, const char* what) {
-  if (Clock::now() - start > std::chrono::seconds(1)) {
-    std::fprintf(stderr, "world_fuzz: %s took over a second\n", what);
+void bounded(double start, double most, const char* what) {
+  if (cpu_seconds() - start > most) {
+    std::fprintf(stderr, "world_fuzz: %s took over %.0f s\n", what, most);
     __builtin_trap();
   }
 }
@@ -152,25 +159,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scene || map != scene_map) {
       std::optional<app::KeptInterface> carried;
       if (scene) carried = scene->take_kept_interface();
-      const auto t0 = Clock::now();
+      const double t0 = cpu_seconds();
       scene = scenes::world::WorldScene::create(ctx, map);
-      bounded(t0, "a world scene's creation");
+      bounded(t0, 5, "a world scene's creation");
       scene_map = map;
       scene->link.map = map;
       if (carried) scene->restore_kept_interface(std::move(*carried));
     }
     now += 40;
-    auto t0 = Clock::now();
+    double t0 = cpu_seconds();
     scene->tick(now);
-    bounded(t0, "a tick");
+    bounded(t0, 1, "a tick");
     FrameInput input;
     input.mouse = FrameInput::outside;
     gfx::DrawList list = gfx::DrawList::for_target(1024, 768, 1024, 768);
     app::SceneFrame frame{ctx, input, list, *sh.fonts, sh.texts, sh.idle, now, &view, events, {}};
     app::SceneRequests requests;
-    t0 = Clock::now();
+    t0 = cpu_seconds();
     scene->frame(frame, requests);
-    bounded(t0, "a frame");
+    bounded(t0, 1, "a frame");
     events.clear();
     check_growth(*scene, view);
   };

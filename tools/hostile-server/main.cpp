@@ -2,15 +2,17 @@
 // world as "Traveller" and then sends, a batch every tick, every message kind
 // with every value at one bound (all 0, all at their most, one past where a
 // field has a range), then a crowd: a thousand players and a thousand
-// monsters in view. A message that takes the client out of the world is
-// answered as a server would (the character list again, the world again on a
-// pick), and the script goes on where it was. It prints one line per step;
+// monsters in view, and last the kinds of the way in (which may take the
+// client back to its character list; a pick there gets the world again).
+// It prints one line per step;
 // the last is "hostile-server: done, N messages sent", then it stays up
 // (answering nothing more) until the client leaves or the time limit.
 
 #include <csignal>
 #include <cstdio>
+#include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -38,15 +40,28 @@ void print(std::string_view text) {
   std::fflush(stdout);
 }
 
-// The script: each kind at each bound, then the crowd in view.
-std::deque<msg::ServerMessage> script() {
-  std::deque<msg::ServerMessage> out;
-  for (const Bound bound : {Bound::Zero, Bound::Most, Bound::OnePast}) {
-    for (std::size_t index = 0; index < msg::server_message_count; ++index) {
-      auto r = support::MessageRng::at(bound);
-      out.push_back(support::random_message(index, r));
+// Kinds of the way in (up to the trip back to the character list): in the
+// world they come last, since the client may leave for the list on them.
+bool way_in(std::size_t index) { return index <= msg::ServerMessage(msg::BackToCharacterList{}).index(); }
+
+// The script: each kind of the world at each bound, the crowd in view, then
+// the kinds of the way in at each bound.
+// An empty step is a pause of a second.
+std::deque<std::optional<msg::ServerMessage>> script() {
+  std::deque<std::optional<msg::ServerMessage>> out;
+  const auto each_kind = [&](bool of_the_way_in) {
+    for (const Bound bound : {Bound::Zero, Bound::Most, Bound::OnePast}) {
+      for (std::size_t index = 0; index < msg::server_message_count; ++index) {
+        if (way_in(index) != of_the_way_in) continue;
+        auto r = support::MessageRng::at(bound);
+        out.push_back(support::random_message(index, r));
+      }
     }
-  }
+  };
+  each_kind(false);
+  // Back to the demo town (the bounds took the hero to map 255), for the
+  // crowd to stand on ground.
+  out.push_back(msg::WorldEntered{{0, 130, 125}, 3, std::nullopt});
   // A thousand of each, in messages of at most 250 (the count is a byte).
   for (std::uint16_t first = 0; first < 1000; first += 250) {
     msg::PlayersInView players;
@@ -70,6 +85,10 @@ std::deque<msg::ServerMessage> script() {
     out.push_back(std::move(players));
     out.push_back(std::move(monsters));
   }
+  // The crowd stands a while, drawn.
+  out.push_back(std::nullopt);
+  out.push_back(std::nullopt);
+  each_kind(true);
   return out;
 }
 
@@ -98,32 +117,31 @@ int main(int argc, char** argv) {
   }
 
   auto left = script();
-  const std::size_t total = left.size();
+  const auto total = static_cast<std::size_t>(std::ranges::count_if(left, [](const auto& m) { return m.has_value(); }));
+  std::size_t sent = 0;
   bool in_world = false;
   bool done = false;
   std::optional<std::size_t> conn;
   asio::steady_timer timer(io);
   std::function<void()> send_batch = [&] {
     if (!conn || !in_world || done) return;
+    auto wait = std::chrono::milliseconds(tick);
     for (unsigned i = 0; i < batch && !left.empty(); ++i) {
-      const auto& m = left.front();
-      // Out of the world: the rest waits for the way back in.
-      const bool leaves = std::holds_alternative<msg::BackToCharacterList>(m) ||
-                          std::holds_alternative<msg::CharacterList>(m) || std::holds_alternative<msg::LoginResult>(m);
-      server->send_message(*conn, m);
+      const auto step = std::move(left.front());
       left.pop_front();
-      if (leaves) {
-        in_world = false;
-        print(fmt::format("hostile-server: {} sent; waiting for the client to come back", msg::name(m)));
+      if (!step) {
+        wait = std::chrono::seconds(1);
         break;
       }
+      server->send_message(*conn, *step);
+      ++sent;
     }
     if (left.empty()) {
       done = true;
       print(fmt::format("hostile-server: done, {} messages sent", total));
       return;
     }
-    timer.expires_after(std::chrono::milliseconds(tick));
+    timer.expires_after(wait);
     timer.async_wait([&](std::error_code ec) {
       if (!ec) send_batch();
     });
@@ -147,16 +165,16 @@ int main(int argc, char** argv) {
       server->send(n, server->codec().c1(body::character_list("Traveller", 10, 0x20)));
     } else if (op == 0xF3 && sub == 0x03) {
       server->send(n, server->codec().c3(body::world_entered(0, 130, 125, 3)));
-      if (!in_world && !done) {
+      if (!in_world) {
         in_world = true;
-        print("hostile-server: in the world; the script goes on");
+        print("hostile-server: in the world; the script starts");
         send_batch();
       }
     }
   });
   server->on_closed([&](std::size_t n) {
     if (conn != n) return;
-    print(fmt::format("hostile-server: the client left ({} of {} messages sent)", total - left.size(), total));
+    print(fmt::format("hostile-server: the client left ({} of {} messages sent)", sent, total));
     io.stop();
   });
 

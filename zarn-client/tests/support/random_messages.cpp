@@ -416,8 +416,10 @@ void fill(NotUnderstood& m, MessageRng& r) {
 
 template <std::size_t I>
 ServerMessage random_message(MessageRng& r) {
+  // The kind's own record filled directly: a visit here would build a table
+  // of every kind for each kind.
   ServerMessage m{std::in_place_index<I>};
-  std::visit([&](auto& v) { fill(v, r); }, m);
+  fill(std::get<I>(m), r);
   return m;
 }
 
