@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <zarn_3d/gfx/draw_list.hpp>
+#include <zarn_3d/gfx/points.hpp>
 #include <zarn_3d/leaves.hpp>
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/texture.hpp>
@@ -47,7 +48,7 @@ using Mat34 = std::array<std::array<float, 4>, 3>;
 // a vector given in its own frame into the world.
 Mat34 rotation_from_angles(const Vec3& degrees);
 // The matrix's rotation applied to v (the fourth column is not used).
-Vec3 rotate(const Mat34& m, const Vec3& v);
+inline Vec3 rotate(const Mat34& m, const Vec3& v) { return gfx::point_to_world(v, m, {0, 0, 0}); }
 
 // The folder number of a map's world files: 12 for maps 11 to 17, 25 for
 // 24 to 29 and 36, else the map index + 1.
@@ -310,24 +311,6 @@ BillboardAxes billboard_axes(const gfx::Mat4& view);
 void draw_billboard(const BillboardAxes& axes, gfx::DrawList& list, gfx::TextureId texture, bool additive,
                     std::uint64_t state, const Vec3& centre, float width, float height, const Vec3& colour,
                     float rotation, const std::array<float, 4>& rect);
-
-// A point fixed on a posed model: the offset is turned into the world, the
-// rest carried through.
-struct AttachPoint {
-  Vec3 offset{};
-  std::int32_t index = 0;
-  float value = 0;
-  std::uint8_t flag = 0;
-  friend bool operator==(const AttachPoint&, const AttachPoint&) = default;
-};
-struct AttachPose {
-  std::span<const Mat34> bones;
-  float scale = 1;
-  Vec3 position{};
-};
-// By bone 4 (times scale, plus position); a pose of fewer than five bones
-// puts every point at the position.
-std::array<AttachPoint, 8> map_attach_points(const std::array<AttachPoint, 8>& points, const AttachPose& pose);
 
 class Effects {
  public:

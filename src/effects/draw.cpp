@@ -148,26 +148,21 @@ void draw_billboard(const BillboardAxes& axes, gfx::DrawList& list, gfx::Texture
                     float rotation, const std::array<float, 4>& rect) {
   const float w = width * 0.5f, h = height * 0.5f;
   const auto [u, v, du, dv] = rect;
-  struct Corner {
-    float x, y, u, v;
-  };
-  std::array<Corner, 4> corners{{{-w, -h, u, v + dv}, {w, -h, u + du, v + dv}, {w, h, u + du, v}, {-w, h, u, v}}};
+  const std::array<gfx::PlanePoint, 4> corners{{{{-w, -h}, {u, v + dv}},
+                                                {{w, -h}, {u + du, v + dv}},
+                                                {{w, h}, {u + du, v}},
+                                                {{-w, h}, {u, v}}}};
+  gfx::Plane plane{.transform = std::nullopt,
+                   .origin = centre,
+                   .u_axis = axes.right,
+                   .v_axis = axes.up,
+                   .color = {colour[0], colour[1], colour[2], additive ? 1.0f : colour[0]}};
   if (rotation != 0 || std::isnan(rotation)) {
     const float a = rotation * deg_to_rad, c = std::cos(a), sn = std::sin(a);
-    for (Corner& k : corners) {
-      const float x = k.x * c - k.y * sn, y = k.x * sn + k.y * c;
-      k.x = x;
-      k.y = y;
-    }
+    plane.transform = gfx::Mat2x3{{{c, -sn, 0}, {sn, c, 0}}};
   }
-  const std::array<float, 4> rgba{colour[0], colour[1], colour[2], additive ? 1.0f : colour[0]};
   std::array<gfx::Vertex, 4> made{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const Corner& k = corners[i];
-    for (std::size_t d = 0; d < 3; ++d) made[i].pos[d] = centre[d] + k.x * axes.right[d] + k.y * axes.up[d];
-    made[i].uv = {k.u, k.v};
-    made[i].color = rgba;
-  }
+  for (std::size_t i = 0; i < 4; ++i) made[i] = gfx::plane_point_vertex(corners[i], plane);
   const std::array<gfx::Vertex, 6> six{made[0], made[1], made[2], made[0], made[2], made[3]};
   list.push(texture, state, six);
 }

@@ -74,12 +74,6 @@ Mat34 rotation_from_angles(const Vec3& a) {
            {-sy, cy * sx, cy * cx, 0}}};
 }
 
-Vec3 rotate(const Mat34& m, const Vec3& v) {
-  Vec3 out{};
-  for (std::size_t r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
-  return out;
-}
-
 std::uint32_t world_folder_number(std::uint8_t map) {
   if (map >= 11 && map <= 17) return 12;
   if ((map >= 24 && map <= 29) || map == 36) return 25;
@@ -151,22 +145,6 @@ std::optional<std::size_t> Effects::write_sprite(const SpriteEffect& sprite) {
   const auto slot = first_free(sprites_, [](const SpriteEffect& s) { return !s.alive; });
   if (slot) sprites_[*slot] = sprite;
   return slot;
-}
-
-std::array<AttachPoint, 8> map_attach_points(const std::array<AttachPoint, 8>& points, const AttachPose& pose) {
-  std::array<AttachPoint, 8> out = points;
-  for (AttachPoint& p : out) {
-    if (pose.bones.size() < 5) {
-      p.offset = pose.position;
-      continue;
-    }
-    const Mat34& b = pose.bones[4];
-    const Vec3 o = p.offset;
-    for (std::size_t r = 0; r < 3; ++r) {
-      p.offset[r] = (b[r][0] * o[0] + b[r][1] * o[1] + b[r][2] * o[2] + b[r][3]) * pose.scale + pose.position[r];
-    }
-  }
-  return out;
 }
 
 }  // namespace zarn_3d::effects

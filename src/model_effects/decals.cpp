@@ -158,12 +158,7 @@ void draw_carried_item(const ModelEffect& e, const Vec3& angle, const Vec3& posi
 void bone_glows(const ModelEffect& e, ModelEffectDraw& d, std::size_t bone_a, std::size_t bone_b) {
   const float p = std::sin(d.time * 0.003f) * 0.2f + 0.8f;
   const Vec3 colour{p, 0.2f * p, 0.1f * p};
-  for (const std::size_t bone : {bone_a, bone_b}) {
-    Vec3 at = e.position;
-    if (bone < d.pose.bones.size()) {
-      const Vec3 t = d.pose.bones[bone].translation();
-      for (std::size_t c = 0; c < 3; ++c) at[c] = t[c] * e.scale + e.position[c];
-    }
+  for (const Vec3& at : model::bone_points({bone_a, bone_b}, d.pose.bones, e.scale, e.position)) {
     d.effects.push_sprite_request(1987, at, 0.2f, colour, 0, 0);
     d.effects.push_sprite_request(2038, at, 0.5f, colour, 0, 0);
   }

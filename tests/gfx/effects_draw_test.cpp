@@ -174,18 +174,6 @@ TEST(SpriteRequests, TheThousandAndFirstIsDroppedAndAllAreFreeAfterTheDraw) {
   EXPECT_EQ(s.fx.request_sprite(2041, 0, 1, {}, {1, 1, 1}, 0), 1u);
 }
 
-TEST(MapAttachPoints, ByBoneFourOrAtTheModel) {
-  std::array<AttachPoint, 8> points{};
-  points[0] = {{1, 2, 3}, 7, 0.5f, 1};
-  std::vector<Mat34> bones(5, Mat34{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}}});
-  bones[4] = {{{0, -1, 0, 10}, {1, 0, 0, 20}, {0, 0, 1, 30}}};
-  const auto posed = map_attach_points(points, {bones, 2, {100, 200, 300}});
-  EXPECT_EQ(posed[0], (AttachPoint{{(-2 + 10) * 2 + 100, (1 + 20) * 2 + 200, (3 + 30) * 2 + 300}, 7, 0.5f, 1}));
-  const auto few = map_attach_points(points, {std::span(bones).first(4), 2, {100, 200, 300}});
-  for (const auto& p : few) EXPECT_EQ(p.offset, (Vec3{100, 200, 300}));
-  EXPECT_EQ(few[0].index, 7);
-}
-
 
 TEST(MapSmoke, OnlyWhenAskedAndScrollingEvery100000Ms) {
   objects::WorldObjects w;

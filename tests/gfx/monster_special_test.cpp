@@ -300,6 +300,30 @@ TEST(SpecialPasses466To472, Type467BreaksApartOnceAndOnlyInTheWorldFrame) {
   }
 }
 
+TEST(SpecialPasses466To472, Type467sPiecesRideOnBoneFourElseStartAtTheMonster) {
+  // The first piece's point on bone 4, (39, -7.5, -0.5) in the bone's frame.
+  const Vec3 local{39.0f, -7.5f, -0.5f};
+  for (const std::size_t bones : {std::size_t{7}, std::size_t{4}}) {
+    SCOPED_TRACE(bones);
+    Scene s(boxes(467, 467, bones));
+    Monster m = of(467, 0, 6, 15.0f);
+    m.scale = 1.5f;
+    m.visual_flag = true;
+    m.visual_state.stage = stage::second_death;
+    s.draw(m, 0, 1, true);
+    const auto piece = std::ranges::find_if(s.pools.me.effects(), [](const auto& e) { return e.alive && e.kind == 321; });
+    ASSERT_NE(piece, s.pools.me.effects().end());
+    Vec3 want{m.x, m.y, m.z};
+    if (s.pools.pose.bones.size() > 4) {
+      const auto& b = s.pools.pose.bones[4].m;
+      for (std::size_t r = 0; r < 3; ++r)
+        want[r] += (b[r][0] * local[0] + b[r][1] * local[1] + b[r][2] * local[2] + b[r][3]) * m.scale;
+    }
+    EXPECT_NEAR(piece->position[0], want[0], 0.01f);
+    EXPECT_NEAR(piece->position[1], want[1], 0.01f);
+  }
+}
+
 TEST(SpecialPasses466To472, AnEndedStatusBurstsTheLargeRowsIntoPiecesOfMeshSix) {
   struct Case {
     std::uint16_t type, variant;

@@ -10,6 +10,7 @@
 // It reads and writes the world through AttackWorld, a small interface
 // the world scene implements and tests fake.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -82,6 +83,12 @@ void spawn_attack_effects(AttackWorld& world, std::span<const AttackStepRecord> 
 // without a list, an empty list for another step or action.
 std::optional<std::vector<std::pair<model_effects::ModelKind, std::int32_t>>> map_attack_models(
     std::uint16_t class_number, std::uint8_t step, std::uint64_t action);
+
+// The world places of two bones of a monster, each bone's own origin (the
+// local point (0, 0, 0) of `AttackWorld::bone_point`); none for a bone the
+// monster's pose lacks.
+std::array<std::optional<Vec3>, 2> bone_positions(AttackWorld& world, const Monster& m,
+                                                  std::array<std::size_t, 2> bones);
 
 // None when no monster has that id.
 std::optional<HandPoints> hand_points(AttackWorld& world, std::uint16_t monster_id);

@@ -475,11 +475,16 @@ std::optional<std::vector<std::pair<ModelKind, std::int32_t>>> map_attack_models
   }
 }
 
+std::array<std::optional<Vec3>, 2> bone_positions(AttackWorld& world, const Monster& m,
+                                                  std::array<std::size_t, 2> bones) {
+  return {world.bone_point(m, bones[0], {0, 0, 0}), world.bone_point(m, bones[1], {0, 0, 0})};
+}
+
 std::optional<HandPoints> hand_points(AttackWorld& world, std::uint16_t monster_id) {
   const Monster* m = world.monster(monster_id);
   if (!m) return std::nullopt;
-  const auto bones = m->hand_bones();
-  return HandPoints{world.bone_point(*m, bones[0], {0, 0, 0}), world.bone_point(*m, bones[1], {0, 0, 0})};
+  const auto [first, second] = bone_positions(world, *m, m->hand_bones());
+  return HandPoints{first, second};
 }
 
 void spawn_attack_effects(AttackWorld& world, std::span<const AttackStepRecord> records, float time) {

@@ -6,7 +6,9 @@
 
 #include <zarn_3d/monster/visuals.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <zarn_3d/character/player_models.hpp>
 
@@ -245,10 +247,16 @@ bool Monster::draw_special_466_472(const SpecialDraw& d) {
     break_apart = visual_flag;
     visual_flag = false;
   }
-  const BonePose bones{d.pose.bones, scale, {x, y, z}};
   std::array<Vec3, std::size(pieces_467)> attach{};
   if (break_apart) {
-    for (std::size_t k = 0; k < attach.size(); ++k) attach[k] = pose_point(bones, 4, pieces_467[k].local);
+    // The pieces are attachment points of the visuals: they ride on bone 4.
+    std::array<gfx::Mat3x4, 5> rows{};
+    const std::size_t n = std::min(d.pose.bones.size(), rows.size());
+    for (std::size_t i = 0; i < n; ++i) rows[i] = d.pose.bones[i].m;
+    for (std::size_t k = 0; k < attach.size(); ++k) {
+      attach[k] =
+          gfx::attach_point_world({pieces_467[k].local, 0, 0, 0}, std::span(rows).first(n), scale, {x, y, z}).pos;
+    }
   } else if (type != 467 && action.action == death_action && alpha < 0.5f && ctx) {
     // Dying: sparks fly off about one corner in thirty each tick.
     for (std::int32_t tick = 0; tick < ctx->ticks_this_frame; ++tick) {

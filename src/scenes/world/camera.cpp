@@ -27,20 +27,7 @@ camera::Camera WorldScene::update_camera() const {
   cam.angles = {-48.5f, 0, -45};
   cam.fov = 35;
   cam.view_distance = 2000;
-  if (camera_pitch) {
-    const float a = *camera_pitch * deg;
-    const float dx = cam.position[0] - t[0], dy = cam.position[1] - t[1], dz = cam.position[2] - t[2];
-    const float h2 = dx * dx + dy * dy;
-    const float e = std::atan2(dz, std::sqrt(h2));
-    const float l = std::sqrt(dz * dz + h2);
-    if (h2 > 0) {
-      const float k = std::cos(a) * l / std::sqrt(h2);
-      cam.position[0] = t[0] + dx * k;
-      cam.position[1] = t[1] + dy * k;
-    }
-    cam.position[2] = t[2] + l * std::sin(a);
-    cam.angles[0] = *camera_pitch - e * 57.29578f - 48.5f;
-  }
+  if (camera_pitch) cam = cam.set_elevation(t, *camera_pitch);
   const float r = camera_yaw * deg;
   const float dx = cam.position[0] - t[0], dy = cam.position[1] - t[1];
   cam.position[0] = std::cos(r) * dx - std::sin(r) * dy + t[0];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include <zarn_client/log.hpp>
 
@@ -214,6 +215,28 @@ TEST_F(DragFixture, DraggingTurnsTheYawAndClampsThePitch) {
   step(205, -300, true, false);
   EXPECT_EQ(s->camera_pitch, 15);
   EXPECT_FALSE(step(205, -300, false, false).right_pressed) << "ending a drag is no click";
+}
+
+TEST_F(DragFixture, ThePitchMovesTheCameraOnItsSphereAndTiltsItAsMuch) {
+  s->focus = {13000, 12500, 200};
+  const auto level = s->update_camera();
+  const auto r = [&](const camera::Camera& c) {
+    const float dx = c.position[0] - s->focus[0], dy = c.position[1] - s->focus[1], dz = c.position[2] - s->focus[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+  };
+  for (const float pitch : {15.0f, 45.0f, 80.0f}) {
+    SCOPED_TRACE(pitch);
+    s->camera_pitch = pitch;
+    const auto cam = s->update_camera();
+    EXPECT_NEAR(camera::Camera::elevation_angle(cam.position, s->focus), pitch, 0.01f);
+    EXPECT_NEAR(r(cam), r(level), 0.5f) << "the distance to the focus stays";
+    // Tilted by the change of elevation from the level camera's.
+    const float before = camera::Camera::elevation_angle(level.position, s->focus);
+    EXPECT_NEAR(cam.angles[0] - level.angles[0], pitch - before, 0.01f);
+    // Seen from above the same way: the heading round the focus is kept.
+    EXPECT_NEAR(std::atan2(cam.position[1] - s->focus[1], cam.position[0] - s->focus[0]),
+                std::atan2(level.position[1] - s->focus[1], level.position[0] - s->focus[0]), 1e-4f);
+  }
 }
 
 TEST_F(DragFixture, APressOverASidePanelOrTheBarStartsNoDrag) {
