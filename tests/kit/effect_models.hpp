@@ -39,8 +39,8 @@ inline Bytes glow_ozj(std::uint32_t w, std::uint8_t r, std::uint8_t g, std::uint
 // The arrow (247) points along -y, the way it flies; its head is the
 // lighter box.
 inline bmd::Bmd arrow_model() {
-  return item_model("Arrow01", {{0, {0, 0, 0}, {1.5f, 28, 1.5f}, "arrow_shaft.jpg"},
-                                {0, {0, -30, 0}, {3.5f, 5, 3.5f}, "arrow_head.jpg"}});
+  return item_model("Arrow01", {{0, {0, 0, 0}, {3, 40, 3}, "arrow_shaft.jpg"},
+                                {0, {0, -44, 0}, {6, 8, 6}, "arrow_head.jpg"}});
 }
 inline bmd::Bmd stone_model(std::string name, std::array<float, 3> half) {
   return item_model(std::move(name), {{0, {0, 0, half[2]}, half, "stone.jpg"}});
