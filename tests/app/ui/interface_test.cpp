@@ -292,6 +292,58 @@ TEST(Escape, ClosesTheFirstShownInItsOrder) {
   }
 }
 
+// The world game menu's rows are 22 high with gaps of 8 between them, each
+// band and the column half-open: the row's bottom line and x 380 are
+// outside, so a press there picks nothing and leaves the menu up.
+struct MenuClickCase {
+  const char* name;
+  std::array<float, 2> at;
+  bool chaos_open = false;
+  std::uint8_t menu_action = 255;
+  std::uint8_t still_open = 0;
+  std::uint8_t options_page = 255;
+  std::uint8_t hold = 2;
+  std::vector<std::uint64_t> queued{};
+};
+
+TEST(GameMenu, RowBandsAtTheirEdges) {
+  const std::vector<MenuClickCase> cases{
+      {"first row's top", {300, 60}, false, 0},
+      {"first row's bottom line", {300, 82}, false, 255, 1, 255, 0},
+      {"between rows", {300, 85}, false, 255, 1, 255, 0},
+      {"second row's top", {300, 90}, false, 1},
+      {"left edge", {260, 60}, false, 0},
+      {"right edge", {380, 60}, false, 255, 1, 255, 0},
+      {"last column", {379, 141}, false, 2},
+      {"third row's bottom line", {300, 142}, false, 255, 1, 255, 0},
+      {"options row", {300, 150}, false, 255, 0, 0},
+      {"close row", {300, 201}},
+      {"below the last row", {300, 202}, false, 255, 1, 255, 0},
+      {"exit held back by the chaos machine", {300, 60}, true, 255, 0, 255, 2, {592}},
+      {"options still open beside the chaos machine", {300, 160}, true, 255, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Frame f;
+    if (c.chaos_open) f.ui.open_chaos(1, {});
+    f.ui.game_menu = 1;
+    f.ui.sounds.clear();
+    const auto r = f.input(press(c.at[0], c.at[1]));
+    EXPECT_EQ(r.menu_action, c.menu_action) << c.name;
+    EXPECT_EQ(f.ui.game_menu, c.still_open) << c.name;
+    EXPECT_EQ(f.ui.options_page, c.options_page) << c.name;
+    EXPECT_EQ(r.hold, c.hold) << c.name;
+    EXPECT_EQ(f.ui.text_queue, c.queued) << c.name;
+    EXPECT_EQ(f.ui.sounds, c.still_open ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{25}) << c.name;
+    EXPECT_EQ(f.ui.press_used, c.still_open ? 0 : 1) << c.name;
+  }
+  // Carrying an item the menu takes no press.
+  Frame f;
+  f.ui.game_menu = 1;
+  f.ui.carry.take(carry::source::inventory, at(12, item(14, 0)));
+  EXPECT_EQ(f.input(press(300, 60)).menu_action, 255);
+  EXPECT_EQ(f.ui.game_menu, 1);
+}
+
 TEST(Hotkeys, GuildIsLookedUpBeforeInventory) {
   Frame f;
   f.input(keys({UiKey::letter(U'I'), UiKey::letter(U'G')}));
@@ -356,6 +408,14 @@ TEST(HitTest, Regions) {
   ui.minimap.left = 1;
   EXPECT_TRUE(at_point(80, 80));
   EXPECT_FALSE(at_point(560, 80));
+  ui.minimap.shown = 0;
+
+  // The game menu's column, its right and bottom edges outside.
+  ui.game_menu = 1;
+  EXPECT_TRUE(at_point(260, 60));
+  EXPECT_TRUE(at_point(379, 201));
+  EXPECT_FALSE(at_point(380, 100));
+  EXPECT_FALSE(at_point(300, 202));
 }
 
 TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {
