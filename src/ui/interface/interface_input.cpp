@@ -181,6 +181,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
   const bool chat_active = chat_was_open || chat_bar.open;
+  keys_typed = chat_active || field_focus ? 1 : 0;
 
   if (master && master->name_focus()) {
     if (escape_key && !chat_bar.open) out.report_window = close_dialog();

@@ -418,6 +418,79 @@ TEST(HitTest, Regions) {
   EXPECT_FALSE(at_point(300, 202));
 }
 
+// A letter typed into a field is text, never a key: Q, W and E use no
+// quick item and R and B leave the repair mode, while the field has the
+// keyboard and in the frame Enter opens or closes the chat bar.
+struct TypedCase {
+  const char* name;
+  void (*setup)(Interface&);
+  std::vector<UiKey> keys;
+  std::string text;
+  std::uint8_t kind;  // the click's action kind
+  std::uint8_t repair_mode;
+  std::vector<std::uint64_t> queued{};
+};
+
+TEST(Typing, LettersInAFieldNeverReachTheHotkeys) {
+  const auto bar_open = [](Interface& u) { u.chat_bar.open = true; };
+  const auto shop = [](Interface& u) { u.open_shop({}, 1, 243); };
+  const auto shop_and_bar = [](Interface& u) {
+    u.open_shop({}, 1, 243);
+    u.chat_bar.open = true;
+  };
+  const auto trade = [](Interface& u) { u.sync_trade(&trade_view, std::nullopt); };
+  const auto money_field = [](Interface& u) {
+    u.sync_trade(&trade_view, std::nullopt);
+    std::get<dialog::Trade>(u.dialog).money_entry = std::string{};
+  };
+  const auto guild_master = [](Interface& u) {
+    u.open_guild_master();
+    u.flags.inventory = 1;
+  };
+  const auto guild_name = [](Interface& u) {
+    u.open_guild_master();
+    u.flags.inventory = 1;
+    auto& g = std::get<dialog::GuildMaster>(u.dialog);
+    g.naming = 1;
+    g.page = 1;
+  };
+  const auto q = UiKey::letter(U'Q'), w = UiKey::letter(U'W'), r = UiKey::letter(U'R'), b = UiKey::letter(U'B');
+  const auto enter = UiKey::of(UiKeyKind::Enter);
+  const std::vector<TypedCase> cases{
+      {"no field: Q drinks", [](Interface&) {}, {q}, "q", 2, 0},
+      {"no field: W uses slot 1", [](Interface&) {}, {w}, "w", 2, 0},
+      {"no field: R repairs", [](Interface&) {}, {r}, "r", 255, 1},
+      {"chat bar: Q", bar_open, {q}, "q", 255, 0},
+      {"chat bar: W", bar_open, {w}, "w", 255, 0},
+      {"chat bar: R", bar_open, {r}, "r", 255, 0},
+      {"Enter opens the bar, Q in the same frame", [](Interface&) {}, {enter, q}, "q", 255, 0},
+      {"Q typed, then Enter closes the bar", bar_open, {q, enter}, "q", 255, 0},
+      {"shop: B repairs", shop, {b}, "b", 255, 1},
+      {"shop with the chat bar: B", shop_and_bar, {b}, "b",
+       255, 0},
+      {"shop with the chat bar: R", shop_and_bar, {r}, "r",
+       255, 0},
+      {"trade: Q refused aloud", trade, {q}, "q", 255, 0, {474}},
+      {"trade money field: Q", money_field, {q}, "q", 255, 0},
+      {"guild master: R repairs", guild_master, {r}, "r", 255, 1},
+      {"guild name field: R", guild_name, {r}, "r", 255, 0},
+      {"guild name field: Q", guild_name, {q}, "q", 255, 0},
+  };
+  for (const auto& c : cases) {
+    Frame f;
+    f.hud.level = 60;
+    f.inventory = {at(12, item(14, 0)), at(13, item(14, 4))};
+    f.ui.flags.inventory = 1;
+    c.setup(f.ui);
+    FrameInput in = keys(c.keys);
+    in.text = c.text;
+    f.input(in);
+    EXPECT_EQ(f.click(in).kind(), c.kind) << c.name;
+    EXPECT_EQ(f.ui.repair_mode, c.repair_mode) << c.name;
+    EXPECT_EQ(f.ui.text_queue, c.queued) << c.name;
+  }
+}
+
 TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {
   Frame f;
   f.inventory = {at(12, item(14, 4)), at(13, item(14, 0))};
