@@ -17,6 +17,7 @@
 #include <zarn_3d/data/open.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
+#include <zarn_3d/gates.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
@@ -288,9 +289,54 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
 
-  // The character scene: map 54's terrain and placements.
+  // The character scene: map 54's terrain and placements, its button row,
+  // name labels, delete code field, the creation panel's pictures and the
+  // two effect textures it adds.
   EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
   EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  const Sized character_scene[] = {
+      {"Interface\\b_connect.tga", 54, 120},   {"Interface\\b_create.tga", 54, 120},
+      {"Interface\\b_delete.tga", 54, 120},    {"Interface\\character_ex.tga", 118, 54},
+      {"Interface\\delete_secret_number.tga", 171, 23}, {"Interface\\cha_id.tga", 346, 38},
+      {"Interface\\cha_bt.tga", 108, 104},
+      // The system menu: its top, bottom and button strip.
+      {"Interface\\op1_back1.tga", 213, 64},   {"Interface\\op1_back2.tga", 213, 43},
+      {"Interface\\op1_b_all.tga", 108, 120},
+  };
+  for (const auto& s : character_scene) {
+    const auto info = texture::load_texture_info(ctx(), s.path);
+    ASSERT_TRUE(info) << s.path;
+    EXPECT_EQ(std::pair(info->image_width, info->image_height), std::pair(s.w, s.h)) << s.path;
+  }
+  for (const auto path : {"Interface\\op1_stone.jpg", "Interface\\op1_back3.jpg", "Interface\\op1_back4.jpg"}) {
+    EXPECT_TRUE(texture::load_texture_info(ctx(), path)) << path;
+  }
+  effects::Effects character_effects(effect_textures, demo::character_map);
+  character_effects.add_texture(effect_textures, 2342, "Effect\\Impack03.jpg", false);
+  character_effects.add_texture(effect_textures, 2358, "Logo\\chasellight.jpg", false);
+  for (const std::int32_t kind : {2342, 2358}) EXPECT_TRUE(character_effects.has_texture(kind)) << kind;
+
+  // Map 14's load registers the castle's own sound.
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, 14).objects.empty());
+  sounds.play_effect(139, false);
+  // The world's map 0: the town's objects and the gate at its edge.
+  const auto town = objects::WorldObjects::load(ctx(), sounds, 0);
+  EXPECT_EQ(town.objects.size(), demo::demo_town_placements().size());
+  const auto gate_table = gates::GateTable::load(*source);
+  EXPECT_EQ(gate_table.entrance_at(0, 140, 125, 1, 30), std::optional<std::size_t>{1});
+  // Every sound the demo plays.
+  for (const auto& one : sound::SOUND_FILES) {
+    if (files.contains(one.path)) sounds.play_effect(one.id, false);
+  }
+  for (const auto type : demo::demo_monster_types()) {
+    const auto* set = monster::table::sound_set(type);
+    ASSERT_TRUE(set) << type;
+    for (const auto& f : set->files) {
+      sounds.register_sound(f.id, f.path);
+      sounds.play_effect(f.id, false);
+    }
+  }
+
   // The chat bar's pictures and the move list's places, ours after theirs.
   const auto bar = ui::interface::chat::load(ctx());
   EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);

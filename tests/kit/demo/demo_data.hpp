@@ -7,6 +7,7 @@
 // which fails on any warning and on any file no loader read, and runs the
 // application's own start over the folder).
 
+#include <kit/demo/character_scene.hpp>
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
@@ -15,9 +16,11 @@
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/menus.hpp>
 #include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/social_windows.hpp>
+#include <kit/demo/sounds.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -31,6 +34,9 @@ inline DemoFiles demo_files() {
   add_login_map(files);
   add_character_map(files);
   add_login_companions(files);
+  add_character_windows(files);
+  add_character_effects(files);
+  add_system_menu(files);
   add_item_effect_textures(files);
   add_effect_textures(files);
   add_item_set_tables(files);
@@ -56,10 +62,11 @@ inline DemoFiles demo_files() {
   add_item_models(files);
   add_chrome_surfaces(files);
   add_monster_models(files);
+  add_monster_sounds(files, demo_monster_types());
   // Terrain and maps.
   add_maps(files);
-  // Sounds and music (the sound manager's files) and the effect textures
-  // of the scenes go here as their readers land.
+  // The sounds the demo plays.
+  add_sounds(files);
   return files;
 }
 
