@@ -11,6 +11,7 @@
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/game_tables.hpp>
 #include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
@@ -55,6 +56,7 @@ inline DemoFiles demo_files() {
   add_text_table(files);
   // The game tables.
   add_item_table(files);
+  add_game_tables(files);
   add_skill_table(files);
   add_word_filters(files);
   // Characters, their gear, a monster and an NPC.
