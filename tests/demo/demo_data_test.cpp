@@ -244,6 +244,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_TRUE(texture::load_texture(cache, *gl, *source, path, 1, 1).loaded) << path;
   }
   EXPECT_TRUE(model("Logo\\", "Logo03.bmd", "Logo\\"));
+  // The creation panel's faces, each with the two actions it plays.
+  for (int k = 1; k <= 5; ++k) {
+    const auto face = model("Logo\\", fmt::format("NewFace{:02}.bmd", k), "Logo\\");
+    ASSERT_TRUE(face) << k;
+    EXPECT_EQ(face->bmd.actions.size(), 2u);
+    EXPECT_TRUE(face->textures[0]) << k;
+  }
 
   // The player models as the scenes load them: the skeleton with the bones
   // the drawing reads, every class's five parts, shadow, angel, the skin and

@@ -10,6 +10,7 @@
 #include <kit/demo/character_scene.hpp>
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
+#include <kit/demo/faces.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/game_tables.hpp>
 #include <kit/demo/hud.hpp>
@@ -31,6 +32,7 @@ inline DemoFiles demo_files() {
   // The screens before the world.
   add_logo_folder(files);
   add_logo_model(files);
+  add_face_models(files);
   add_login_window(files);
   add_login_map(files);
   add_character_map(files);
