@@ -90,7 +90,9 @@ std::expected<DecodedSound, std::string> decode_wav(zarn_client::ByteView file, 
   const std::size_t out_frame = sizeof(float) * channels;
   converted = converted / out_frame * out_frame;
   out.samples.data.resize(converted / sizeof(float));
-  std::memcpy(out.samples.data.data(), buffer.data(), converted);
+  // Less than one frame of the output's is none, and an empty vector has no
+  // storage to copy to.
+  if (converted > 0) std::memcpy(out.samples.data.data(), buffer.data(), converted);
   return out;
 }
 

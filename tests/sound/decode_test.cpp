@@ -131,5 +131,18 @@ TEST(SoundDecode, AChunkLongerThanItsFileReadsTheSamplesItHas) {
   EXPECT_NEAR(frames, 32.0 * got.sample_rate / 11025, 4.0);
 }
 
+// One frame at 48000 Hz is less than one of the output's (44100 Hz): no samples, and
+// nothing copied into a buffer that has none.
+TEST(SoundDecode, LessThanAFrameOfTheOutputIsNoSamples) {
+  auto files = std::make_shared<data::MemorySource>();
+  files->add("Data\\Sound\\x.wav", wav_of_frames({48000, 2, 32}, 1, 0.5f));
+  auto played = std::make_shared<FakeLog>();
+  Sound s = Sound::with_output(files, std::make_unique<FakeOutput>(played));
+  s.register_sound(500, "Data\\Sound\\x.wav");
+  s.play_effect(500, false);
+  ASSERT_EQ(played->effects.size(), 1u);
+  EXPECT_TRUE(played->effects[0]->samples->data.empty());
+}
+
 }  // namespace
 }  // namespace zarn_3d::test
