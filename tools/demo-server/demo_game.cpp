@@ -100,7 +100,8 @@ StartingSkills starting_skills(CharacterClass c) {
 }
 
 DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print)
-    : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io) {
+    : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io),
+      lockstep_(options_.lockstep) {
   characters_.push_back({options_.character, options_.character_class, options_.level, knight_outfit()});
   // Two players walking squares and two monsters pacing, all within a few
   // tiles of the hero's start so the first picture has them in it.
@@ -173,6 +174,7 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     return i < rest.size() ? rest[i] : 0;
   };
   const bool c1 = f.kind == FrameKind::C1, c3 = f.kind == FrameKind::C3;
+  if (c1 && op == sync_opcode) return sync(n, f);
   if (c3 && op == 0xF1 && sub(0) == 0x01) return login(n, f);
   if (c.phase == Phase::Greeted) return line(n, fmt::format("{} {:02X} before the login; ignored", kind_text(f.kind), op));
 
@@ -228,6 +230,28 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     return send_party(n);
   }
   line(n, fmt::format("{} {:02X}: not scripted", kind_text(f.kind), op));
+}
+
+// A client in lockstep: the world's rounds follow its game time from now on,
+// and once they have caught up with it, every frame before the sync has been
+// answered.
+void DemoGame::sync(std::size_t n, const ClientFrame& f) {
+  const auto game_ms = f.body.size() >= 5 ? Reader(f.body, 1).u32_le() : 0;
+  auto& c = conn(n);
+  if (!c.synced) {
+    c.synced = true;
+    lockstep_ = true;
+    timer_.cancel();
+    next_round_ms_ = game_ms + static_cast<std::uint64_t>(options_.tick.count());
+    line(n, fmt::format("lockstep from {} ms: the world's rounds follow the client's game time", game_ms));
+  }
+  if (options_.tick.count() > 0) {
+    while (next_round_ms_ <= game_ms) {
+      step_movers();
+      next_round_ms_ += static_cast<std::uint64_t>(options_.tick.count());
+    }
+  }
+  send_c1(n, Bytes{sync_opcode});
 }
 
 void DemoGame::login(std::size_t n, const ClientFrame& f) {
@@ -704,10 +728,10 @@ Place DemoGame::mover_place(const Mover& m) const {
 }
 
 void DemoGame::schedule_round() {
-  if (options_.tick.count() <= 0 || stopped_) return;
+  if (options_.tick.count() <= 0 || stopped_ || lockstep_) return;
   timer_.expires_after(options_.tick);
   timer_.async_wait([this](std::error_code ec) {
-    if (ec || stopped_) return;
+    if (ec || stopped_ || lockstep_) return;
     step_movers();
     schedule_round();
   });

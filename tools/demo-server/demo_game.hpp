@@ -50,6 +50,9 @@ struct GameOptions {
   // How often the scripted players and monsters take a step; zero: only
   // when the hero walks, so a run that walks the same way sees the same world.
   std::chrono::milliseconds tick{1000};
+  // The rounds wait for a client in lockstep and follow its game time, each
+  // connection's from its first sync; none run by the clock.
+  bool lockstep = false;
 };
 
 using LinePrinter = std::function<void(std::string_view)>;
@@ -75,6 +78,12 @@ inline constexpr std::uint16_t guild_master_class = 241;
 // The number of the one guild a hero founds.
 inline constexpr std::uint32_t founded_guild = 1;
 inline constexpr std::uint16_t monster_class = 0;
+
+// The headless client's lockstep: C1 FC with its game time in milliseconds
+// (u32, little-endian) after each of its frames; the answer, C1 FC alone,
+// comes once the world's rounds have caught up with that time, after the
+// answers to every frame before it.
+inline constexpr std::uint8_t sync_opcode = 0xFC;
 
 // What a hero of a class knows on entering the world: its skill numbers and
 // the skill each digit key (0 to 9) holds, 0 for none. The knight knows its
@@ -136,6 +145,7 @@ class DemoGame {
     std::map<std::uint8_t, zarn_client::WireItem> box;
     // The hero and the partner who accepted; empty outside a party.
     std::vector<std::string> party;
+    bool synced = false;  // the client is in lockstep
   };
   struct Mover {
     std::uint16_t id = 0;
@@ -151,6 +161,7 @@ class DemoGame {
   void frame(std::size_t n, const support::ClientFrame& f);
   void closed(std::size_t n);
 
+  void sync(std::size_t n, const support::ClientFrame& f);
   void login(std::size_t n, const support::ClientFrame& f);
   void character_list(std::size_t n);
   void create(std::size_t n, const support::ClientFrame& f);
@@ -198,6 +209,9 @@ class DemoGame {
   std::vector<Connection> conns_;
   std::vector<std::pair<std::uint8_t, zarn_client::WireItem>> shop_;
   bool stopped_ = false;
+  // A client in lockstep drives the rounds by its game time.
+  bool lockstep_ = false;
+  std::uint64_t next_round_ms_ = 0;
 };
 
 }  // namespace demo
