@@ -17,6 +17,7 @@
 #include <zarn_3d/data/open.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
+#include <zarn_3d/game_tables.hpp>
 #include <zarn_3d/gates.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
@@ -136,6 +137,19 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_EQ(skill_table.kind(s.number), 0) << "skill " << int(s.number);
   }
   EXPECT_EQ(mix::load_mix_recipes(*source), test::demo_mix_recipes());
+  // The library's tables and the harmony table, every row read.
+  const auto tables = game_tables::load(*source);
+  for (const auto& r : demo::demo_item_attrs()) {
+    EXPECT_EQ(tables.item_attrs->name(r.group, r.index), r.name) << int(r.group) << "-" << int(r.index);
+  }
+  EXPECT_EQ(tables.item_attrs->len(), demo::demo_item_attrs().size());
+  for (const auto& m : demo::demo_monsters()) {
+    const auto* row = tables.monsters->get(m.monster_class);
+    ASSERT_TRUE(row) << m.monster_class;
+    EXPECT_EQ(row->name, m.name);
+    EXPECT_EQ(row->level, m.level);
+  }
+  EXPECT_EQ(tables.harmony->len(), demo::demo_harmony().size());
   const filter::WordFilter words(*source);
   EXPECT_FALSE(words.names().empty());
   EXPECT_FALSE(words.chat().empty());
@@ -230,6 +244,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_TRUE(texture::load_texture(cache, *gl, *source, path, 1, 1).loaded) << path;
   }
   EXPECT_TRUE(model("Logo\\", "Logo03.bmd", "Logo\\"));
+  // The creation panel's faces, each with the two actions it plays.
+  for (int k = 1; k <= 5; ++k) {
+    const auto face = model("Logo\\", fmt::format("NewFace{:02}.bmd", k), "Logo\\");
+    ASSERT_TRUE(face) << k;
+    EXPECT_EQ(face->bmd.actions.size(), 2u);
+    EXPECT_TRUE(face->textures[0]) << k;
+  }
 
   // The player models as the scenes load them: the skeleton with the bones
   // the drawing reads, every class's five parts, shadow, angel, the skin and

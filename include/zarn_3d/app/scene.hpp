@@ -25,11 +25,16 @@
 
 #include <zarn_3d/ctx.hpp>
 #include <zarn_3d/frame_input.hpp>
+#include <zarn_3d/game_tables.hpp>
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/start.hpp>
 #include <zarn_3d/text.hpp>
 #include <zarn_3d/text_table.hpp>
+
+namespace zarn_3d::ui::interface {
+struct KeptInterface;
+}
 
 namespace zarn_3d::app {
 
@@ -108,11 +113,24 @@ struct WorldOptions {
   SoundOptions sound;
   bool auto_attack = true;  // off: the scene's auto attack starts idle
 };
+// The start options' current camera, view, sound and game options (the
+// saved settings under what the command line gave).
+WorldOptions world_options(const start::StartOptions& options);
 
-// The interface parts a world hands to the next world on a map change (chat
-// history, notices, chat modes, the run box, the minimap's placement). The
-// interface fills it in; until then there is nothing to carry.
-struct KeptInterface {};
+// The interface parts a world hands to the next world on a map change: the
+// chat history, the notices, the result box, the skill in hand and the
+// minimap's placement. Only a world scene fills it in; from any other scene
+// there is nothing to carry.
+struct KeptInterface {
+  KeptInterface();
+  explicit KeptInterface(ui::interface::KeptInterface parts);
+  KeptInterface(KeptInterface&&) noexcept;
+  KeptInterface& operator=(KeptInterface&&) noexcept;
+  ~KeptInterface();
+
+  // None: nothing to carry.
+  std::unique_ptr<ui::interface::KeptInterface> parts;
+};
 
 // What the application sets on, and reads back from, a world scene between
 // frames.
@@ -174,17 +192,21 @@ class Scene {
   virtual void restore_kept_interface(KeptInterface) {}
 };
 
+using game_tables::GameTables;
+
 // How the application makes its scenes. Each maker may be asked again and
-// again over a run (every scene change makes a fresh scene).
+// again over a run (every scene change makes a fresh scene). The world
+// makers are handed the application's tables, which outlive the scene.
 struct SceneMakers {
   // The login scene's 3D background.
   std::function<std::unique_ptr<Scene>(Ctx&)> login_background;
   std::function<std::unique_ptr<Scene>(Ctx&)> character;
   // A world scene of the map; the application then sets its WorldLink.
-  std::function<std::unique_ptr<Scene>(Ctx&, std::uint8_t map)> world;
-  // The offline world of --offline, filled from the development options;
-  // none makes the application start at the login scene instead.
-  std::function<std::unique_ptr<Scene>(Ctx&, const start::StartOptions&)> offline_world;
+  std::function<std::unique_ptr<Scene>(Ctx&, std::uint8_t map, const GameTables&)> world;
+  // The offline world of --offline, filled from the development options
+  // and the start options' current options; none makes the application
+  // start at the login scene instead.
+  std::function<std::unique_ptr<Scene>(Ctx&, const start::StartOptions&, const GameTables&)> offline_world;
 };
 
 // Scenes that draw and ask for nothing; the offline maker gives none.

@@ -10,7 +10,9 @@
 #include <kit/demo/character_scene.hpp>
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
+#include <kit/demo/faces.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/game_tables.hpp>
 #include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
@@ -30,6 +32,7 @@ inline DemoFiles demo_files() {
   // The screens before the world.
   add_logo_folder(files);
   add_logo_model(files);
+  add_face_models(files);
   add_login_window(files);
   add_login_map(files);
   add_character_map(files);
@@ -55,6 +58,7 @@ inline DemoFiles demo_files() {
   add_text_table(files);
   // The game tables.
   add_item_table(files);
+  add_game_tables(files);
   add_skill_table(files);
   add_word_filters(files);
   // Characters, their gear, a monster and an NPC.
