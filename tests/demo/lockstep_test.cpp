@@ -254,7 +254,9 @@ TEST_F(LockstepRun, TheDemoGamesRoundsShowOnTheFrameOfTheirGameTimeEveryRun) {
   EXPECT_NE(std::ranges::find(lines, "client 1: lockstep from 20 ms: the world's rounds follow the client's game time"),
             lines.end());
   for (const auto& r : capture.records()) {
-    if (r.target == headless::log_target) EXPECT_LT(r.level, zarn_client::log::Level::warn) << r.message;
+    if (r.target == headless::log_target) {
+      EXPECT_LT(r.level, zarn_client::log::Level::warn) << r.message;
+    }
   }
 
   // Again: the same frames see the same world.

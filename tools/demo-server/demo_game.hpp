@@ -2,7 +2,9 @@
 
 // The demo's scripted game on top of the test kit's GameServer: one account
 // with its characters, a small world around the hero's start with a few
-// players and monsters walking their rounds, a smith who keeps a shop, a
+// players and monsters walking their rounds, south of the town a pen of
+// monsters of every visual type where an archer shoots at one of them each
+// round and two of them strike back, a smith who keeps a shop, a
 // chaos machine, a pet trainer and a harmony NPC whose boxes take the
 // hero's jewels and whose mixes always succeed, a warehouse keeper with a
 // stocked warehouse and a guild master who lets the hero found a guild.
@@ -78,6 +80,10 @@ inline constexpr std::uint16_t guild_master_class = 241;
 // The number of the one guild a hero founds.
 inline constexpr std::uint32_t founded_guild = 1;
 inline constexpr std::uint16_t monster_class = 0;
+// The pen's monsters from this id on, in the order of the demo data's
+// visual types; the archer shooting at them.
+inline constexpr std::uint16_t first_pen_id = 0x3200;
+inline constexpr std::uint16_t archer_id = 0x2003;
 
 // The headless client's lockstep: C1 FC with its game time in milliseconds
 // (u32, little-endian) after each of its frames; the answer, C1 FC alone,
@@ -155,6 +161,7 @@ class DemoGame {
     Outfit outfit;                     // players only
     std::vector<std::pair<int, int>> round;  // tiles as offsets from the start
     std::size_t step = 0;
+    std::uint16_t monster_class = 0;  // monsters only
   };
 
   void accepted(std::size_t n);
@@ -191,6 +198,7 @@ class DemoGame {
 
   void schedule_round();
   void step_movers();
+  void pen_round();
   Place mover_place(const Mover& m) const;
   void send_c1(std::size_t n, const zarn_client::Bytes& body);
   void send_c2(std::size_t n, const zarn_client::Bytes& body);
@@ -206,6 +214,8 @@ class DemoGame {
   asio::steady_timer timer_;
   std::vector<Character> characters_;
   std::vector<Mover> movers_;
+  std::vector<std::uint16_t> pen_;  // the pen's monster ids
+  std::uint64_t pen_rounds_ = 0;
   std::vector<Connection> conns_;
   std::vector<std::pair<std::uint8_t, zarn_client::WireItem>> shop_;
   bool stopped_ = false;
