@@ -22,15 +22,6 @@ namespace ui_if = ui::interface;
 
 namespace {
 
-// The chat input, the guild master's name field and the trade's money
-// field take the keyboard; the world's own keys and clicks give way.
-bool text_field_has_focus(const ui_if::Interface& ui) {
-  if (ui.chat_bar.open) return true;
-  if (const auto* g = std::get_if<ui_if::dialog::GuildMaster>(&ui.dialog)) return g->name_focus();
-  if (const auto* t = std::get_if<ui_if::dialog::Trade>(&ui.dialog)) return t->money_entry.has_value();
-  return false;
-}
-
 std::optional<client::WindowKind> window_kind_value(std::uint8_t kind) {
   if (kind > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return std::nullopt;
   return static_cast<client::WindowKind>(kind);
@@ -121,19 +112,6 @@ void WorldScene::restore_kept_interface(app::KeptInterface kept) {
 
 // ---- the chat ----
 
-std::string system_message_text(const text_table::TextTable& texts, const WorldScene::SystemMessage& message) {
-  std::string line{texts.get(message.text)};
-  std::size_t from = 0;
-  for (const auto n : message.args) {
-    const auto at = line.find("%d", from);
-    if (at == std::string::npos) break;
-    const auto number = std::to_string(n);
-    line.replace(at, 2, number);
-    from = at + number.size();
-  }
-  return line;
-}
-
 void WorldScene::chat_phase(const FrameArgs& a) {
   hud_status = build_hud_status(a.view);
   // Lines are laid out by the font; without one they wait.
@@ -144,12 +122,9 @@ void WorldScene::chat_phase(const FrameArgs& a) {
   // The frame's chat lines, whispers and notices, then what the world had
   // to say itself, then the events the scene made.
   interface.apply_chat_events(a.events, hud_status.level, *a.fonts, width);
-  if (!system_messages.empty()) {
-    std::vector<client::ClientEvent> lines;
-    for (const auto& m : std::exchange(system_messages, {}))
-      lines.emplace_back(client::event::ServerNotice{system_message_text(texts, m)});
-    interface.apply_chat_events(lines, hud_status.level, *a.fonts, width);
-  }
+  if (!system_messages.empty())
+    interface.apply_chat_events(system_events(std::exchange(system_messages, {}), texts), hud_status.level, *a.fonts,
+                                width);
   if (!pending_events.empty())
     interface.apply_chat_events(std::exchange(pending_events, {}), hud_status.level, *a.fonts, width);
 }
@@ -180,7 +155,9 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
   auto result = interface.input(a.input, screen, skills, summary, texts);
-  text_field_focus = text_field_has_focus(interface);
+  // The frame's keys were typed when a field had them at any point of the
+  // input (the line sent with Enter closes the bar in the same frame).
+  text_field_focus = interface.keys_typed || interface.text_field_focused();
 
   // 3. the pause of held actions, then the window the player closed
   if (result.hold != 0) {

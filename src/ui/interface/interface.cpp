@@ -110,19 +110,19 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
-  ui.textures.chaos = chaos::ChaosResources::load(ctx);
-  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
-  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.sets = items::sets::load_tables(ctx.data);
-  ui.textures.frames = msg_box::FrameSet::load(ctx);
-  ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.skill_bar = skill_bar::SkillBar::load(ctx);
   ui.textures.shop = shop::ShopWindow::load(ctx);
   ui.textures.warehouse = warehouse::WarehouseWindow::load(ctx);
+  ui.textures.chaos = chaos::ChaosResources::load(ctx);
+  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
+  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.guild_master = guild_master::GuildMasterWindow::load(ctx);
   ui.textures.trade = trade::TradeWindow::load(ctx);
   ui.textures.exit_box = load_exit_box(ctx);
   ui.textures.guild = guild::GuildWindow::load(ctx);
+  ui.textures.frames = msg_box::FrameSet::load(ctx);
+  ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.move_list = move_list::load_move_list(ctx.data);
   return ui;
 }
@@ -250,6 +250,13 @@ std::uint8_t Interface::hotkey_window(SideWindow window) {
   if (kind == window_kind::none) return kind;
   toggle_side_window_sound(SideWindow::Inventory);
   return kind;
+}
+
+bool Interface::text_field_focused() const {
+  if (chat_bar.open) return true;
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) return t->money_entry.has_value();
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) return g->name_focus();
+  return false;
 }
 
 // ---- hand-ins ----
