@@ -125,6 +125,8 @@ class App {
   MenuAction pending_menu() const;
   const std::vector<zarn_client::client::ClientEvent>& pending_events() const;
   session::Session& session();
+  // The tables made from the data at the start.
+  const GameTables& tables() const;
 
   struct Impl;
 
@@ -142,10 +144,6 @@ std::vector<std::string> server_names(Lookups& lookups);
 // The configuration a connect starts from, before the application's own
 // settings and tables.
 zarn_client::client::ClientConfig client_config(std::string server, std::string account, std::string password);
-// The game's built-in terrain attribute files by file number. We ship none:
-// every number gives nothing and the library treats the map's terrain as
-// unknown.
-std::optional<zarn_client::ByteView> builtin_terrain_file(std::uint8_t number);
 // The library's terrain file of a number made from the game data's
 // "World{n}\EncTerrain{n}.att": a 3-byte header, then the low byte of each
 // tile's attributes; none when the data has no readable file.

@@ -61,6 +61,9 @@ class Session {
   // running finish, but what they push is dropped.
   void disconnect();
   bool connected() const { return client_.has_value(); }
+  // The running client; none before the first connect and after a
+  // disconnect.
+  const client::Client* client() const { return client_ ? &*client_ : nullptr; }
   // How many operation tasks were started so far.
   std::uint64_t tasks_started() const { return tasks_started_; }
 

@@ -49,7 +49,9 @@ App App::create(Ctx& ctx, start::StartOptions options, AppServices services) {
 
   auto impl = std::make_unique<Impl>(ctx, std::move(options), std::move(services), std::move(fonts), std::move(texts));
   auto& a = *impl;
-  if (a.options.offline && a.makers.offline_world) a.scene = a.makers.offline_world(ctx, a.options);
+  // Before any scene: the offline world names its monsters from them.
+  a.tables = game_tables::load(*ctx.data);
+  if (a.options.offline && a.makers.offline_world) a.scene = a.makers.offline_world(ctx, a.options, a.tables);
   if (!a.scene) {
     if (a.options.offline) logger().warn("no offline world to show; starting at the login scene");
     a.load_login_scene();
@@ -99,6 +101,7 @@ std::optional<std::filesystem::path> App::take_screenshot_request() {
   return std::exchange(impl_->screenshot_request, std::nullopt);
 }
 bool App::quit() const { return impl_->quit; }
+const GameTables& App::tables() const { return impl_->tables; }
 float App::display_scale() const { return impl_->fonts.scale(); }
 void App::set_display_scale(float scale) {
   impl_->fonts.set_scale(scale);
@@ -137,7 +140,7 @@ std::unique_ptr<Scene> App::Impl::make_scene(Scene::Kind kind, std::uint8_t map)
     switch (kind) {
       case Scene::Kind::LoginBackground: if (m->login_background) made = m->login_background(ctx); break;
       case Scene::Kind::Character: if (m->character) made = m->character(ctx); break;
-      case Scene::Kind::World: if (m->world) made = m->world(ctx, map); break;
+      case Scene::Kind::World: if (m->world) made = m->world(ctx, map, tables); break;
     }
     if (made) return made;
   }
@@ -172,6 +175,10 @@ void App::Impl::connect(std::string account, std::string password) {
   config.wait_for_pick = true;
   config.create_class = client::never_create;
   config.item_flags = item_table;
+  // Always handed in, empty or not: the library must not look for them in
+  // a folder of its own.
+  config.item_attrs = tables.item_attrs;
+  config.monsters = tables.monsters;
   config.terrain_files = data_terrain_files(ctx.data);
   auto started = session->connect(std::move(config));
   if (started) {

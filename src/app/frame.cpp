@@ -204,10 +204,7 @@ void App::Impl::status_switch(const std::optional<client::WorldView>& view) {
       auto* w = scene->world();
       if (!w) return;
       w->map = map;
-      w->options = WorldOptions{
-          ViewOptions{options.screen_size.width, options.screen_size.height, options.distance, options.view_range,
-                      options.fullscreen, options.free_view},
-          SoundOptions{options.music, options.effects, options.whisper, options.volume}, options.auto_attack};
+      w->options = world_options(options);
       w->show_names = kept.state.show_names;
       if (carried) {
         scene->restore_kept_interface(std::move(*carried));

@@ -73,6 +73,9 @@ struct App::Impl {
   text::Fonts fonts;
   text_table::TextTable texts;
   window::CursorSet cursors;
+  // Made once from the data at the start: every connect and every world
+  // shares them.
+  GameTables tables = GameTables::empty();
   std::shared_ptr<const client::ItemSpeedTable> item_table;
   kept::KeptStates kept;
 

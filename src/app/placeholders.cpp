@@ -27,9 +27,10 @@ SceneMakers placeholder_scenes() {
   return SceneMakers{
       .login_background = [](Ctx&) { return std::make_unique<PlaceholderScene>(Scene::Kind::LoginBackground); },
       .character = [](Ctx&) { return std::make_unique<PlaceholderScene>(Scene::Kind::Character); },
-      .world = [](Ctx&, std::uint8_t map) { return std::make_unique<PlaceholderScene>(Scene::Kind::World, map); },
+      .world = [](Ctx&, std::uint8_t map,
+                  const GameTables&) { return std::make_unique<PlaceholderScene>(Scene::Kind::World, map); },
       .offline_world =
-          [](Ctx&, const start::StartOptions& options) -> std::unique_ptr<Scene> {
+          [](Ctx&, const start::StartOptions& options, const GameTables&) -> std::unique_ptr<Scene> {
         const auto spot = options.offline.value_or(args::OfflineSpot{});
         logger().info("offline world of map {} at ({}, {}): the world scene is not built yet, nothing is shown",
                       spot.map, spot.x, spot.y);

@@ -82,7 +82,11 @@ client::ClientConfig client_config(std::string server, std::string account, std:
   return client::ClientConfig::make(std::move(server), std::move(account), std::move(password));
 }
 
-std::optional<zarn_client::ByteView> builtin_terrain_file(std::uint8_t) { return std::nullopt; }
+WorldOptions world_options(const start::StartOptions& o) {
+  return WorldOptions{ViewOptions{o.screen_size.width, o.screen_size.height, o.distance, o.view_range, o.fullscreen,
+                                  o.free_view},
+                      SoundOptions{o.music, o.effects, o.whisper, o.volume}, o.auto_attack};
+}
 
 std::string kept_key(const std::optional<std::string>& pserver, bool looked_up, std::string_view server) {
   if (pserver) return "pserver " + *pserver;

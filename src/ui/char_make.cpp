@@ -189,8 +189,9 @@ void CharMake::draw_preview(gfx::DrawList& list) {
   const auto& look = looks[class_index];
   face.animate_rotated(pose, preview, {look.angle_x, 0, look.angle_z});
   face.transform(pose.bones, 1.0f, look.scale, look.position, false, pose);
+  // Textured, blended where the face's texture has alpha.
   model::ModelDraw d;
-  d.flags = model::flag::SOLID;
+  d.flags = model::flag::TRANSLUCENT;
   d.alpha = 1;
   face.draw(list, pose, d, {1.4f, 1.4f, 1.4f});
 }

@@ -17,6 +17,8 @@
 #include <zarn_3d/data/open.hpp>
 #include <zarn_3d/effects.hpp>
 #include <zarn_3d/filter.hpp>
+#include <zarn_3d/game_tables.hpp>
+#include <zarn_3d/gates.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
 #include <zarn_3d/monster/load.hpp>
@@ -135,6 +137,19 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_EQ(skill_table.kind(s.number), 0) << "skill " << int(s.number);
   }
   EXPECT_EQ(mix::load_mix_recipes(*source), test::demo_mix_recipes());
+  // The library's tables and the harmony table, every row read.
+  const auto tables = game_tables::load(*source);
+  for (const auto& r : demo::demo_item_attrs()) {
+    EXPECT_EQ(tables.item_attrs->name(r.group, r.index), r.name) << int(r.group) << "-" << int(r.index);
+  }
+  EXPECT_EQ(tables.item_attrs->len(), demo::demo_item_attrs().size());
+  for (const auto& m : demo::demo_monsters()) {
+    const auto* row = tables.monsters->get(m.monster_class);
+    ASSERT_TRUE(row) << m.monster_class;
+    EXPECT_EQ(row->name, m.name);
+    EXPECT_EQ(row->level, m.level);
+  }
+  EXPECT_EQ(tables.harmony->len(), demo::demo_harmony().size());
   const filter::WordFilter words(*source);
   EXPECT_FALSE(words.names().empty());
   EXPECT_FALSE(words.chat().empty());
@@ -229,6 +244,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
     EXPECT_TRUE(texture::load_texture(cache, *gl, *source, path, 1, 1).loaded) << path;
   }
   EXPECT_TRUE(model("Logo\\", "Logo03.bmd", "Logo\\"));
+  // The creation panel's faces, each with the two actions it plays.
+  for (int k = 1; k <= 5; ++k) {
+    const auto face = model("Logo\\", fmt::format("NewFace{:02}.bmd", k), "Logo\\");
+    ASSERT_TRUE(face) << k;
+    EXPECT_EQ(face->bmd.actions.size(), 2u);
+    EXPECT_TRUE(face->textures[0]) << k;
+  }
 
   // The player models as the scenes load them: the skeleton with the bones
   // the drawing reads, every class's five parts, shadow, angel, the skin and
@@ -288,9 +310,54 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
 
-  // The character scene: map 54's terrain and placements.
+  // The character scene: map 54's terrain and placements, its button row,
+  // name labels, delete code field, the creation panel's pictures and the
+  // two effect textures it adds.
   EXPECT_TRUE(terrain::load(ctx(), demo::character_map));
   EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, demo::character_map).objects.empty());
+  const Sized character_scene[] = {
+      {"Interface\\b_connect.tga", 54, 120},   {"Interface\\b_create.tga", 54, 120},
+      {"Interface\\b_delete.tga", 54, 120},    {"Interface\\character_ex.tga", 118, 54},
+      {"Interface\\delete_secret_number.tga", 171, 23}, {"Interface\\cha_id.tga", 346, 38},
+      {"Interface\\cha_bt.tga", 108, 104},
+      // The system menu: its top, bottom and button strip.
+      {"Interface\\op1_back1.tga", 213, 64},   {"Interface\\op1_back2.tga", 213, 43},
+      {"Interface\\op1_b_all.tga", 108, 120},
+  };
+  for (const auto& s : character_scene) {
+    const auto info = texture::load_texture_info(ctx(), s.path);
+    ASSERT_TRUE(info) << s.path;
+    EXPECT_EQ(std::pair(info->image_width, info->image_height), std::pair(s.w, s.h)) << s.path;
+  }
+  for (const auto path : {"Interface\\op1_stone.jpg", "Interface\\op1_back3.jpg", "Interface\\op1_back4.jpg"}) {
+    EXPECT_TRUE(texture::load_texture_info(ctx(), path)) << path;
+  }
+  effects::Effects character_effects(effect_textures, demo::character_map);
+  character_effects.add_texture(effect_textures, 2342, "Effect\\Impack03.jpg", false);
+  character_effects.add_texture(effect_textures, 2358, "Logo\\chasellight.jpg", false);
+  for (const std::int32_t kind : {2342, 2358}) EXPECT_TRUE(character_effects.has_texture(kind)) << kind;
+
+  // Map 14's load registers the castle's own sound.
+  EXPECT_TRUE(objects::WorldObjects::load(ctx(), sounds, 14).objects.empty());
+  sounds.play_effect(139, false);
+  // The world's map 0: the town's objects and the gate at its edge.
+  const auto town = objects::WorldObjects::load(ctx(), sounds, 0);
+  EXPECT_EQ(town.objects.size(), demo::demo_town_placements().size());
+  const auto gate_table = gates::GateTable::load(*source);
+  EXPECT_EQ(gate_table.entrance_at(0, 140, 125, 1, 30), std::optional<std::size_t>{1});
+  // Every sound the demo plays.
+  for (const auto& one : sound::SOUND_FILES) {
+    if (files.contains(one.path)) sounds.play_effect(one.id, false);
+  }
+  for (const auto type : demo::demo_monster_types()) {
+    const auto* set = monster::table::sound_set(type);
+    ASSERT_TRUE(set) << type;
+    for (const auto& f : set->files) {
+      sounds.register_sound(f.id, f.path);
+      sounds.play_effect(f.id, false);
+    }
+  }
+
   // The chat bar's pictures and the move list's places, ours after theirs.
   const auto bar = ui::interface::chat::load(ctx());
   EXPECT_TRUE(bar.textures.left && bar.textures.right && bar.textures.mode);

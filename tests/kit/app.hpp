@@ -161,12 +161,12 @@ inline app::SceneMakers recording_scenes(std::shared_ptr<SceneLog> log) {
       .login_background = [log](Ctx&) { return std::make_unique<RecordingScene>(log, Kind::LoginBackground, 0); },
       .character = [log](Ctx&) { return std::make_unique<RecordingScene>(log, Kind::Character, 0); },
       .world =
-          [log](Ctx& ctx, std::uint8_t map) {
+          [log](Ctx& ctx, std::uint8_t map, const app::GameTables&) {
             if (log->texture) texture::load_texture(ctx.textures, ctx.gfx, *ctx.data, *log->texture, 0, 0);
             return std::make_unique<RecordingScene>(log, Kind::World, map);
           },
       .offline_world =
-          [log](Ctx&, const start::StartOptions& o) {
+          [log](Ctx&, const start::StartOptions& o, const app::GameTables&) {
             return std::make_unique<RecordingScene>(log, Kind::World, o.offline ? o.offline->map : 0);
           },
   };

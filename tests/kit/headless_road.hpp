@@ -171,8 +171,8 @@ class HeadlessRoad : public testing::Test {
     session = owned.get();
     ClientFollows follows(clock, *client_clock);
     auto makers = scenes::world::with_world_scene(app::placeholder_scenes());
-    makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map) {
-      auto s = inner(ctx, map);
+    makers.world = [this, inner = makers.world](Ctx& ctx, std::uint8_t map, const app::GameTables& tables) {
+      auto s = inner(ctx, map, tables);
       scene = dynamic_cast<scenes::world::WorldScene*>(s.get());
       return s;
     };

@@ -4,14 +4,17 @@
 // with neutral wording for its numbers, so the window can be drawn whole
 // without the game's files.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <zarn_3d/bmd.hpp>
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/text_table.hpp>
 #include <zarn_3d/ui/login_window.hpp>
 
+#include <kit/models.hpp>
 #include <kit/textures.hpp>
 
 namespace zarn_3d::test {
@@ -58,6 +61,62 @@ inline Bytes button_strip_tga(std::uint16_t w, std::uint16_t h, Rgba normal) {
   return write_ozt(w, static_cast<std::uint16_t>(height), stored);
 }
 
+// A TGA of w x h in four quarters of their own colours, with alpha, so a
+// textured draw shows apart from a flat one.
+inline Bytes quartered_tga(std::uint16_t w, std::uint16_t h, Rgba top_left, Rgba top_right, Rgba bottom_left,
+                           Rgba bottom_right) {
+  std::vector<std::uint8_t> stored;
+  stored.reserve(static_cast<std::size_t>(w) * h * 4);
+  for (std::uint32_t row = 0; row < h; ++row) {  // bottom row first
+    const bool bottom = row < h / 2u;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      const bool right = x >= w / 2u;
+      const Rgba c = bottom ? (right ? bottom_right : bottom_left) : (right ? top_right : top_left);
+      stored.insert(stored.end(), {c.b, c.g, c.r, c.a});
+    }
+  }
+  return write_ozt(w, h, stored);
+}
+
+// A model of one box on one bone, with `actions` actions of two keys that
+// hold it still.
+inline bmd::Bmd one_box_model(std::string name, std::array<float, 3> centre, std::array<float, 3> half,
+                              std::string texture, std::size_t actions) {
+  bmd::Bmd b;
+  b.name = std::move(name);
+  b.meshes.push_back(box_mesh(centre, half, 0, std::move(texture), 0));
+  bmd::BmdBone root{"Root", false, -1, {}};
+  for (std::size_t a = 0; a < actions; ++a) {
+    b.actions.push_back({2, false, {}, 0, false});
+    root.keys.push_back(keys({{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}));
+  }
+  b.bones.push_back(std::move(root));
+  return b;
+}
+
+// The login scene's logo, "Logo\Logo03.bmd": a flat box wearing a
+// quartered picture.
+inline void add_login_logo(data::MemorySource& source) {
+  source.add("Logo\\Logo03.bmd", bmd::write_bmd(one_box_model("Logo03", {0, 0, 0}, {110, 4, 28}, "logo03.tga", 1)));
+  source.add("Logo\\logo03.tga",
+             quartered_tga(64, 16, {230, 190, 60, 255}, {60, 90, 200, 255}, {200, 60, 60, 255}, {60, 180, 90, 255}));
+}
+
+// The creation panel's five faces, "Logo\NewFace01.bmd" to 05: a box each
+// in the preview's view, with the panel's two actions, wearing a quartered
+// picture whose first quarter is the class's own colour.
+inline void add_face_models(data::MemorySource& source) {
+  const Rgba own[5] = {{200, 80, 200, 255}, {220, 120, 40, 255}, {80, 200, 90, 255},
+                       {80, 120, 230, 255}, {230, 220, 80, 255}};
+  for (int k = 0; k < 5; ++k) {
+    const std::string texture = "face0" + std::to_string(k + 1) + ".tga";
+    source.add("Logo\\NewFace0" + std::to_string(k + 1) + ".bmd",
+               bmd::write_bmd(one_box_model("NewFace", {0, 0, 8}, {2.5f, 2.5f, 3}, texture, 2)));
+    source.add("Logo\\" + texture,
+               quartered_tga(32, 32, own[k], {240, 240, 240, 255}, {40, 40, 40, 255}, {150, 110, 90, 255}));
+  }
+}
+
 // Every picture the login window loads, under its own path.
 inline void add_login_window_pictures(data::MemorySource& source) {
   namespace p = ui::login_paths;
@@ -92,6 +151,7 @@ inline void add_character_scene_pictures(data::MemorySource& source) {
   source.add("Interface\\op1_back4.jpg", solid_ozj(5, 8, 190, 160, 90));
   source.add("Logo\\character_back01.jpg", solid_ozj(64, 64, 30, 40, 70));
   source.add("Logo\\character_back02.jpg", solid_ozj(64, 64, 70, 40, 30));
+  add_face_models(source);
 }
 
 // The text table's texts with neutral wording at the window's numbers.

@@ -25,6 +25,7 @@
 
 #include <zarn_3d/ctx.hpp>
 #include <zarn_3d/frame_input.hpp>
+#include <zarn_3d/game_tables.hpp>
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/start.hpp>
@@ -108,6 +109,9 @@ struct WorldOptions {
   SoundOptions sound;
   bool auto_attack = true;  // off: the scene's auto attack starts idle
 };
+// The start options' current camera, view, sound and game options (the
+// saved settings under what the command line gave).
+WorldOptions world_options(const start::StartOptions& options);
 
 // The interface parts a world hands to the next world on a map change (chat
 // history, notices, chat modes, the run box, the minimap's placement). The
@@ -174,17 +178,21 @@ class Scene {
   virtual void restore_kept_interface(KeptInterface) {}
 };
 
+using game_tables::GameTables;
+
 // How the application makes its scenes. Each maker may be asked again and
-// again over a run (every scene change makes a fresh scene).
+// again over a run (every scene change makes a fresh scene). The world
+// makers are handed the application's tables, which outlive the scene.
 struct SceneMakers {
   // The login scene's 3D background.
   std::function<std::unique_ptr<Scene>(Ctx&)> login_background;
   std::function<std::unique_ptr<Scene>(Ctx&)> character;
   // A world scene of the map; the application then sets its WorldLink.
-  std::function<std::unique_ptr<Scene>(Ctx&, std::uint8_t map)> world;
-  // The offline world of --offline, filled from the development options;
-  // none makes the application start at the login scene instead.
-  std::function<std::unique_ptr<Scene>(Ctx&, const start::StartOptions&)> offline_world;
+  std::function<std::unique_ptr<Scene>(Ctx&, std::uint8_t map, const GameTables&)> world;
+  // The offline world of --offline, filled from the development options
+  // and the start options' current options; none makes the application
+  // start at the login scene instead.
+  std::function<std::unique_ptr<Scene>(Ctx&, const start::StartOptions&, const GameTables&)> offline_world;
 };
 
 // Scenes that draw and ask for nothing; the offline maker gives none.

@@ -179,11 +179,14 @@ bool ray_hits_box(const Vec3& start, const Vec3& end, const Vec3& lo, const Vec3
 class WorldScene final : public app::Scene {
  public:
   // Builds the scene of the map; never fails (a map without terrain gives a
-  // scene without ground).
-  static std::unique_ptr<WorldScene> create(Ctx& ctx, std::uint8_t map_number);
-  // The offline world of --offline: the spawned monsters, the dressed
-  // players and the script.
-  static std::unique_ptr<WorldScene> create_offline(Ctx& ctx, const start::StartOptions& options);
+  // scene without ground). The interface takes the harmony table of
+  // `tables` (none: an empty one).
+  static std::unique_ptr<WorldScene> create(Ctx& ctx, std::uint8_t map_number, const app::GameTables& tables = {});
+  // The offline world of --offline: the start options' current options,
+  // the spawned monsters named from the monster table, the dressed players
+  // and the script.
+  static std::unique_ptr<WorldScene> create_offline(Ctx& ctx, const start::StartOptions& options,
+                                                    const app::GameTables& tables = {});
   // The samples of --demo-interface, --demo-trade, --demo-party and
   // --demo-guild in the offline stand-ins, with their items' models
   // (demo_samples.cpp).
@@ -666,9 +669,9 @@ class WorldScene final : public app::Scene {
 // The makers with the world scene and the offline world filled in.
 app::SceneMakers with_world_scene(app::SceneMakers makers);
 
-// The gear of a --dress value: weapons to the right hand (a second one and
-// shields to the left), the raven to the left, armour pieces, wings and
-// pets to their slots.
+// The gear of a --dress value: bows and crossbows, shields and the raven
+// to the left hand, armour pieces, wings and pets to their slots, anything
+// else to the right hand, or the left once the right is taken.
 Gear dress_gear(const args::DressSpec& dress);
 
 }  // namespace zarn_3d::scenes::world

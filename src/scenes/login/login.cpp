@@ -219,9 +219,8 @@ void LoginScene::draw(sound::Sound& sound, gfx::DrawList& list, float clock_ms) 
   if (logo) {
     logo->animate_rotated(pose, model::ActionState{0, 0, 0, 0}, {10, 0, 36});
     logo->transform(pose.bones, 1.0f, 2.2f, logo_position, false, pose);
-    model::ModelDraw d;
-    d.flags = model::flag::SOLID;
-    logo->draw(list, pose, d, {1, 1, 1});
+    // A plain draw: the logo's own textures, lit white.
+    logo->draw(list, pose, model::ModelDraw{}, {1, 1, 1});
   }
 
   list.push_ui_view();

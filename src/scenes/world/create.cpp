@@ -16,7 +16,7 @@ std::uint32_t world_width(const ui::interface::Interface& shown) {
   return static_cast<std::uint32_t>(ui::interface::free_width(shown.flags));
 }
 
-std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number) {
+std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number, const app::GameTables& tables) {
   std::unique_ptr<WorldScene> s(new WorldScene());
   s->map_number = map_number;
   s->link.map = map_number;
@@ -51,6 +51,7 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
   s->damage_numbers = damage_numbers::DamageNumbers::load(ctx.texture_context());
   // The interface's pictures outlive the scene: the next map finds them.
   s->interface = ui::interface::Interface::create(ctx.texture_context());
+  if (tables.harmony) s->interface.set_harmony_table(*tables.harmony);
   s->gates = gates::GateTable::load(*ctx.data);
   s->skill_table = skills::SkillTable::load(*ctx.data);
   if (s->terrain) {
@@ -66,23 +67,33 @@ std::uint8_t level_byte(const args::ItemSpec& item) {
   return static_cast<std::uint8_t>((item.level & 15) << 3 | (item.flag_s ? 0x80 : 0) | (item.flag_e ? 0x04 : 0));
 }
 
-// A --dress item in the slot its group wears it in; none for groups no
-// slot takes.
-std::optional<std::size_t> dress_slot(const args::ItemSpec& item, bool right_taken) {
+// The items of group 4 that are held in the left hand (the bows); the
+// group's others are held like any weapon.
+bool left_handed_bow(std::uint8_t number) {
+  return number <= 7 || number == 17 || (number >= 20 && number <= 22);
+}
+
+// The slot a --dress item is worn in.
+std::size_t dress_slot(const args::ItemSpec& item, bool right_taken) {
   namespace slot = character::slot;
-  // Shields go to the left hand, so does a second weapon.
-  if (item.category == 6) return slot::left_hand;
-  if (item.category < 6) return right_taken ? slot::left_hand : slot::right_hand;
   switch (item.category) {
     case 7: return slot::helm;
     case 8: return slot::armour;
     case 9: return slot::pants;
     case 10: return slot::gloves;
     case 11: return slot::boots;
+    case 6: return slot::left_hand;
     case 12: return slot::wings;
-    case 13: return item.number == 5 ? std::optional<std::size_t>{slot::left_hand} : slot::pet;
-    default: return std::nullopt;
+    default: break;
   }
+  if (item.category == 4 && left_handed_bow(item.number)) return slot::left_hand;
+  if (item.category == 13) {
+    if (item.number < 5) return slot::pet;
+    if (item.number == 5) return slot::left_hand;
+    if (item.number == 30) return slot::wings;
+  }
+  // Anything else is held: a second held item goes to the left hand.
+  return right_taken ? slot::left_hand : slot::right_hand;
 }
 
 }  // namespace
@@ -92,19 +103,23 @@ Gear dress_gear(const args::DressSpec& dress) {
   bool right_taken = false;
   for (const auto& item : dress.items) {
     const auto where = dress_slot(item, right_taken);
-    if (!where) continue;
-    if (*where == character::slot::right_hand) right_taken = true;
-    gear.slots[*where] = {1, item.category, item.number, item.level, level_byte(item), 0};
+    if (where == character::slot::right_hand) right_taken = true;
+    gear.slots[where] = {1, item.category, item.number, item.level, level_byte(item), 0};
   }
   return gear;
 }
 
-std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::StartOptions& options) {
+std::unique_ptr<WorldScene> WorldScene::create_offline(Ctx& ctx, const start::StartOptions& options,
+                                                       const app::GameTables& tables) {
   const auto spot = options.offline.value_or(args::OfflineSpot{});
-  auto s = create(ctx, spot.map);
+  auto s = create(ctx, spot.map, tables);
+  // What the saved settings and the command line set, as a world the
+  // server opens takes them from the application.
+  s->link.options = app::world_options(options);
   std::uint16_t id = 0;
   for (const auto& spawn : options.spawn) {
-    s->add_monster(ctx, id++, spawn.monster_class, spawn.x, spawn.y, "");
+    const auto* row = tables.monsters ? tables.monsters->get(spawn.monster_class) : nullptr;
+    s->add_monster(ctx, id++, spawn.monster_class, spawn.x, spawn.y, row ? row->name : "");
   }
   std::uint16_t player = 0x4000;
   for (const auto& dress : options.dress) {

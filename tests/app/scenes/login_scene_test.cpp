@@ -11,6 +11,7 @@
 #include <zarn_3d/scenes/login.hpp>
 
 #include <kit/gl.hpp>
+#include <kit/login_assets.hpp>
 
 namespace zarn_3d::scenes::login {
 namespace {
@@ -111,6 +112,21 @@ TEST_F(LoginSceneGl, ItsEffectsTickAndItsQueuesAreEmptiedEveryFrame) {
     EXPECT_TRUE(scene->effects.sounds.ids().empty());
     EXPECT_TRUE(scene->effects.model_moves.empty());
   }
+}
+
+// The logo in its own colours over the black band: drawn with its texture,
+// not as a flat shape.
+TEST_F(LoginSceneGl, TheLogoIsDrawnWithItsTexture) {
+  auto files = std::make_shared<data::MemorySource>();
+  test::add_login_logo(*files);
+  auto ctx = Ctx::create(files, std::move(*gl));
+  auto scene = load_login_assets(ctx);
+  ASSERT_TRUE(scene->logo);
+  scene->tick(0);
+  auto list = gfx::DrawList::for_target(640, 480, 640, 480);
+  scene->draw(ctx.sound, list, 40);
+  test::expect_golden("login_scene_logo", test::Picture{list.viewport_width, list.viewport_height,
+                                                        ctx.gfx.render_offscreen(list)});
 }
 
 }  // namespace

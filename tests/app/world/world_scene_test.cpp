@@ -524,14 +524,51 @@ TEST_F(WorldFixture, ChaosArmSetsTheStatusOnFortressMapsOnly) {
   }
 }
 
-TEST_F(WorldFixture, OfflineDressGoesToTheSlotsItsGroupsWear) {
+// Where each --dress item is worn, one item at a time, then the rules that
+// depend on what came before.
+TEST(DressGear, EachItemGoesToTheSlotItsGroupWears) {
+  namespace slot = character::slot;
+  struct Case {
+    std::uint8_t group, index;
+    std::size_t slot;
+  };
+  const Case cases[] = {
+      {0, 1, slot::right_hand},  {3, 5, slot::right_hand},  {5, 0, slot::right_hand},   // weapons, staffs
+      {4, 0, slot::left_hand},   {4, 7, slot::left_hand},   {4, 17, slot::left_hand},   // bows
+      {4, 20, slot::left_hand},  {4, 22, slot::left_hand},                               //
+      {4, 8, slot::right_hand},  {4, 16, slot::right_hand}, {4, 18, slot::right_hand},  // the rest of group 4
+      {4, 23, slot::right_hand}, {6, 0, slot::left_hand},   {6, 15, slot::left_hand},   // shields
+      {7, 3, slot::helm},        {8, 3, slot::armour},      {9, 3, slot::pants},        //
+      {10, 3, slot::gloves},     {11, 3, slot::boots},      {12, 2, slot::wings},       //
+      {13, 0, slot::pet},        {13, 4, slot::pet},        {13, 5, slot::left_hand},   // pets, the raven
+      {13, 30, slot::wings},     {13, 8, slot::right_hand}, {13, 29, slot::right_hand}, // the cape; the rest held
+      {14, 13, slot::right_hand}, {15, 0, slot::right_hand},                            // groups 14 and up
+  };
+  for (const auto& c : cases) {
+    args::DressSpec d;
+    d.items = {{c.group, c.index, 5, true, false}};
+    const Gear g = dress_gear(d);
+    EXPECT_TRUE(g.slots[c.slot].is(c.group, c.index)) << int(c.group) << "-" << int(c.index);
+    EXPECT_EQ(g.slots[c.slot].level, 5);
+    std::size_t held = 0;
+    for (const auto& one : g.slots) held += one.held() ? 1 : 0;
+    EXPECT_EQ(held, 1u) << int(c.group) << "-" << int(c.index) << " is in one slot only";
+  }
+}
+
+TEST(DressGear, ASecondHeldItemGoesLeftAndALaterOneReplacesIt) {
   args::DressSpec d;
-  d.items = {{0, 1, 7, false, false}, {0, 2, 0, false, false}, {8, 3, 0, false, false}, {13, 5, 0, false, false}};
-  const Gear g = dress_gear(d);
-  EXPECT_TRUE(g.slots[character::slot::right_hand].is(0, 1));
-  EXPECT_EQ(g.slots[character::slot::right_hand].level, 7);
+  d.items = {{0, 1, 7, false, false}, {0, 2, 0, false, false}, {14, 13, 0, false, false}, {8, 3, 0, false, false}};
+  Gear g = dress_gear(d);
+  EXPECT_TRUE(g.right().is(0, 1));
+  EXPECT_EQ(g.right().level, 7);
+  EXPECT_TRUE(g.left().is(14, 13)) << "the third held item replaces the second";
   EXPECT_TRUE(g.slots[character::slot::armour].is(8, 3));
-  EXPECT_TRUE(g.slots[character::slot::left_hand].is(13, 5)) << "the raven sits on the left hand";
+  // A bow first leaves the right hand free for the next weapon.
+  d.items = {{4, 3, 0, false, false}, {0, 1, 0, false, false}};
+  g = dress_gear(d);
+  EXPECT_TRUE(g.left().is(4, 3));
+  EXPECT_TRUE(g.right().is(0, 1));
 }
 
 // ---- sounds and music

@@ -294,6 +294,10 @@ inline constexpr std::uint16_t warehouse_type = 555;
 inline constexpr std::uint16_t guild_master_type = 554;
 inline constexpr std::size_t monster_actions = 12;
 
+// The model types of the demo's monsters (not its NPCs), whose voices the
+// demo data holds.
+inline std::vector<std::uint16_t> demo_monster_types() { return {monster_type}; }
+
 inline bmd::Bmd four_legged(std::string name, const std::string& texture) {
   bmd::Bmd b;
   b.name = std::move(name);

@@ -7,17 +7,22 @@
 // which fails on any warning and on any file no loader read, and runs the
 // application's own start over the folder).
 
+#include <kit/demo/character_scene.hpp>
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
+#include <kit/demo/faces.hpp>
 #include <kit/demo/files.hpp>
+#include <kit/demo/game_tables.hpp>
 #include <kit/demo/hud.hpp>
 #include <kit/demo/interface.hpp>
 #include <kit/demo/inventory.hpp>
 #include <kit/demo/items.hpp>
 #include <kit/demo/maps.hpp>
+#include <kit/demo/menus.hpp>
 #include <kit/demo/mix.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/social_windows.hpp>
+#include <kit/demo/sounds.hpp>
 #include <kit/demo/texts.hpp>
 
 namespace zarn_3d::test::demo {
@@ -27,10 +32,14 @@ inline DemoFiles demo_files() {
   // The screens before the world.
   add_logo_folder(files);
   add_logo_model(files);
+  add_face_models(files);
   add_login_window(files);
   add_login_map(files);
   add_character_map(files);
   add_login_companions(files);
+  add_character_windows(files);
+  add_character_effects(files);
+  add_system_menu(files);
   add_item_effect_textures(files);
   add_effect_textures(files);
   add_item_set_tables(files);
@@ -49,6 +58,7 @@ inline DemoFiles demo_files() {
   add_text_table(files);
   // The game tables.
   add_item_table(files);
+  add_game_tables(files);
   add_skill_table(files);
   add_word_filters(files);
   // Characters, their gear, a monster and an NPC.
@@ -56,10 +66,11 @@ inline DemoFiles demo_files() {
   add_item_models(files);
   add_chrome_surfaces(files);
   add_monster_models(files);
+  add_monster_sounds(files, demo_monster_types());
   // Terrain and maps.
   add_maps(files);
-  // Sounds and music (the sound manager's files) and the effect textures
-  // of the scenes go here as their readers land.
+  // The sounds the demo plays.
+  add_sounds(files);
   return files;
 }
 

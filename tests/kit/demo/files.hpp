@@ -29,10 +29,14 @@ class DemoFiles {
   const std::map<std::string, Bytes>& files() const { return files_; }
   bool contains(std::string_view path) const { return keys_.contains(data::data_key(path)); }
 
-  // The path below the folder: slashes, and the image extensions the game
+  // The path below the folder: slashes, no leading "Data\" (the folder is
+  // the game's data folder itself), and the image extensions the game
   // stores (.jpg as .OZJ, .tga as .OZT, .bmp as .OZB).
   static std::filesystem::path disk_path(std::string_view game_path) {
     std::string p(game_path);
+    std::string head = p.substr(0, 5);
+    for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (head == "data\\" || head == "data/") p = p.substr(5);
     for (char& c : p) {
       if (c == '\\') c = '/';
     }

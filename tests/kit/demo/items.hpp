@@ -48,6 +48,8 @@ inline std::span<const DemoItem> demo_items() {
       {9, 28, "演示王腿", 2, 2, Shape::Pants, {120, 60, 140}},
       {10, 28, "演示王手", 2, 2, Shape::Gloves, {120, 60, 140}},
       {11, 28, "演示王靴", 2, 2, Shape::Boots, {120, 60, 140}},
+      // The weapon a castle run's carrier holds.
+      {0, 19, "演示天使之剑", 1, 4, Shape::Blade, {250, 235, 170}},
       {13, 4, "演示号角", 1, 1, Shape::Horn, {230, 220, 190}},
       {13, 5, "演示羽饰", 1, 1, Shape::Feather, {40, 40, 48}},
       {13, 30, "演示披风", 2, 3, Shape::Cape, {150, 30, 40}},
