@@ -12,6 +12,11 @@ add_library(zarn_asio INTERFACE)
 target_include_directories(zarn_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(zarn_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(zarn_asio INTERFACE Threads::Threads)
+# This Asio looks for clang's coroutines under their old experimental names
+# only; clang (the fuzzing build's compiler) has the standard ones.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_definitions(zarn_asio INTERFACE ASIO_HAS_CO_AWAIT=1)
+endif()
 
 if(ZARN_BUILD_APP)
   find_package(SDL2 REQUIRED)

@@ -138,7 +138,8 @@ class Ravens {
   // kind, changes nothing.
   void attack(std::uint16_t owner_kind, std::uint16_t owner_id, std::uint16_t target, std::uint8_t kind,
               SceneRandom& random);
-  // False when the owner has no raven.
+  // The owner's order; stance 3 circles the target (tag 0: the object of
+  // that id, any other tag: none). False when the owner has no raven.
   bool set_stance(std::uint16_t owner_kind, std::uint16_t owner_id, RavenStance stance, std::uint16_t target_tag,
                   std::uint16_t target);
 

@@ -100,7 +100,7 @@ void Ravens::attack(std::uint16_t owner_kind, std::uint16_t owner_id, std::uint1
   }
 }
 
-bool Ravens::set_stance(std::uint16_t owner_kind, std::uint16_t owner_id, RavenStance s, std::uint16_t,
+bool Ravens::set_stance(std::uint16_t owner_kind, std::uint16_t owner_id, RavenStance s, std::uint16_t target_tag,
                         std::uint16_t target) {
   const auto index = find(owner_kind, owner_id);
   if (!index) return false;
@@ -108,7 +108,8 @@ bool Ravens::set_stance(std::uint16_t owner_kind, std::uint16_t owner_id, RavenS
   r.stance = s;
   if (r.state != state::swoop && r.state != state::cast) r.swooping = false;
   if (s == stance::target) {
-    r.swoop_target = target;
+    // An order without a target keeps the raven about its owner.
+    r.swoop_target = target_tag == 0 ? std::optional<std::uint16_t>{target} : std::nullopt;
     r.swooping = true;
   }
   return true;

@@ -47,7 +47,9 @@ const RavenOwner* owner_in(std::span<const RavenOwner> owners, const OwnerKey& k
 
 void roam(Raven& r, const Vec3& point, std::uint8_t map, effects::Effects& effects, SceneRandom& random,
           float time) {
-  r.swooping = false;
+  // Told to stay at a target, it circles that target until told otherwise;
+  // any other raven roams about its owner again.
+  if (r.stance != stance::target) r.swooping = false;
   const auto v = static_cast<std::size_t>(random.next() % 66);
   if (v < r.bones.size()) {
     const Vec3 at = add(times(0.7f, r.bones[v].translation()), r.drawn_position);

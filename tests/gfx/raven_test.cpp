@@ -77,6 +77,13 @@ TEST_F(RavenFlight, WithTheTargetStanceItCirclesTheTargetAfterwards) {
   update();
   EXPECT_GT(raven().angles[2], 0);
   EXPECT_LE(raven().angles[2], 20);
+  // And it keeps to the target while the stance holds, not for one tick.
+  update(10);
+  EXPECT_TRUE(raven().swooping);
+  EXPECT_GT(raven().angles[2], 20);
+  ravens.set_stance(0, 0, stance::with_owner, 0, 0);
+  update();
+  EXPECT_FALSE(raven().swooping);
 }
 
 TEST_F(RavenFlight, ALostRavenReappearsAboveItsOwnerAfterNinetyOneTicks) {

@@ -32,6 +32,10 @@
 #include <zarn_3d/text.hpp>
 #include <zarn_3d/text_table.hpp>
 
+namespace zarn_3d::ui::interface {
+struct KeptInterface;
+}
+
 namespace zarn_3d::app {
 
 // The system menu's choice, also the application's pending action.
@@ -113,10 +117,20 @@ struct WorldOptions {
 // saved settings under what the command line gave).
 WorldOptions world_options(const start::StartOptions& options);
 
-// The interface parts a world hands to the next world on a map change (chat
-// history, notices, chat modes, the run box, the minimap's placement). The
-// interface fills it in; until then there is nothing to carry.
-struct KeptInterface {};
+// The interface parts a world hands to the next world on a map change: the
+// chat history, the notices, the result box, the skill in hand and the
+// minimap's placement. Only a world scene fills it in; from any other scene
+// there is nothing to carry.
+struct KeptInterface {
+  KeptInterface();
+  explicit KeptInterface(ui::interface::KeptInterface parts);
+  KeptInterface(KeptInterface&&) noexcept;
+  KeptInterface& operator=(KeptInterface&&) noexcept;
+  ~KeptInterface();
+
+  // None: nothing to carry.
+  std::unique_ptr<ui::interface::KeptInterface> parts;
+};
 
 // What the application sets on, and reads back from, a world scene between
 // frames.

@@ -49,6 +49,7 @@
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/scenes/world/interface_links.hpp>
 #include <zarn_3d/scenes/world/interface_phase.hpp>
+#include <zarn_3d/scenes/world/lookups.hpp>
 #include <zarn_3d/scenes/world/play.hpp>
 #include <zarn_3d/session/demo.hpp>
 #include <zarn_3d/skills.hpp>
@@ -200,6 +201,11 @@ class WorldScene final : public app::Scene {
   void frame(app::SceneFrame& frame, app::SceneRequests& requests) override;
   std::uint8_t cursor_kind(const FrameInput& input) const override;
   app::WorldLink* world() override { return &link; }
+  // A map change: this world's chat, notices, result box, skill in hand and
+  // minimap placement go to the next world; dialogs, side windows, pending
+  // questions and the carried item stay behind.
+  app::KeptInterface take_kept_interface() override;
+  void restore_kept_interface(app::KeptInterface kept) override;
   // Where the input method's window goes: under the chat bar's caret.
   std::optional<std::array<float, 2>> ime_area(text::Fonts& fonts, gfx::DrawList& list) override {
     return interface.ime_area(fonts, {list.logical_width, list.logical_height});
@@ -485,11 +491,18 @@ class WorldScene final : public app::Scene {
   std::optional<Tile> walk_start(const zarn_client::client::HeroState* view_hero) const;
 
   // ---- the interface phase and drawing ----
+  // The hero's status record for the interface, then the chat: the
+  // frame's lines and notices, the world's own messages and the events the
+  // scene made, before the world takes in the view.
+  void chat_phase(const FrameArgs& a);
   // Hands the frame to the interface and carries out what it decided;
   // requests go to `net`, and only with a view (offline they are dropped).
   void run_interface_phase(const FrameArgs& a, Requests* net);
   // The interface over everything, then its sounds.
   void draw_interface(const FrameArgs& a);
+  // The options window's view record: the camera's distance, reach and
+  // free turn take it in the same frame.
+  void apply_view_options(const ui::interface::options::answer::View& view);
   // What the interface reads of the hero this frame.
   ui::interface::HudStatus build_hud_status(const zarn_client::client::WorldView* view) const;
   ui::interface::HeroSkills build_hero_skills(const zarn_client::client::WorldView* view) const;
@@ -519,6 +532,8 @@ class WorldScene final : public app::Scene {
   character::PlayerModels player_models;
   effects::Effects effects;
   model_effects::ModelEffects model_effects;
+  // What the effect pools ask of the tick, rebuilt each tick (SceneLookups).
+  EffectTables effect_tables;
   effects::GroundMarks ground_marks;  // blood under hit bodies, drawn after the ground
   damage_numbers::DamageNumbers damage_numbers;
   name_plates::NamePlates name_plates;
@@ -665,6 +680,10 @@ class WorldScene final : public app::Scene {
   void loop_sound(std::uint16_t id);
   void stop_sound(std::uint16_t id);
 };
+
+// A world message's text: the game text with its numbers in place of its
+// "%d"s, in order.
+std::string system_message_text(const text_table::TextTable& texts, const WorldScene::SystemMessage& message);
 
 // The makers with the world scene and the offline world filled in.
 app::SceneMakers with_world_scene(app::SceneMakers makers);

@@ -164,7 +164,7 @@ void WorldScene::skill_input(const WorldInput& in) {
     const auto m = monsters.find(hover.target_id);
     tile = m == monsters.end() ? std::nullopt : std::optional<Tile>{tile_of(m->second.x, m->second.y)};
   }
-  if (vh->mana < skill_table.mana_cost(s) || skill_table.check_use(s, vh->energy, 0) || !hero_id) return;
+  if (vh->mana < skill_table.mana_cost(s) || skill_table.check_use(s, vh->energy, vh->level) || !hero_id) return;
 
   const auto kind = skill_cast_kind(s, vh->class_byte, hover.target_kind, hover.target_id, *hero_id, tile);
   if (!kind) return;

@@ -94,7 +94,8 @@ void WorldScene::run_frame(const FrameArgs& args) {
   const FrameInput input = camera_drag_step(args.input, screen);
   const FrameArgs with_input{args.ctx,     input,     args.list,   args.fonts,
                              args.session, args.view, args.events, args.clock_ms, args.texts};
-  // 2, 3. the hero's status record and chat: with the interface
+  // 2, 3. the hero's status record and the chat
+  chat_phase(with_input);
 
   // 4. the world from the server or the offline driver
   if (args.view) {

@@ -87,6 +87,16 @@ void WorldScene::refresh_hover(const FrameInput& input, std::array<float, 2> scr
     ray = pick::mouse_ray(cam, viewport, screen, input.mouse);
   }
 
+  // 2. the party member under the mouse in the party list, while the skill
+  // in hand is a party buff (never the hero itself, nor one dying)
+  std::optional<std::uint16_t> party_member;
+  if (party_target && *party_target != interface.own_name) {
+    const auto p = std::ranges::find_if(players, [&](const auto& e) {
+      return e.second.name == *party_target && e.second.dying_counter == 0;
+    });
+    if (p != players.end()) party_member = p->first;
+  }
+
   // 3. a target auto-attack keeps
   std::optional<std::pair<std::uint16_t, std::uint16_t>> kept;
   if (hover.target_kind != 0xffff) {
@@ -121,6 +131,10 @@ void WorldScene::refresh_hover(const FrameInput& input, std::array<float, 2> scr
     hover.ground_item = pick_ground_item(ray->start, ray->end);
     if (hover.ground_item || kept) return finish();
     order = {4, 34, 1};
+  } else if (party_member) {
+    hover.target_kind = entity_kind::player;
+    hover.target_id = *party_member;
+    return finish();
   } else if (kept) {
     return finish();
   }

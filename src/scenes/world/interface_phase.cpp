@@ -90,7 +90,11 @@ ui_if::HudStatus WorldScene::build_hud_status(const client::WorldView* view) con
     x = ui_if::world_feed::shown_tile((*free_camera)[0]);
     y = ui_if::world_feed::shown_tile((*free_camera)[1]);
   }
-  return ui_if::world_feed::frame_status(in_play, demo_interface, x, y, hero_in_safe_zone());
+  // Without a hero the free camera's tile is the one the bar speaks of,
+  // safe zone and all.
+  const bool safe = hero ? hero_in_safe_zone()
+                         : terrain && (terrain->attrs[std::size_t{y} * 256 + x] & terrain::tile_attr::safe_zone) != 0;
+  return ui_if::world_feed::frame_status(in_play, demo_interface, x, y, safe);
 }
 
 ui_if::HeroSkills WorldScene::build_hero_skills(const client::WorldView* view) const {
@@ -105,6 +109,49 @@ ui_if::HeroSkills WorldScene::build_hero_skills(const client::WorldView* view) c
   out.can_command = objects::class_code(record ? record->class_byte : hero ? hero->class_byte : 0) == 4;
   out.has_raven = has_raven;
   return out;
+}
+
+// ---- across a map change ----
+
+app::KeptInterface WorldScene::take_kept_interface() { return app::KeptInterface{interface.take_kept()}; }
+
+void WorldScene::restore_kept_interface(app::KeptInterface kept) {
+  if (kept.parts) interface.restore_kept(std::move(*kept.parts));
+}
+
+// ---- the chat ----
+
+std::string system_message_text(const text_table::TextTable& texts, const WorldScene::SystemMessage& message) {
+  std::string line{texts.get(message.text)};
+  std::size_t from = 0;
+  for (const auto n : message.args) {
+    const auto at = line.find("%d", from);
+    if (at == std::string::npos) break;
+    const auto number = std::to_string(n);
+    line.replace(at, 2, number);
+    from = at + number.size();
+  }
+  return line;
+}
+
+void WorldScene::chat_phase(const FrameArgs& a) {
+  hud_status = build_hud_status(a.view);
+  // Lines are laid out by the font; without one they wait.
+  if (!a.fonts) return;
+  static const text_table::TextTable no_texts;
+  const auto& texts = a.texts ? *a.texts : no_texts;
+  const float width = a.list.logical_width;
+  // The frame's chat lines, whispers and notices, then what the world had
+  // to say itself, then the events the scene made.
+  interface.apply_chat_events(a.events, hud_status.level, *a.fonts, width);
+  if (!system_messages.empty()) {
+    std::vector<client::ClientEvent> lines;
+    for (const auto& m : std::exchange(system_messages, {}))
+      lines.emplace_back(client::event::ServerNotice{system_message_text(texts, m)});
+    interface.apply_chat_events(lines, hud_status.level, *a.fonts, width);
+  }
+  if (!pending_events.empty())
+    interface.apply_chat_events(std::exchange(pending_events, {}), hud_status.level, *a.fonts, width);
 }
 
 // ---- the phase ----
@@ -130,12 +177,6 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   const std::uint32_t money = with_hero ? view->hero->zen : offline_money;
   const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
 
-  // The frame's chat lines, whispers and notices come in before any input.
-  if (a.fonts) interface.apply_chat_events(a.events, hud_status.level, *a.fonts, screen[0]);
-  // Then the scene's own events, kept until there are fonts to lay them out.
-  if (a.fonts && !pending_events.empty())
-    interface.apply_chat_events(std::exchange(pending_events, {}), hud_status.level, *a.fonts, screen[0]);
-
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
   // What the interface covers, the world's clicks and hover leave alone.
@@ -160,9 +201,10 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   // and saves them.
   apply_input_links(result, chat_context(view), interface, texts, send, a.clock_ms, move_command_sent, requests);
 
-  // 6, 8. the system menu and the auto attack
+  // 6, 8. the system menu, the view options and the auto attack
   if (result.menu_action != 3 && result.menu_action != 255)
     requests.menu = static_cast<app::MenuAction>(result.menu_action);
+  if (result.view) apply_view_options(*result.view);
   if (result.auto_attack != 2) {
     auto_attack = result.auto_attack;
     if (auto_attack == 0) auto_attack_mode = 2;
@@ -249,7 +291,10 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // 16. the click and its action
   const auto action = interface.click(a.input, screen, bag, table, hud_status, texts);
-  if (action.kind() == ui_if::action::close_window && action.byte1() == ui_if::window_kind::trade) {
+  // Closing a trade, or a click that closed a box, must not walk too:
+  // the held press starts its repeat over.
+  const bool box_closed = std::exchange(interface.box_closed, std::uint8_t{0}) != 0;
+  if (box_closed || (action.kind() == ui_if::action::close_window && action.byte1() == ui_if::window_kind::trade)) {
     repeat_ticks = 0;
     action_wait = 6;
   }
@@ -263,7 +308,8 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   if (send) {
     for (const auto outcome : send->take_item_moves()) {
       if (interface.carry_check == ui_if::carry_check::pending) interface.carry_check = ui_if::carry_check::drop;
-      if (outcome != session::ItemMoveOutcome::Failed) sounds.push_back(29);
+      if (outcome == session::ItemMoveOutcome::Settled) sounds.push_back(29);
+      if (outcome == session::ItemMoveOutcome::Jewel) sounds.push_back(69);
     }
     // 19. the NPC windows that answered
     for (const auto& record : send->take_npc_windows()) {
@@ -277,6 +323,20 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // The party member a party buff would reach, for the hero's input.
   party_target = interface.party_member_at(screen, a.input, hud_status.hero_class, skills);
+}
+
+void WorldScene::apply_view_options(const ui_if::options::answer::View& v) {
+  camera_target_distance = v.camera_distance;
+  view_range = v.view_range;
+  // The free camera switched off puts the camera back behind the hero at
+  // once, and forgets a drag under way.
+  if (camera_drag && !v.free_view) {
+    drag = DragState{};
+    camera_yaw = 0;
+    camera_pitch.reset();
+    camera_returning = false;
+  }
+  camera_drag = v.free_view;
 }
 
 ChatContext WorldScene::chat_context(const client::WorldView* view) const {

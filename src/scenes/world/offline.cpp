@@ -87,6 +87,13 @@ ground::ItemWords drop_item(const args::DropSpec& d) {
   return {level, static_cast<std::uint32_t>(item.category * 512u + item.number)};
 }
 
+// The skills an offline cast aims at the nearest monster: the targeted
+// ones, a few more that strike one foe, and the class skills of class 0.
+bool offline_aims_at_monster(std::uint8_t s) {
+  constexpr std::array<std::uint8_t, 16> more{1, 2, 4, 7, 11, 16, 17, 24, 45, 46, 51, 52, 60, 61, 73, 74};
+  return skill::is_targeted(s) || std::ranges::find(more, s) != more.end() || zarn_client::class_skill(s, 0);
+}
+
 }  // namespace
 
 void WorldScene::offline_step(Ctx& ctx, float clock) {
@@ -178,15 +185,20 @@ void WorldScene::offline_step(Ctx& ctx, float clock) {
         if (s == 40) p.skill_charge = 6;
       } else if (s == 26 || s == 27 || s == 28) {
         skill_use(pid, s, std::uint32_t{pid} << 16);
+        // What the server's impact report would mark.
+        p.event_mark = true;
       } else if (!nearest) {
         skill_use(pid, s, ahead());
-      } else if (const auto* row = zarn_client::skill_by_number(s); row && row->splash != 0) {
+      } else if (const auto* row = zarn_client::skill_by_number(s); row && row->kind != 0) {
         const auto tx = static_cast<std::uint8_t>(std::clamp(nearest->x / 100, 0.0f, 255.0f));
         const auto ty = static_cast<std::uint8_t>(std::clamp(nearest->y / 100, 0.0f, 255.0f));
         const std::uint8_t h = heading_byte(facing_angle(p.x, p.y, nearest->x, nearest->y));
         skill_use(pid, s, std::uint32_t{h} << 24 | std::uint32_t{ty} << 16 | std::uint32_t{tx} << 8 | 1);
-      } else {
+      } else if (offline_aims_at_monster(s)) {
         skill_use(pid, s, std::uint32_t{nearest_id} << 16);
+        p.event_mark = true;
+      } else {
+        skill_use(pid, s, ahead());
       }
     }
   }
@@ -283,6 +295,7 @@ void WorldScene::monster_attack(std::uint16_t monster_id, std::uint64_t packed) 
   if (target) m.heading = facing_angle(m.x, m.y, (*target)[0], (*target)[1]);
   speeds();
   m.start_attack(byte, word, player_models.items, random);
+  if (const auto sound = skill::use_sound(byte)) sounds.push_back(*sound);
 }
 
 }  // namespace zarn_3d::scenes::world

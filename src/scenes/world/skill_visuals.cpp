@@ -413,9 +413,9 @@ void WorldScene::use_skill(std::uint16_t caster, std::uint8_t skill_number, std:
     if (const auto s = skill::use_sound(skill_number)) sounds.push_back(*s);
   } else if (skill_number == 62 && !by_hero) {
     sounds.push_back(462);
-    return;
   }
-  // 2. the skills that only move characters out of sight and back
+  // 2. the skills that only move characters out of sight and back (a
+  // ground use of 62 is neither, and looks up no target)
   if (skill_number == 6) {
     teleport_visual(caster, false);
     return;

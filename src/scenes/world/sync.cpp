@@ -205,6 +205,18 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
       load_list(view.trade->theirs);
     }
 
+    // 10. the raven's level: the one the server gave for the raven in hand
+    const auto level = client::view::pet_level(view.raven.levels, 0, character::slot::left_hand);
+    hero_raven_level = level ? level->second : 0;
+
+    // 11. the raven's order, once per change; it waits for the hero's raven
+    const auto& order = view.raven;
+    if ((order.stance != raven_stance || order.target != raven_target) &&
+        ravens.set_stance(0, 0, order.stance, order.target ? 0 : 2, order.target.value_or(0))) {
+      raven_stance = order.stance;
+      raven_target = order.target;
+    }
+
     // 12. arrival
     if (!had_hero && (!arrival_stamp || *arrival_stamp != hero_view_stamp)) {
       arrival_stamp = hero_view_stamp;

@@ -515,6 +515,26 @@ TEST_F(Casting, ABuffGoesToTheHoveredPlayerElseTheHero) {
   }
 }
 
+TEST_F(Casting, ASkillWaitsForTheHerosLevel) {
+  // Skill 9 asks level 50 of the hero; its stat rule (energy 20) holds.
+  for (const std::uint16_t level : {49, 50, 51}) {
+    auto s = caster({100, 100}, 9);
+    zarn_client::Bytes rows(65 * 60, 0);
+    rows[9 * 60 + 38] = 10;
+    rows[9 * 60 + 46] = 50;
+    s->skill_table = skills::SkillTable(std::move(rows));
+    view.hero->level = level;
+    sent.sent.clear();
+    input(*s, right_press());
+    if (level < 50) {
+      EXPECT_TRUE(sent.sent.empty()) << level;
+    } else {
+      ASSERT_EQ(sent.sent.size(), 1u) << level;
+      EXPECT_TRUE(sent.sent[0].starts_with("cast 9 at (")) << sent.sent[0];
+    }
+  }
+}
+
 TEST_F(Casting, ARightPressWithTheLeftButtonCastsNothing) {
   auto s = caster({100, 100}, 16);
   FrameInput in = right_press();

@@ -429,7 +429,7 @@ TEST(GuildMarkPicture, ZeroBytesAreClearAndTheLowBitsPickTheColour) {
 
 // ---- result queues
 
-TEST_F(PhaseFixture, FinishedMovesReleaseTheCarriedItemAndSettledOnesSound) {
+TEST_F(PhaseFixture, FinishedMovesReleaseTheCarriedItemSettledOnesSoundAndAJewelRings) {
   // An item carried out of the open bag, its move sent and not yet answered.
   auto v = view_with_hero();
   zarn_client::ItemData sword;
@@ -438,10 +438,10 @@ TEST_F(PhaseFixture, FinishedMovesReleaseTheCarriedItemAndSettledOnesSound) {
   s->interface.flags.inventory = 1;
   const struct {
     session::ItemMoveOutcome outcome;
-    bool sound;
-  } cases[] = {{session::ItemMoveOutcome::Settled, true},
-               {session::ItemMoveOutcome::Jewel, true},
-               {session::ItemMoveOutcome::Failed, false}};
+    std::vector<std::uint16_t> sounds;
+  } cases[] = {{session::ItemMoveOutcome::Settled, {29}},
+               {session::ItemMoveOutcome::Jewel, {69}},
+               {session::ItemMoveOutcome::Failed, {}}};
   for (const auto& c : cases) {
     s->interface.carry.take(ui_if::carry::source::inventory, {12, sword});
     s->interface.carry_check = ui_if::carry_check::pending;
@@ -449,8 +449,28 @@ TEST_F(PhaseFixture, FinishedMovesReleaseTheCarriedItemAndSettledOnesSound) {
     net.moves = {c.outcome};
     frame(&v);
     EXPECT_EQ(s->interface.carry_check, ui_if::carry_check::drop);
-    EXPECT_EQ(std::ranges::count(s->sounds, 29), c.sound ? 1 : 0);
+    EXPECT_EQ(s->sounds, c.sounds) << static_cast<int>(c.outcome);
   }
+}
+
+TEST_F(PhaseFixture, AClickThatClosesTheFortressAnswerStartsTheHeldRepeatOver) {
+  // Yes enters the run, no only closes: both close the box, and the same
+  // press must not walk the hero as well.
+  for (const float x : {240.0f, 340.0f}) {
+    auto v = view_with_hero();
+    s->interface.fortress_answer = ui_if::FortressAnswer{{"a"}, 12};
+    s->repeat_ticks = 40;
+    s->action_wait = 0;
+    FrameInput in;
+    in.mouse = {x, 230};
+    in.left_down = in.left_pressed = true;
+    frame(&v, in);
+    EXPECT_FALSE(s->interface.fortress_answer) << x;
+    EXPECT_EQ(s->interface.box_closed, 0) << "read once";
+    EXPECT_EQ(s->repeat_ticks, 0u) << x;
+    EXPECT_EQ(s->action_wait, 6u) << x;
+  }
+  EXPECT_EQ(net.sent, (std::vector<std::string>{"enter_fortress_run 12"}));
 }
 
 TEST_F(PhaseFixture, NpcWindowRecordsOpenAndAnswerTheDialogs) {

@@ -98,7 +98,9 @@ TEST_F(SkillVisuals, AUseSoundsTurnsAndLeavesItsAim) {
   };
   constexpr std::uint32_t hero_key = 2u << 16, player_key = 1u << 16 | caster;
   const std::vector<Case> cases{
-      {"a player's ground use of 62", cast_on_ground(caster, 62, 64), {462}, std::nullopt, std::nullopt},
+      // The sound of 62 on the ground stands for its teleport and target
+      // steps only: the caster still acts and aims.
+      {"a player's ground use of 62", cast_on_ground(caster, 62, 64), {462}, player_key, 64 * 360.0f / 255},
       {"the hero's ground use of 62", cast_on_ground(hero_object, 62, 64), {}, hero_key, 64 * 360.0f / 255},
       {"a player's targeted 19", cast_at(caster, 19, other), {112}, player_key, 180.0f},
       {"a player's ground 9", cast_on_ground(caster, 9, 128), {}, player_key, 128 * 360.0f / 255},

@@ -95,6 +95,9 @@ TEST(RavenOrders, TheTargetStanceSetsTheSwoopTargetAndAnAttackKeepsItsSwoop) {
   EXPECT_TRUE(r.ravens[0].swooping);
   EXPECT_TRUE(r.set_stance(0, 0, stance::with_owner, 0, 0));
   EXPECT_FALSE(r.ravens[0].swooping);
+  EXPECT_TRUE(r.set_stance(0, 0, stance::target, 2, 5));
+  EXPECT_EQ(r.ravens[0].swoop_target, std::nullopt) << "tag 2 names no target";
+  EXPECT_TRUE(r.set_stance(0, 0, stance::with_owner, 0, 0));
   SceneRandom random;
   r.attack(0, 0, 6, 0, random);
   r.set_stance(0, 0, stance::rest, 0, 0);
