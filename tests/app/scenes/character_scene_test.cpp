@@ -443,7 +443,7 @@ TEST(SystemMenu, TheSceneMapsTheAnswers) {
 }
 
 TEST(GameMenu, RowsClicksAndTheChaosMixBlock) {
-  sound::Sound sound = sound::Sound::create(std::make_shared<data::MemorySource>());
+  std::vector<std::uint32_t> sound;
   EXPECT_FALSE(ui::game_menu::row_at(300, 85));
   EXPECT_EQ(ui::game_menu::row_at(300, 60), 0);
   EXPECT_FALSE(ui::game_menu::row_at(380, 60));
@@ -464,6 +464,7 @@ TEST(GameMenu, RowsClicksAndTheChaosMixBlock) {
   open = true;
   c = ui::game_menu::click(open, press(0, 0), 300, 125, false, false, sound);
   EXPECT_EQ(c.choice, ui::game_menu::Choice::CharacterList);
+  EXPECT_EQ(sound, (std::vector<std::uint32_t>{25, 25, 25})) << "each row picked clicks once";
 }
 
 }  // namespace
