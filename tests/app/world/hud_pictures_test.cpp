@@ -81,7 +81,7 @@ class HudPictures : public testing::Test {
       }
       gfx::DrawList list = gfx::DrawList::for_target(640, 480, side_w, side_h);
       const FrameInput in = input(s, clock);
-      app::SceneFrame f{*ctx, in, list, fonts, texts, session, clock};
+      app::SceneFrame f{*ctx, in, list, fonts, texts, session, clock, nullptr, {}, {}};
       app::SceneRequests requests;
       s.frame(f, requests);
       if (clock + 20 <= until) continue;
