@@ -539,6 +539,15 @@ std::uint64_t Gfx::vertex_capacity() const { return impl_->vertex_capacity; }
 std::size_t Gfx::pipeline_count() const { return impl_->pipelines.size(); }
 std::size_t Gfx::sampler_count() const { return impl_->samplers.size(); }
 
+std::uint32_t Gfx::native_program(bool alpha_test) const {
+  return alpha_test ? impl_->program_alpha_test : impl_->program_fs;
+}
+
+Gfx::NativeTexture Gfx::native_texture(TextureId id) const {
+  const Slot& s = impl_->live_slot(id);
+  return {s.texture, s.sampler};
+}
+
 std::string to_string(SurfaceFormat format) {
   switch (format) {
     case SurfaceFormat::Rgba8Unorm: return "Rgba8Unorm";

@@ -100,6 +100,16 @@ class Gfx {
   std::size_t pipeline_count() const;
   std::size_t sampler_count() const;
 
+  // The GL objects behind the renderer, for code that drives GL itself on
+  // the same context beside it (the frame benchmark's replay of a list with
+  // the same programs and textures): the program of each fragment entry,
+  // and a live texture's GL name with its sampler.
+  struct NativeTexture {
+    std::uint32_t texture = 0, sampler = 0;
+  };
+  std::uint32_t native_program(bool alpha_test) const;
+  NativeTexture native_texture(TextureId id) const;
+
   struct Impl;
 
  private:
