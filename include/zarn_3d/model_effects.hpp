@@ -376,14 +376,16 @@ struct ShowTick {
   float time = 0;  // ms
   std::int32_t tick = 0;
   std::uint8_t map = 0;
+  // Where a character on show stands and faces, for the model effects.
+  effects::Lookup<std::optional<ModelEffectLookups::Pose>(std::uint16_t)> entity_pose{};
   effects::Lookup<std::optional<Vec3>(effects::EffectTarget)> locate{};
   effects::ActionLookup action_of{};
   std::span<objects::MapObject> objects{};
 };
-// The model effects with no models or characters to look up, then the
-// trails, then the sprites. What a trail asks of the world (model effects
-// to make) has no world here and is dropped; its moves of the pool's
-// effects are applied.
+// The model effects, which know only where the characters on show stand,
+// then the trails, then the sprites. What a trail asks of a world (model
+// effects to make, model effects to carry) has no world here: it is
+// dropped, and the queued moves are cleared unapplied.
 void tick_show(ModelEffects& pool, const ShowTick& t);
 
 // What an item draw asks of the model effects; handed to draw_item_model as

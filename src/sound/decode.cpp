@@ -1,6 +1,8 @@
 #include "sound/decode.hpp"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -15,11 +17,38 @@ struct WavBuffer {
   ~WavBuffer() { SDL_FreeWAV(data); }
 };
 
+std::uint32_t u32_at(const zarn_client::Bytes& b, std::size_t at) {
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+         (std::uint32_t{b[at + 3]} << 24);
+}
+
+void put_u32(zarn_client::Bytes& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// SDL's reader allocates each chunk's stated length before it reads: a
+// hundred-byte file that says its data is 2.6 GB long asks for 2.6 GB. Every
+// length is cut to the bytes the file still holds, so a short file reads as
+// the samples it has (as when a writer never went back to fill them in).
+zarn_client::Bytes with_lengths_in_the_file(zarn_client::ByteView file) {
+  zarn_client::Bytes out(file.begin(), file.end());
+  if (out.size() < 12 || std::memcmp(out.data(), "RIFF", 4) != 0) return out;
+  put_u32(out, 4, std::min<std::uint32_t>(u32_at(out, 4), static_cast<std::uint32_t>(out.size() - 8)));
+  for (std::size_t at = 12; at + 8 <= out.size();) {
+    const std::size_t left = out.size() - (at + 8);
+    const std::uint32_t length = std::min<std::uint32_t>(u32_at(out, at + 4), static_cast<std::uint32_t>(left));
+    put_u32(out, at + 4, length);
+    at += 8 + std::size_t{length} + (length & 1);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::expected<DecodedSound, std::string> decode_wav(zarn_client::ByteView file, std::optional<OutputFormat> target) {
   if (file.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected("the file is too large");
-  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  const zarn_client::Bytes bounded = with_lengths_in_the_file(file);
+  SDL_RWops* rw = SDL_RWFromConstMem(bounded.data(), static_cast<int>(bounded.size()));
   if (!rw) return std::unexpected(std::string(SDL_GetError()));
   SDL_AudioSpec format{};
   WavBuffer wav;
@@ -61,7 +90,9 @@ std::expected<DecodedSound, std::string> decode_wav(zarn_client::ByteView file, 
   const std::size_t out_frame = sizeof(float) * channels;
   converted = converted / out_frame * out_frame;
   out.samples.data.resize(converted / sizeof(float));
-  std::memcpy(out.samples.data.data(), buffer.data(), converted);
+  // Less than one frame of the output's is none, and an empty vector has no
+  // storage to copy to.
+  if (converted > 0) std::memcpy(out.samples.data.data(), buffer.data(), converted);
   return out;
 }
 

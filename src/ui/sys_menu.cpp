@@ -143,13 +143,13 @@ std::optional<std::uint8_t> row_at(float x, float y) {
 }
 
 Click click(bool& open, const FrameInput& input, float x, float y, bool carrying, bool chaos_open,
-            sound::Sound& sound) {
+            std::vector<std::uint32_t>& sounds) {
   Click out;
   if (!open || !input.left_pressed || carrying) return out;
   const auto code = row_at(x, y);
   if (!code) return out;
   out.used = true;
-  sound.play_effect(click_sound, false);
+  sounds.push_back(click_sound);
   open = false;
   if (*code <= 2) {
     if (chaos_open) {

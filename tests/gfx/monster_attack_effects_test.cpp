@@ -19,6 +19,7 @@ struct FakeWorld final : AttackWorld {
   std::map<std::uint16_t, Placed> figures;
   std::optional<Vec3> hero, focus;
   bool dual = false;
+  bool bones = true;  // false: no bone can be placed
   std::size_t free_models = 200;
   std::vector<std::uint16_t> sounds;
   std::vector<ModelEffectRequest> models;
@@ -42,6 +43,7 @@ struct FakeWorld final : AttackWorld {
   std::optional<Vec3> camera_focus() override { return focus; }
   bool hero_dual_group_4() override { return dual; }
   std::optional<Vec3> bone_point(const Monster& m, std::size_t, const Vec3& local) override {
+    if (!bones) return std::nullopt;
     return Vec3{m.x + local[0], m.y + local[1], m.z + local[2]};
   }
   void play_sound(std::uint16_t id) override { sounds.push_back(id); }
@@ -190,6 +192,24 @@ TEST(SpawnAttackEffects, Class70MakesOneSoundPerModelEffectCreated) {
     const std::size_t made = std::min<std::size_t>(free, 20);
     EXPECT_EQ(w.models.size(), made);
     EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(w.sounds, 66)), made);
+  }
+}
+
+TEST(SpawnAttackEffects, Classes73And75SoundTheirSecondAttackEvenWithoutItsBone) {
+  struct Case {
+    std::uint16_t class_number;
+    bool bones;
+    std::size_t models;
+  };
+  for (const Case c : {Case{73, true, 1}, Case{73, false, 0}, Case{75, true, 1}, Case{75, false, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.class_number << (c.bones ? " with" : " without") << " its bone");
+    FakeWorld w;
+    w.bones = c.bones;
+    w.add(3, c.class_number, 4);
+    const AttackStepRecord r = record(3, 13);
+    spawn_attack_effects(w, std::span(&r, 1), 0);
+    EXPECT_EQ(w.models.size(), c.models);
+    EXPECT_EQ(w.sounds, std::vector<std::uint16_t>{66});
   }
 }
 

@@ -175,6 +175,35 @@ TEST(FrameVisuals509To519, Type518IdleGlowEveryHalfSecondOnAlternateBones) {
   }
 }
 
+// The idle mark carries the time it was made: for its first second it
+// shrinks, then it turns and grows, once a second after that.
+TEST(FrameVisuals509To519, Type518IdleMarkShrinksForItsFirstSecond) {
+  const MonsterModelMap models = figures();
+  Pools p;
+  Monster m = monster_of(518, 2);
+  const float made_at = 5000;
+  m.frame_visuals_509_519(models, p.pose, p.frame(1, made_at));
+  ASSERT_EQ(live_models(p.me), 1u);
+  EXPECT_FLOAT_EQ(p.me.effects()[0].time_mark, made_at);
+  struct Tick {
+    float time;
+    std::uint8_t toggle;
+    float scale;
+  };
+  const Tick ticks[] = {{5040, 0, 0.885f}, {5080, 0, 0.87f}, {6000, 0, 0.855f}, {6040, 1, 0.875f}, {6080, 1, 0.895f}};
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(t.time);
+    const model_effects::ModelEffectLookups nobody;
+    float shake = 0;
+    model_effects::ModelEffectUpdate u{p.random, p.fx, nobody, shake, nullptr, t.time, {}, 0, nullptr};
+    p.me.update(u);
+    const auto& e = p.me.effects()[0];
+    ASSERT_TRUE(e.alive);
+    EXPECT_EQ(e.toggle, t.toggle);
+    EXPECT_NEAR(e.scale, t.scale, 1e-5f);
+  }
+}
+
 TEST(TickVisuals518, TheSecondAttackStrikesTheTargetLessOnMap39) {
   struct Case {
     std::uint8_t map;

@@ -241,6 +241,32 @@ TEST(FrameVisuals466To472, PerTickWorkFollowsTheTicksAndGlowsTheFrame) {
   }
 }
 
+// Each link of the two bone chains glows bluer and brighter than the one
+// before: (0.1 f, 0.4 f, f) with f = 0.25 (i + 1), twice at bone 74 + i, twice
+// at bone 62 + i, in that order.
+TEST(FrameVisuals466To472, Type466ChainLinksShineByTheirPlaceInTheChain) {
+  const MonsterModelMap models = figures();
+  Pools p;
+  Monster m = monster_of(466);
+  m.frame_visuals_466_472(models, p.players, p.pose, p.frame(0, 0), FrameWorld{p.shake});
+  struct Case {
+    std::size_t link;
+    float f;
+  };
+  for (const Case c : {Case{0, 0.25f}, Case{1, 0.5f}, Case{2, 0.75f}, Case{3, 1.0f}, Case{4, 1.25f}}) {
+    SCOPED_TRACE(c.link);
+    for (std::size_t k = 0; k < 4; ++k) {
+      const auto& r = p.fx.sprite_requests()[4 * c.link + k];
+      EXPECT_EQ(r.kind, 1957u);
+      EXPECT_FLOAT_EQ(r.light[0], 0.1f * c.f);
+      EXPECT_FLOAT_EQ(r.light[1], 0.4f * c.f);
+      EXPECT_FLOAT_EQ(r.light[2], c.f);
+      const float bone = static_cast<float>((k < 2 ? 74 : 62) + c.link);
+      EXPECT_FLOAT_EQ(r.position[2], 50 + 2 * 10 * bone);
+    }
+  }
+}
+
 TEST(FrameVisuals466To472, Type470OfClass145ShinesRedAndSmokesOnEvenDraws) {
   const MonsterModelMap models = figures();
   for (const std::int32_t ticks : {0, 1, 4}) {

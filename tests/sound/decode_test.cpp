@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <SDL.h>
+
 #include <kit/wav.hpp>
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/sound.hpp>
@@ -65,6 +71,77 @@ TEST(SoundDecode, EmptySoundIsFinishedAtOnce) {
   EXPECT_TRUE(s.is_playing(500)) << "until the next update";
   s.update(0);
   EXPECT_FALSE(s.is_playing(500));
+}
+
+// SDL's allocations while it lives, through its own functions, so the
+// biggest request shows.
+class BiggestSdlAllocation {
+ public:
+  BiggestSdlAllocation() {
+    SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+    SDL_SetMemoryFunctions(&on_malloc, &on_calloc, &on_realloc, free_);
+  }
+  ~BiggestSdlAllocation() { SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_); }
+  static std::size_t biggest() { return biggest_; }
+
+ private:
+  static void* on_malloc(std::size_t n) {
+    biggest_ = std::max(biggest_, n);
+    return malloc_(n);
+  }
+  static void* on_calloc(std::size_t k, std::size_t n) {
+    biggest_ = std::max(biggest_, k * n);
+    return calloc_(k, n);
+  }
+  static void* on_realloc(void* p, std::size_t n) {
+    biggest_ = std::max(biggest_, n);
+    return realloc_(p, n);
+  }
+  static inline SDL_malloc_func malloc_ = nullptr;
+  static inline SDL_calloc_func calloc_ = nullptr;
+  static inline SDL_realloc_func realloc_ = nullptr;
+  static inline SDL_free_func free_ = nullptr;
+  static inline std::size_t biggest_ = 0;
+};
+
+// A chunk that says it is longer than the file (a data chunk of 2.6 GB in a
+// file of 100 bytes) reads as the samples the file has, and nothing asks for
+// the length it states.
+TEST(SoundDecode, AChunkLongerThanItsFileReadsTheSamplesItHas) {
+  auto wav = wav_of_frames({11025, 2, 8}, 32, 0.5f);
+  const auto data = std::ranges::search(wav, std::string_view("data")).begin();
+  ASSERT_NE(data, wav.end());
+  const std::array<std::uint8_t, 4> claimed{0x40, 0x00, 0x9F, 0x9F};
+  std::ranges::copy(claimed, data + 4);
+
+  auto files = std::make_shared<data::MemorySource>();
+  files->add("Data\\Sound\\x.wav", wav);
+  auto played = std::make_shared<FakeLog>();
+  Sound s = Sound::with_output(files, std::make_unique<FakeOutput>(played));
+  s.register_sound(500, "Data\\Sound\\x.wav");
+  {
+    BiggestSdlAllocation watch;
+    s.play_effect(500, false);
+    EXPECT_LT(BiggestSdlAllocation::biggest(), std::size_t{1} << 20);
+  }
+  ASSERT_EQ(played->effects.size(), 1u);
+  const sound::Samples& got = *played->effects[0]->samples;
+  // 32 frames at 11025 Hz in the output's rate and channels.
+  const double frames = static_cast<double>(got.data.size()) / got.channels;
+  EXPECT_NEAR(frames, 32.0 * got.sample_rate / 11025, 4.0);
+}
+
+// One frame at 48000 Hz is less than one of the output's (44100 Hz): no samples, and
+// nothing copied into a buffer that has none.
+TEST(SoundDecode, LessThanAFrameOfTheOutputIsNoSamples) {
+  auto files = std::make_shared<data::MemorySource>();
+  files->add("Data\\Sound\\x.wav", wav_of_frames({48000, 2, 32}, 1, 0.5f));
+  auto played = std::make_shared<FakeLog>();
+  Sound s = Sound::with_output(files, std::make_unique<FakeOutput>(played));
+  s.register_sound(500, "Data\\Sound\\x.wav");
+  s.play_effect(500, false);
+  ASSERT_EQ(played->effects.size(), 1u);
+  EXPECT_TRUE(played->effects[0]->samples->data.empty());
 }
 
 }  // namespace

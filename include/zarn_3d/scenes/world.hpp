@@ -47,6 +47,7 @@
 #include <zarn_3d/scene_random.hpp>
 #include <zarn_3d/scenes/world/interface_links.hpp>
 #include <zarn_3d/scenes/world/interface_phase.hpp>
+#include <zarn_3d/scenes/world/lookups.hpp>
 #include <zarn_3d/scenes/world/play.hpp>
 #include <zarn_3d/session/demo.hpp>
 #include <zarn_3d/skills.hpp>
@@ -489,6 +490,8 @@ class WorldScene final : public app::Scene {
   character::PlayerModels player_models;
   effects::Effects effects;
   model_effects::ModelEffects model_effects;
+  // What the effect pools ask of the tick, rebuilt each tick (SceneLookups).
+  EffectTables effect_tables;
   effects::GroundMarks ground_marks;  // blood under hit bodies, drawn after the ground
   damage_numbers::DamageNumbers damage_numbers;
   name_plates::NamePlates name_plates;

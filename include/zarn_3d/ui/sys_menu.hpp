@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <zarn_3d/draw.hpp>
 #include <zarn_3d/frame_input.hpp>
@@ -111,9 +112,10 @@ struct Click {
   bool open_options = false;      // the options window at page 0
 };
 // A left press of this frame at the interface point while the menu is open
-// and nothing is carried; a row closes the menu and plays the click.
+// and nothing is carried; a row closes the menu and queues the click sound
+// (the interface plays its sounds after the frame).
 Click click(bool& open, const FrameInput& input, float x, float y, bool carrying, bool chaos_open,
-            sound::Sound& sound);
+            std::vector<std::uint32_t>& sounds);
 // The rows on the Message_box picture (labels alone without it), the one
 // under the mouse (interface units) lit additively.
 void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,

@@ -292,10 +292,9 @@ class Attack {
             model(291, 1, {p[0] + dx, p[1] + dy, p[2] + 500}, {45, 0, m.heading}, {1, 0.5f, 0}, true);
           }
         } else if (action != 3 && step() == 13) {
-          if (const auto q = w_.bone_point(m, 11, {-50, 100, 0})) {
-            model(291, 1, *q, {45, 0, m.heading}, {1, 0.5f, 0}, true);
-            w_.play_sound(66);
-          }
+          // Without the bone's place only the model is left out.
+          if (const auto q = w_.bone_point(m, 11, {-50, 100, 0})) model(291, 1, *q, {45, 0, m.heading}, {1, 0.5f, 0}, true);
+          w_.play_sound(66);
         }
         break;
       default:

@@ -63,7 +63,7 @@ void type_466(const Monster& m, const BonePose& pose, const MonsterFrameContext&
   if (m.action.action != death_action) {
     for (int i = 0; i < 5; ++i) {
       const float f = 0.25f * static_cast<float>(i + 1);
-      const Vec3 c{0.1f, 0.4f, f};
+      const Vec3 c{0.1f * f, 0.4f * f, f};
       for (const std::size_t first : {74u, 62u}) {
         const Vec3 at = pose_bone_origin(pose, first + static_cast<std::size_t>(i));
         const float scale = 1.5f - 0.2f * static_cast<float>(i);

@@ -110,7 +110,10 @@ class Frame {
     }
     if (action == 2 && (!m_.visual_timer.time || ctx_.time - *m_.visual_timer.time > 500)) {
       const std::size_t bone = m_.visual_timer.counter == 0 ? 16 : 24;
-      model(model_request(378, origin(bone), angle, {0.6f, 1.0f, 0.4f}, 0, ctx_.owner));
+      // Marked with the time it was made, so the mark shrinks first and
+      // grows back only once a second has passed.
+      ctx_.model_effects.create_at_time(ctx_.random, 378, origin(bone), angle, {0.6f, 1.0f, 0.4f}, 0, ctx_.owner,
+                                        ctx_.time);
       m_.visual_timer.time = ctx_.time;
       m_.visual_timer.counter ^= 1u;
       ctx_.effects.queue_sound(static_cast<std::uint16_t>(667 + low_bit(ctx_.random)));

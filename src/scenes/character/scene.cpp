@@ -125,13 +125,13 @@ void CharacterScene::update(float clock_ms) {
   char_make.tick();
   ++tick_count;
   ++ticks_since_frame;
-  if (const auto* c = selected_choice()) {
-    const auto& f = c->character;
-    if (terrain) terrain->add_light(f.x, f.y, {1, 1, 1}, 1);
-    for (std::uint32_t sub : {0u, 1u}) {
-      effects.create(random, clock_ms, 2358, {f.x, f.y, f.z}, {0, 0, f.heading}, {0.15f, 0.15f, 0.15f}, sub, 1);
+  const auto pose = [this](std::uint16_t id) -> std::optional<model_effects::ModelEffectLookups::Pose> {
+    for (const auto& c : choices) {
+      if (c.slot == id) return model_effects::ModelEffectLookups::Pose{{c.character.x, c.character.y, c.character.z},
+                                                                        c.character.heading};
     }
-  }
+    return std::nullopt;
+  };
   const auto action_of = [this](std::uint16_t id) -> std::optional<std::uint64_t> {
     for (const auto& c : choices) {
       if (c.slot == id) return c.character.action.action;
@@ -149,7 +149,17 @@ void CharacterScene::update(float clock_ms) {
   terrain::Terrain* ground = terrain ? &*terrain : nullptr;
   const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
   model_effects::tick_show(model_effects, {random, effects, ground, ground, clock_ms,
-                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
+                                           static_cast<std::int32_t>(tick_count), scene_map, pose, locate, action_of,
+                                           shown});
+  // The selected character's glow starts after the pools have moved, so
+  // its first tick is the next one.
+  if (const auto* c = selected_choice()) {
+    const auto& f = c->character;
+    if (terrain) terrain->add_light(f.x, f.y, {1, 1, 1}, 1);
+    for (std::uint32_t sub : {0u, 1u}) {
+      effects.create(random, clock_ms, 2358, {f.x, f.y, f.z}, {0, 0, f.heading}, {0.15f, 0.15f, 0.15f}, sub, 1);
+    }
+  }
 }
 
 // ---- list, results, messages

@@ -131,6 +131,8 @@ std::unique_ptr<LoginScene> load_login_assets(Ctx& ctx) {
 }
 
 void LoginScene::tick(float clock_ms) {
+  // The lights of this tick start again from the ground's own.
+  if (terrain) terrain->reset_light();
   if (gesture_moment(clock_ms)) {
     const auto v = random.next();
     if (v % 6 == 1 && character.action.action != gesture_a) character.action.set(gesture_a);
@@ -164,19 +166,25 @@ void LoginScene::tick(float clock_ms) {
   ravens.sync(raven_owners, scene_map, terrain ? &*terrain : nullptr);
   auto nothing = [](std::uint16_t) -> std::optional<raven::Vec3> { return std::nullopt; };
   ravens.update(raven_owners, scene_map, nothing, effects, random, clock_ms, tick_count);
-  // Every id is the one character on show.
+  ++tick_count;
+  ++ticks_since_draw;
+
+  // Every character or monster id is the one character on show; a model
+  // effect or no target is nobody.
+  const auto pose = [this](std::uint16_t) -> std::optional<model_effects::ModelEffectLookups::Pose> {
+    return model_effects::ModelEffectLookups::Pose{{character.x, character.y, character.z}, character.heading};
+  };
   const auto action_of = [this](std::uint16_t) -> std::optional<std::uint64_t> { return character.action.action; };
-  const auto locate = [this](effects::EffectTarget) -> std::optional<effects::Vec3> {
+  const auto locate = [this](effects::EffectTarget t) -> std::optional<effects::Vec3> {
+    if (t.tag != effects::EffectTarget::Entity) return std::nullopt;
     return effects::Vec3{character.x, character.y, character.z};
   };
   // The pool runs without the ground here: its effects keep the heights
   // they were made with and light no tiles.
   const auto shown = objects ? std::span<objects::MapObject>(objects->objects) : std::span<objects::MapObject>();
   model_effects::tick_show(model_effects, {random, effects, ground, nullptr, clock_ms,
-                                           static_cast<std::int32_t>(tick_count), scene_map, locate, action_of, shown});
-
-  ++tick_count;
-  ++ticks_since_draw;
+                                           static_cast<std::int32_t>(tick_count), scene_map, pose, locate, action_of,
+                                           shown});
 }
 
 void LoginScene::draw(sound::Sound& sound, gfx::DrawList& list, float clock_ms) {

@@ -43,6 +43,9 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
   s->player_models = character::load_player_models(ctx.texture_context());
   effects::ContextTextureLoader effect_textures(ctx.texture_context());
   s->effects = effects::Effects(effect_textures, map);
+  // Once per world: a model that does not load leaves its kind without one.
+  model_effects::ContextModelLoader effect_models(ctx.texture_context());
+  s->model_effects = model_effects::ModelEffects(effect_models, map);
 
   // The props' model effects are made from state 1; what they draw sets
   // where the scene's random sequence starts.

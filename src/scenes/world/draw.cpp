@@ -152,6 +152,13 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     }
   }
 
+  const gfx::Mat4 view = cam.view_matrix();
+  if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, view);
+  if (terrain) objects.draw_second_pass(list, ground, volume, effects, clock);
+  // Trails, then the model effects (whose draw may still ask for sprite
+  // requests), the falling stones, the weapon blurs, and last the
+  // billboards: the requests of this frame and the sprites.
+  effects.draw_joints(list, clock);
   {
     model_effects::DirectModelPass pass;
     const auto item_model = [this](std::uint8_t group, std::uint8_t index) {
@@ -161,16 +168,10 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
                                      item_model};
     model_effects.draw(d);
   }
-  const gfx::Mat4 view = cam.view_matrix();
-  effects.draw_joints(list, clock);
+  if (terrain) objects::draw_debris(objects, list, ground, volume, clock);
   effects.draw_blurs(list);
   effects.draw_sprite_requests(list, view);
   effects.draw(list, view, clock, 0);
-  if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, view);
-  if (terrain) {
-    objects.draw_second_pass(list, ground, volume, effects, clock);
-    objects::draw_debris(objects, list, ground, volume, clock);
-  }
   // Ripple water, stepped once per tick of this frame (oldest first) so its
   // waves do not depend on the frame rate.
   if (objects.water) {

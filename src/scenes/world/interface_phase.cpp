@@ -22,15 +22,6 @@ namespace ui_if = ui::interface;
 
 namespace {
 
-// The chat input, the guild master's name field and the trade's money
-// field take the keyboard; the world's own keys and clicks give way.
-bool text_field_has_focus(const ui_if::Interface& ui) {
-  if (ui.chat_bar.open) return true;
-  if (const auto* g = std::get_if<ui_if::dialog::GuildMaster>(&ui.dialog)) return g->name_focus();
-  if (const auto* t = std::get_if<ui_if::dialog::Trade>(&ui.dialog)) return t->money_entry.has_value();
-  return false;
-}
-
 std::optional<client::WindowKind> window_kind_value(std::uint8_t kind) {
   if (kind > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return std::nullopt;
   return static_cast<client::WindowKind>(kind);
@@ -180,7 +171,9 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
   auto result = interface.input(a.input, screen, skills, summary, texts);
-  text_field_focus = text_field_has_focus(interface);
+  // The frame's keys were typed when a field had them at any point of the
+  // input (the line sent with Enter closes the bar in the same frame).
+  text_field_focus = interface.keys_typed || interface.text_field_focused();
 
   // 3. the pause of held actions, then the window the player closed
   if (result.hold != 0) {

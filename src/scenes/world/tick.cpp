@@ -25,24 +25,6 @@ std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t 
 
 namespace {
 
-// Where the model effects find the scene's characters and monsters.
-class SceneLookups final : public model_effects::ModelEffectLookups {
- public:
-  explicit SceneLookups(const WorldScene& scene) : scene_(scene) {}
-  std::optional<Pose> entity_pose(std::uint16_t id) const override {
-    if (scene_.hero && scene_.hero_id && *scene_.hero_id == id)
-      return Pose{{scene_.hero->x, scene_.hero->y, scene_.hero->z}, scene_.hero->heading};
-    if (auto p = scene_.players.find(id); p != scene_.players.end())
-      return Pose{{p->second.x, p->second.y, p->second.z}, p->second.heading};
-    if (auto m = scene_.monsters.find(id); m != scene_.monsters.end())
-      return Pose{{m->second.x, m->second.y, m->second.z}, m->second.heading};
-    return std::nullopt;
-  }
-
- private:
-  const WorldScene& scene_;
-};
-
 constexpr std::uint32_t saturating_inc(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
 
 float default_pitch(float d) {
@@ -64,22 +46,28 @@ void ease_camera_back(WorldScene& s) {
   }
 }
 
+// Splashes at both feet in map 9's water; each foot draws its own chance
+// whether the other splashed or not.
+template <class PointOf>
+void foot_splashes(SceneRandom& random, effects::Effects& effects, float heading, float now, PointOf&& point_of) {
+  for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
+    random.next();
+    if ((random.state & 0x30000) != 0) continue;
+    if (const auto at = point_of(bone)) effects.create(random, now, 134, *at, {0, 0, heading}, {1, 1, 1}, 0, 1.0f);
+  }
+}
+
 }  // namespace
 
 void WorldScene::handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key,
                                float now) {
   if (report.skill_moment) skill_moments.push_back({key, report.skill});
+  if (report.bubble) effects.create_explosion(random, now, report.bubble_point);
   leave_hit_marks(key, report.death_end);
-  // Bubbles and death marks come with the effect pools' updates.
   if (map == 9) {
-    // Splashes at both feet; each foot draws its own chance.
-    for (const std::size_t bone : {std::size_t{26}, std::size_t{35}}) {
-      random.next();
-      if ((random.state & 0x30000) != 0) continue;
-      if (const auto at = c.bone_point(player_models, scratch.pose, bone, {-15, 0, 0})) {
-        effects.create(random, now, 134, *at, {0, 0, c.heading}, {1, 1, 1}, 0, 1.0f);
-      }
-    }
+    foot_splashes(random, effects, c.heading, now, [&](std::size_t bone) {
+      return c.bone_point(player_models, scratch.pose, bone, {-15, 0, 0});
+    });
   }
   // Sparks over every 20th bone while the charge plays; the strikes come
   // without a body too.
@@ -239,7 +227,9 @@ void WorldScene::tick(float now) {
       }
     }
     const monster::MonsterTick t = m.update(monster_models, player_models, ground, random);
+    if (const auto step = monster::attack_moment(t, id)) attack_steps.push_back(*step);
     if (t.light) lights.push_back({{m.x, m.y, m.z}, *t.light});
+    if (t.explosion) effects.create_explosion(random, now, *t.explosion);
     if (const auto* burst = std::get_if<monster::death::Burst>(&t.death)) {
       for (const std::uint16_t kind : burst->kinds) {
         model_effects::ModelEffectRequest req;
@@ -266,8 +256,13 @@ void WorldScene::tick(float now) {
       if (effects::add_hit_marks(hit, random, ground_marks, model_effects, ground)) m.gone = true;
     }
     leave_hit_marks({entity_kind::monster, id}, false);
-    if (const auto step = monster::attack_moment(t, id)) attack_steps.push_back(*step);
-    // Explosions come with the effect pools' updates.
+    // Figures on the player's skeleton splash through map 9's water as
+    // the characters do.
+    if (map == 9 && (m.kind() != 0 || m.model_type() == monster::player_sound_type) && !m.gone) {
+      foot_splashes(random, effects, m.heading, now, [&](std::size_t bone) {
+        return m.bone_point(monster_models, player_models, scratch.pose, bone, {-15, 0, 0});
+      });
+    }
     const monster::MonsterTickContext visuals{effects, model_effects, random, ground, now};
     m.tick_visuals_494_501(monster_models, player_models, scratch.pose, visuals, id);
     m.tick_visuals_467_472(monster_models, player_models, scratch.pose, visuals);
@@ -282,79 +277,14 @@ void WorldScene::tick(float now) {
   }
   bodies_hit.clear();
 
-  // 14. monster lights on the ground
+  // 14. weapon blurs age, then the monsters' lights reach the ground
+  effects.update_blurs();
   if (terrain) {
     for (const auto& l : lights) terrain->add_light(l.at[0], l.at[1], l.colour, 3);
   }
 
-  // Weapon blurs age before the attack effects, which the model effects
-  // then move on this same tick.
-  effects.update_blurs();
+  // 15. the monsters' attack effects
   spawn_attack_effects(now);
-
-  // model effects
-  {
-    const SceneLookups lookups{*this};
-    model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map,
-                                       objects.water ? &*objects.water : nullptr};
-    model_effects.update(u);
-  }
-
-  // 15. sprite effects, after everything that made this tick's
-  const auto action_of = [this](std::uint16_t id) -> std::optional<std::uint64_t> {
-    if (hero && hero_id && *hero_id == id) return hero->action.action;
-    if (auto p = players.find(id); p != players.end()) return p->second.action.action;
-    if (auto m = monsters.find(id); m != monsters.end()) return m->second.action.action;
-    return std::nullopt;
-  };
-  // Trails read the bodies as this tick left them; the model effects they
-  // ask for are made before the sprites age.
-  {
-    const character::Character* const me = hero && hero_id ? &*hero : nullptr;
-    const auto body = [this, me](std::uint16_t id) -> const character::Character* {
-      if (me && *hero_id == id) return me;
-      if (auto p = players.find(id); p != players.end()) return &p->second;
-      return nullptr;
-    };
-    const auto locate = [this, &body](effects::EffectTarget t) -> std::optional<Vec3> {
-      if (t.tag != effects::EffectTarget::Entity) return std::nullopt;
-      if (const auto* c = body(t.id)) return Vec3{c->x, c->y, c->z};
-      if (auto m = monsters.find(t.id); m != monsters.end()) return Vec3{m->second.x, m->second.y, m->second.z};
-      return std::nullopt;
-    };
-    const auto character_point = [&body](std::uint16_t id) -> std::optional<Vec3> {
-      if (const auto* c = body(id)) return c->effect_point;
-      return std::nullopt;
-    };
-    const auto character_flags = [&body](std::uint16_t id) -> std::uint32_t {
-      const auto* c = body(id);
-      return c ? c->effect_flags : 0;
-    };
-    effects::JointContext joint_ctx{.random = random,
-                                    .locate = locate,
-                                    .character_point = character_point,
-                                    .action_of = action_of,
-                                    .character_flags = character_flags,
-                                    .terrain = terrain ? &*terrain : nullptr,
-                                    .time = now,
-                                    .tick = static_cast<std::int32_t>(ticks)};
-    const auto model_effect_state = [this](std::uint64_t slot) { return model_effects.state_of(slot); };
-    joint_ctx.model_effect_state = model_effect_state;
-    for (const effects::JointSpawn& spawn : effects.update_joints(joint_ctx)) {
-      model_effects::ModelEffectRequest req;
-      req.position = spawn.position;
-      req.angle = spawn.angle;
-      req.light = spawn.light;
-      req.sub_kind = spawn.sub_kind;
-      req.kind = spawn.kind;
-      model_effects.create(random, ground, &effects, req);
-    }
-    // The trails' moves of the model effects they carry, this same tick.
-    for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
-    effects.model_moves.clear();
-  }
-  effects.update(random, terrain ? &*terrain : nullptr, action_of, now, objects.objects);
-  effects::update_pointers(ground_marks, ground);
 
   // 16. sounds of the tick
   collect_sounds();
@@ -385,9 +315,40 @@ void WorldScene::tick(float now) {
   damage_numbers.update();
   shake *= 0.2f;
 
-  // 27. falling stones
+  // 23 to 26. the effect pools, once everything that makes their effects
+  // this tick has made them: the model effects, then the trails, whose
+  // moves of the model effects they carry are applied before the model
+  // effects they ask for are made (a move can never reach a slot made
+  // after it), all over the bodies as this tick left them.
+  SceneLookups::build(*this);
+  const SceneLookups lookups{*this};
   water::RippleWater* water = objects.water ? &*objects.water : nullptr;
+  {
+    model_effects::ModelEffectUpdate u{random, effects, lookups, shake, terrain ? &*terrain : nullptr, now, focus, map,
+                                       water};
+    model_effects.update(u);
+  }
+  effects::JointContext joint_ctx =
+      lookups.joint_context(random, terrain ? &*terrain : nullptr, now, static_cast<std::int32_t>(ticks));
+  const auto spawns = effects.update_joints(joint_ctx);
+  for (const effects::ModelEffectMove& move : effects.model_moves) model_effects.apply_move(move);
+  effects.model_moves.clear();
+  for (const effects::JointSpawn& spawn : spawns) {
+    model_effects::ModelEffectRequest req;
+    req.position = spawn.position;
+    req.angle = spawn.angle;
+    req.light = spawn.light;
+    req.sub_kind = spawn.sub_kind;
+    req.kind = spawn.kind;
+    model_effects.create(random, ground, nullptr, req);
+  }
+
+  // 27. falling stones
   std::erase_if(objects.debris, [&](objects::Debris& d) { return !objects::step_debris(d, random, water); });
+
+  // 28. sprite effects and ground marks
+  effects.update(random, terrain ? &*terrain : nullptr, lookups.actions(), now, objects.objects);
+  effects::update_pointers(ground_marks, ground);
 
   // 29. interface counters
   interface.tick();

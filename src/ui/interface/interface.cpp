@@ -252,6 +252,13 @@ std::uint8_t Interface::hotkey_window(SideWindow window) {
   return kind;
 }
 
+bool Interface::text_field_focused() const {
+  if (chat_bar.open) return true;
+  if (const auto* t = std::get_if<dialog::Trade>(&dialog)) return t->money_entry.has_value();
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&dialog)) return g->name_focus();
+  return false;
+}
+
 // ---- hand-ins ----
 
 void Interface::set_party(std::vector<PartyMember> members, const std::optional<std::string>& invitation,

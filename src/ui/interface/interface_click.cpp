@@ -152,9 +152,10 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
   repair_possible = flags.inventory && hud.level > 49 && self_repair_dialog ? 1 : 0;
 
   const auto* trade = std::get_if<dialog::Trade>(&dialog);
-  const bool money_entry = trade && trade->money_entry;
   const auto* master = std::get_if<dialog::GuildMaster>(&dialog);
-  const bool typing = money_entry || (master && master->name_focus());
+  // Letters typed into a field are never keys: not while it has the
+  // keyboard, nor in the frame the chat bar opened or closed.
+  const bool typing = keys_typed || text_field_focused();
   if (!typing) {
     if (shop && shop->repair_allowed && !carry.carrying()) {
       shop::ShopWindow::key(*shop, repair_mode, has_letter(in, U'B'), has_letter(in, U'R'));
@@ -176,7 +177,7 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
   }
 
   std::optional<std::size_t> quick_slot;
-  if (!master && !money_entry) {
+  if (!master && !typing) {
     static constexpr std::array<char32_t, 3> letters{U'Q', U'W', U'E'};
     for (std::size_t i = 0; i < letters.size() && !quick_slot; ++i)
       if (has_letter(in, letters[i])) quick_slot = i;

@@ -8,6 +8,7 @@
 #include <zarn_3d/ui/interface/dialog_tooltip.hpp>
 #include <zarn_3d/ui/interface/item_models.hpp>
 #include <zarn_3d/ui/interface/tooltip.hpp>
+#include <zarn_3d/ui/sys_menu.hpp>
 
 #include "interface_internal.hpp"
 
@@ -225,7 +226,7 @@ void Interface::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::
   }
   if (result_box)
     msg_box::draw_run_result(boxes, list, fonts, result_box->form(), result_box->lines(texts, hero_name), m);
-  // The world game menu draws here once it lands; the options window comes last.
+  if (game_menu) ::zarn_3d::ui::game_menu::draw(list, fonts, texts, textures.boxes.box, m);
   if (options_page != options::page::closed)
     options::OptionsWindow::draw(list, fonts, texts, boxes.box, options_page, options, m);
 }

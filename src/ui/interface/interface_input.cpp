@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include <zarn_3d/ui/sys_menu.hpp>
+
 #include "interface_internal.hpp"
 
 namespace zarn_3d::ui::interface {
@@ -54,7 +56,7 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
   if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
   if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
-  if (ui.game_menu && in_box(m, 260, 60, 380, 202)) return true;
+  if (ui.game_menu && ::zarn_3d::ui::game_menu::covers(m[0], m[1])) return true;
   if (ui.options_page != options::page::closed && options::OptionsWindow::contains(ui.options_page, m)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
     if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
@@ -179,6 +181,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     }
   }
   const bool chat_active = chat_was_open || chat_bar.open;
+  keys_typed = chat_active || field_focus ? 1 : 0;
 
   if (master && master->name_focus()) {
     if (escape_key && !chat_bar.open) out.report_window = close_dialog();
@@ -205,26 +208,17 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
   }
 
   bool used = false;
-  if (game_menu && in.left_pressed && !carry.carrying() && within(m[0], 260, 380)) {
-    struct Row {
-      float y;
-      std::uint8_t action;
-    };
-    static constexpr std::array<Row, 5> rows{{{60, 0}, {90, 1}, {120, 2}, {150, 3}, {180, 4}}};
-    for (const auto& r : rows) {
-      if (!within(m[1], r.y, r.y + 22)) continue;
-      sounds.push_back(sound_click);
+  if (game_menu) {
+    bool open = true;
+    const auto pick = ::zarn_3d::ui::game_menu::click(open, in, m[0], m[1], carry.carrying(),
+                                                      std::holds_alternative<dialog::Chaos>(dialog), sounds);
+    if (pick.used) {
       game_menu = 0;
       used = true;
-      if (r.action <= 2) {
-        if (std::holds_alternative<dialog::Chaos>(dialog))
-          push_text(592);
-        else
-          out.menu_action = r.action;
-      } else if (r.action == 3) {
-        options_page = 0;
-      }
-      break;
+      out.hold = 2;
+      if (pick.queue_chaos_text) push_text(::zarn_3d::ui::game_menu::chaos_open_text);
+      if (pick.choice) out.menu_action = static_cast<std::uint8_t>(*pick.choice);
+      if (pick.open_options) options_page = 0;
     }
   }
 

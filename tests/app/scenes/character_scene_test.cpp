@@ -53,6 +53,36 @@ TEST(CharacterScene, TheSetMarkOfTheListBlockReachesTheCharacter) {
   EXPECT_FALSE(rig.scene.choices[2].character.full_set) << "only the low bit marks the set";
 }
 
+// The pools' tick knows the characters on show by slot: a skull homing on
+// slot 0 finds its place; a queued move of a model effect is dropped
+// unapplied; the selected character's glow starts after the pools moved.
+TEST(CharacterScene, ThePoolsTickOverTheCharactersOnShowAndTheGlowComesAfter) {
+  SceneRig rig;
+  rig.list = {entry("Ash", 10, 0)};
+  rig.run({});
+  ASSERT_EQ(rig.scene.choices.size(), 1u);
+  rig.scene.selected = 0;
+  model_effects::ModelEffectRequest skull;
+  skull.kind = 312;
+  skull.sub_kind = 1;
+  skull.target = rig.scene.choices[0].slot;
+  ASSERT_TRUE(rig.scene.model_effects.create(rig.scene.random, nullptr, nullptr, skull).created);
+  rig.scene.effects.model_moves.push_back({0, {1, 2, 3}});
+  rig.scene.update(40);
+  const auto& c = rig.scene.choices[0].character;
+  const auto& e = rig.scene.model_effects.effects()[0];
+  EXPECT_EQ(e.base, (zarn_3d::character::Vec3{c.x, c.y, c.z + 200})) << "it homes on the character on show";
+  EXPECT_NE(e.position, (zarn_3d::character::Vec3{1, 2, 3})) << "the move was not applied";
+  EXPECT_TRUE(rig.scene.effects.model_moves.empty());
+  std::size_t glows = 0;
+  for (const auto& g : rig.scene.effects.sprites()) {
+    if (!g.alive || g.kind != 2358) continue;
+    ++glows;
+    EXPECT_EQ(g.light, (zarn_3d::character::Vec3{0.15f, 0.15f, 0.15f})) << "not yet brightened by a tick";
+  }
+  EXPECT_EQ(glows, 2u);
+}
+
 TEST(CharacterScene, CreateIsOfferedWhileASlotIsFree) {
   struct Case {
     const char* what;
@@ -413,7 +443,7 @@ TEST(SystemMenu, TheSceneMapsTheAnswers) {
 }
 
 TEST(GameMenu, RowsClicksAndTheChaosMixBlock) {
-  sound::Sound sound = sound::Sound::create(std::make_shared<data::MemorySource>());
+  std::vector<std::uint32_t> sound;
   EXPECT_FALSE(ui::game_menu::row_at(300, 85));
   EXPECT_EQ(ui::game_menu::row_at(300, 60), 0);
   EXPECT_FALSE(ui::game_menu::row_at(380, 60));
@@ -434,6 +464,7 @@ TEST(GameMenu, RowsClicksAndTheChaosMixBlock) {
   open = true;
   c = ui::game_menu::click(open, press(0, 0), 300, 125, false, false, sound);
   EXPECT_EQ(c.choice, ui::game_menu::Choice::CharacterList);
+  EXPECT_EQ(sound, (std::vector<std::uint32_t>{25, 25, 25})) << "each row picked clicks once";
 }
 
 }  // namespace

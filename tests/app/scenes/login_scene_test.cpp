@@ -69,6 +69,31 @@ TEST(LoginScene, TheGestureStartsOnItsValueAndDoesNotRestart) {
   EXPECT_EQ(scene.ticks_since_draw, 4u);
 }
 
+// The pools' tick: every character or monster is the one on show, a model
+// effect or no target is nobody, and queued moves are dropped unapplied.
+TEST(LoginScene, ThePoolsTickOverTheOneCharacterOnShow) {
+  LoginScene scene;
+  model_effects::ModelEffectRequest skull;
+  skull.kind = 312;
+  skull.sub_kind = 1;
+  skull.target = 4321;
+  ASSERT_TRUE(scene.model_effects.create(scene.random, nullptr, nullptr, skull).created);
+  scene.effects.model_moves.push_back({0, {1, 2, 3}});
+  const auto on_a_character =
+      scene.effects.create_joint(scene.random, 300, {0, 0, 0}, {0, 0, 0}, {}, 0, {effects::EffectTarget::Entity, 77}, 10);
+  const auto on_a_model_effect = scene.effects.create_joint(scene.random, 300, {0, 0, 0}, {0, 0, 0}, {}, 0,
+                                                            {effects::EffectTarget::ModelEffect, 0, 0}, 10);
+  ASSERT_TRUE(on_a_character && on_a_model_effect);
+  scene.tick(150);
+  const auto& c = scene.character;
+  const auto& e = scene.model_effects.effects()[0];
+  EXPECT_EQ(e.base, (effects::Vec3{c.x, c.y, c.z + 200}));
+  EXPECT_NE(e.position, (effects::Vec3{1, 2, 3}));
+  EXPECT_TRUE(scene.effects.model_moves.empty());
+  EXPECT_TRUE(scene.effects.joints()[*on_a_character].alive) << "it follows the character";
+  EXPECT_FALSE(scene.effects.joints()[*on_a_model_effect].alive) << "nothing answers for a model effect";
+}
+
 class LoginSceneGl : public test::HeadlessGl {};
 
 TEST_F(LoginSceneGl, RunsWithoutTerrainAndDrawsItsBandAndSand) {

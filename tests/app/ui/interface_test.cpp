@@ -292,6 +292,58 @@ TEST(Escape, ClosesTheFirstShownInItsOrder) {
   }
 }
 
+// The world game menu's rows are 22 high with gaps of 8 between them, each
+// band and the column half-open: the row's bottom line and x 380 are
+// outside, so a press there picks nothing and leaves the menu up.
+struct MenuClickCase {
+  const char* name;
+  std::array<float, 2> at;
+  bool chaos_open = false;
+  std::uint8_t menu_action = 255;
+  std::uint8_t still_open = 0;
+  std::uint8_t options_page = 255;
+  std::uint8_t hold = 2;
+  std::vector<std::uint64_t> queued{};
+};
+
+TEST(GameMenu, RowBandsAtTheirEdges) {
+  const std::vector<MenuClickCase> cases{
+      {"first row's top", {300, 60}, false, 0},
+      {"first row's bottom line", {300, 82}, false, 255, 1, 255, 0},
+      {"between rows", {300, 85}, false, 255, 1, 255, 0},
+      {"second row's top", {300, 90}, false, 1},
+      {"left edge", {260, 60}, false, 0},
+      {"right edge", {380, 60}, false, 255, 1, 255, 0},
+      {"last column", {379, 141}, false, 2},
+      {"third row's bottom line", {300, 142}, false, 255, 1, 255, 0},
+      {"options row", {300, 150}, false, 255, 0, 0},
+      {"close row", {300, 201}},
+      {"below the last row", {300, 202}, false, 255, 1, 255, 0},
+      {"exit held back by the chaos machine", {300, 60}, true, 255, 0, 255, 2, {592}},
+      {"options still open beside the chaos machine", {300, 160}, true, 255, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Frame f;
+    if (c.chaos_open) f.ui.open_chaos(1, {});
+    f.ui.game_menu = 1;
+    f.ui.sounds.clear();
+    const auto r = f.input(press(c.at[0], c.at[1]));
+    EXPECT_EQ(r.menu_action, c.menu_action) << c.name;
+    EXPECT_EQ(f.ui.game_menu, c.still_open) << c.name;
+    EXPECT_EQ(f.ui.options_page, c.options_page) << c.name;
+    EXPECT_EQ(r.hold, c.hold) << c.name;
+    EXPECT_EQ(f.ui.text_queue, c.queued) << c.name;
+    EXPECT_EQ(f.ui.sounds, c.still_open ? std::vector<std::uint32_t>{} : std::vector<std::uint32_t>{25}) << c.name;
+    EXPECT_EQ(f.ui.press_used, c.still_open ? 0 : 1) << c.name;
+  }
+  // Carrying an item the menu takes no press.
+  Frame f;
+  f.ui.game_menu = 1;
+  f.ui.carry.take(carry::source::inventory, at(12, item(14, 0)));
+  EXPECT_EQ(f.input(press(300, 60)).menu_action, 255);
+  EXPECT_EQ(f.ui.game_menu, 1);
+}
+
 TEST(Hotkeys, GuildIsLookedUpBeforeInventory) {
   Frame f;
   f.input(keys({UiKey::letter(U'I'), UiKey::letter(U'G')}));
@@ -356,6 +408,87 @@ TEST(HitTest, Regions) {
   ui.minimap.left = 1;
   EXPECT_TRUE(at_point(80, 80));
   EXPECT_FALSE(at_point(560, 80));
+  ui.minimap.shown = 0;
+
+  // The game menu's column, its right and bottom edges outside.
+  ui.game_menu = 1;
+  EXPECT_TRUE(at_point(260, 60));
+  EXPECT_TRUE(at_point(379, 201));
+  EXPECT_FALSE(at_point(380, 100));
+  EXPECT_FALSE(at_point(300, 202));
+}
+
+// A letter typed into a field is text, never a key: Q, W and E use no
+// quick item and R and B leave the repair mode, while the field has the
+// keyboard and in the frame Enter opens or closes the chat bar.
+struct TypedCase {
+  const char* name;
+  void (*setup)(Interface&);
+  std::vector<UiKey> keys;
+  std::string text;
+  std::uint8_t kind;  // the click's action kind
+  std::uint8_t repair_mode;
+  std::vector<std::uint64_t> queued{};
+};
+
+TEST(Typing, LettersInAFieldNeverReachTheHotkeys) {
+  const auto bar_open = [](Interface& u) { u.chat_bar.open = true; };
+  const auto shop = [](Interface& u) { u.open_shop({}, 1, 243); };
+  const auto shop_and_bar = [](Interface& u) {
+    u.open_shop({}, 1, 243);
+    u.chat_bar.open = true;
+  };
+  const auto trade = [](Interface& u) { u.sync_trade(&trade_view, std::nullopt); };
+  const auto money_field = [](Interface& u) {
+    u.sync_trade(&trade_view, std::nullopt);
+    std::get<dialog::Trade>(u.dialog).money_entry = std::string{};
+  };
+  const auto guild_master = [](Interface& u) {
+    u.open_guild_master();
+    u.flags.inventory = 1;
+  };
+  const auto guild_name = [](Interface& u) {
+    u.open_guild_master();
+    u.flags.inventory = 1;
+    auto& g = std::get<dialog::GuildMaster>(u.dialog);
+    g.naming = 1;
+    g.page = 1;
+  };
+  const auto q = UiKey::letter(U'Q'), w = UiKey::letter(U'W'), r = UiKey::letter(U'R'), b = UiKey::letter(U'B');
+  const auto enter = UiKey::of(UiKeyKind::Enter);
+  const std::vector<TypedCase> cases{
+      {"no field: Q drinks", [](Interface&) {}, {q}, "q", 2, 0},
+      {"no field: W uses slot 1", [](Interface&) {}, {w}, "w", 2, 0},
+      {"no field: R repairs", [](Interface&) {}, {r}, "r", 255, 1},
+      {"chat bar: Q", bar_open, {q}, "q", 255, 0},
+      {"chat bar: W", bar_open, {w}, "w", 255, 0},
+      {"chat bar: R", bar_open, {r}, "r", 255, 0},
+      {"Enter opens the bar, Q in the same frame", [](Interface&) {}, {enter, q}, "q", 255, 0},
+      {"Q typed, then Enter closes the bar", bar_open, {q, enter}, "q", 255, 0},
+      {"shop: B repairs", shop, {b}, "b", 255, 1},
+      {"shop with the chat bar: B", shop_and_bar, {b}, "b",
+       255, 0},
+      {"shop with the chat bar: R", shop_and_bar, {r}, "r",
+       255, 0},
+      {"trade: Q refused aloud", trade, {q}, "q", 255, 0, {474}},
+      {"trade money field: Q", money_field, {q}, "q", 255, 0},
+      {"guild master: R repairs", guild_master, {r}, "r", 255, 1},
+      {"guild name field: R", guild_name, {r}, "r", 255, 0},
+      {"guild name field: Q", guild_name, {q}, "q", 255, 0},
+  };
+  for (const auto& c : cases) {
+    Frame f;
+    f.hud.level = 60;
+    f.inventory = {at(12, item(14, 0)), at(13, item(14, 4))};
+    f.ui.flags.inventory = 1;
+    c.setup(f.ui);
+    FrameInput in = keys(c.keys);
+    in.text = c.text;
+    f.input(in);
+    EXPECT_EQ(f.click(in).kind(), c.kind) << c.name;
+    EXPECT_EQ(f.ui.repair_mode, c.repair_mode) << c.name;
+    EXPECT_EQ(f.ui.text_queue, c.queued) << c.name;
+  }
 }
 
 TEST(QuickItems, QBeforeWAndRefusedDuringATrade) {

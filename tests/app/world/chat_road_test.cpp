@@ -61,6 +61,11 @@ class ChatRoad : public zarn_3d::test::HeadlessRoad {
         server->send(conn, server->codec().c1(session_test::body::notice("服务器将重启", 1)));
       }
     }
+    // The way back to the character list: the server lets the hero go.
+    if (f.kind == FrameKind::C3 && f.opcode() == 0xF1 && b.size() > 3 && b[2] == 0x02 && b[3] == 0x01) {
+      ++leaves;
+      server->send(conn, server->codec().c3(session_test::body::back_to_list()));
+    }
   }
 
   std::expected<void, std::string> run(start::HeadlessOptions headless, GateClock& clock,
@@ -71,6 +76,7 @@ class ChatRoad : public zarn_3d::test::HeadlessRoad {
   }
 
   std::vector<Bytes> heard;
+  int leaves = 0;
 };
 
 TEST_F(ChatRoad, TheServerHearsALineAndAWhisperAndTheChatShowsWhatItSends) {
@@ -218,6 +224,46 @@ TEST_F(ChatRoad, AnOptionPickedInTheWindowRewritesOnlyItsOwnSectionOfTheSettings
   const std::string on = "music = true ";
   want.replace(want.find(on), on.size(), "music = false ");
   EXPECT_EQ(*after, want);
+}
+
+// Escape opens the game menu over the world; its character-list row asks
+// the server to leave the world, and the client goes back to the list.
+TEST_F(ChatRoad, TheGameMenusCharacterListRowLeavesTheWorldForTheList) {
+  start::HeadlessOptions headless;
+  headless.path = dir.path() / "menu.png";
+  headless.screen_size = {640, 480};
+  headless.after = 1.0f;
+  headless.presses.push_back({UiKey::of(UiKeyKind::Escape), 0.1f});
+  headless.clicks.push_back({300, 130, 0.3f});  // the third row, 120 to below 142
+
+  GateClock clock(io, [this] { return in_world() || leaves > 0; });
+  using Kind = zarn_client::client::ConnectionStatus::Kind;
+  std::optional<bool> menu_open;
+  std::optional<Kind> status_after;
+  // Asked again each frame past its time: only the first answer, taken
+  // before the pick (the world scene goes with the leave).
+  clock.gates.push_back({250ms, [&] {
+                           if (!menu_open) menu_open = scene && scene->interface.game_menu == 1;
+                           return true;
+                         }});
+  clock.gates.push_back({700ms, [&] {
+                           if (leaves == 0) return false;
+                           const auto v = view();
+                           if (!v || v->status.kind == Kind::InWorld) return false;
+                           status_after = v->status.kind;
+                           return true;
+                         }});
+  const auto lists_asked = [&] {
+    std::size_t n = 0;
+    for (const auto& f : server->received(0)) n += f.opcode() == 0xF3 && f.body.size() > 1 && f.body[1] == 0x00;
+    return n;
+  };
+  ASSERT_TRUE(run(headless, clock));
+  ASSERT_FALSE(clock.timed_out) << "the client never left the world";
+  EXPECT_EQ(menu_open, true) << "Escape with nothing open shows the game menu";
+  EXPECT_EQ(leaves, 1) << "one leave request for the one row picked";
+  EXPECT_EQ(status_after, Kind::ChoosingCharacter);
+  EXPECT_EQ(lists_asked(), 2u) << "the character list is asked for again after the leave";
 }
 
 }  // namespace

@@ -268,6 +268,10 @@ struct Interface {
 
 
   std::uint8_t press_used = 0, press_started = 0;
+  // A text field had the keyboard in this frame's input (the chat bar open
+  // at its start or end, the trade's money field, the guild name field):
+  // the frame's letters were typed, and the clicks' letter keys stay quiet.
+  std::uint8_t keys_typed = 0;
   std::uint8_t repair_possible = 0, repair_mode = 0;
   std::uint8_t box_closed = 0;
   // What the next click on the world means beside walking and fighting (0:
@@ -311,6 +315,9 @@ struct Interface {
   // The server or the world ended it; `full` also clears the repair bytes.
   std::uint8_t drop_dialog(bool full = false);
   bool trade_open() const { return std::holds_alternative<dialog::Trade>(dialog); }
+  // Whether a text field has the keyboard now: the chat bar, the trade's
+  // money field or the guild master's name field.
+  bool text_field_focused() const;
 
   // The hotkey form, with sounds.
   void toggle_side_window_sound(SideWindow window);
