@@ -30,11 +30,20 @@ void put_u32(zarn_client::Bytes& b, std::size_t at, std::uint32_t v) {
 // hundred-byte file that says its data is 2.6 GB long asks for 2.6 GB. Every
 // length is cut to the bytes the file still holds, so a short file reads as
 // the samples it has (as when a writer never went back to fill them in).
-zarn_client::Bytes with_lengths_in_the_file(zarn_client::ByteView file) {
+// SDL also reads a file whose RIFF header is missing (it starts at "WAVE");
+// anything else it refuses, and so does this.
+std::optional<zarn_client::Bytes> with_lengths_in_the_file(zarn_client::ByteView file) {
   zarn_client::Bytes out(file.begin(), file.end());
-  if (out.size() < 12 || std::memcmp(out.data(), "RIFF", 4) != 0) return out;
-  put_u32(out, 4, std::min<std::uint32_t>(u32_at(out, 4), static_cast<std::uint32_t>(out.size() - 8)));
-  for (std::size_t at = 12; at + 8 <= out.size();) {
+  std::size_t first = 0;
+  if (out.size() >= 12 && std::memcmp(out.data(), "RIFF", 4) == 0) {
+    put_u32(out, 4, std::min<std::uint32_t>(u32_at(out, 4), static_cast<std::uint32_t>(out.size() - 8)));
+    first = 12;
+  } else if (out.size() >= 4 && std::memcmp(out.data(), "WAVE", 4) == 0) {
+    first = 4;
+  } else {
+    return std::nullopt;
+  }
+  for (std::size_t at = first; at + 8 <= out.size();) {
     const std::size_t left = out.size() - (at + 8);
     const std::uint32_t length = std::min<std::uint32_t>(u32_at(out, at + 4), static_cast<std::uint32_t>(left));
     put_u32(out, at + 4, length);
@@ -47,8 +56,9 @@ zarn_client::Bytes with_lengths_in_the_file(zarn_client::ByteView file) {
 
 std::expected<DecodedSound, std::string> decode_wav(zarn_client::ByteView file, std::optional<OutputFormat> target) {
   if (file.size() > static_cast<std::size_t>(INT_MAX)) return std::unexpected("the file is too large");
-  const zarn_client::Bytes bounded = with_lengths_in_the_file(file);
-  SDL_RWops* rw = SDL_RWFromConstMem(bounded.data(), static_cast<int>(bounded.size()));
+  const auto bounded = with_lengths_in_the_file(file);
+  if (!bounded) return std::unexpected("not a WAV file");
+  SDL_RWops* rw = SDL_RWFromConstMem(bounded->data(), static_cast<int>(bounded->size()));
   if (!rw) return std::unexpected(std::string(SDL_GetError()));
   SDL_AudioSpec format{};
   WavBuffer wav;

@@ -225,23 +225,29 @@ inline Bytes window_item_table() {
   return write_item_file(rows);
 }
 
-// The models, their textures and the item table by game path.
-inline DataFiles window_item_files() {
+// The items' models and their textures by game path.
+inline DataFiles item_model_files(const std::vector<WindowItem>& items) {
   DataFiles files;
-  for (const auto& w : window_items()) {
+  for (const auto& w : items) {
     const auto file = character::table::item_model_file(w.group, w.index).value();
     files[file.folder + file.file] = bmd::write_bmd(item_model(file.file.substr(0, file.file.size() - 4), w.boxes));
     const std::string folder = character::table::item_model_folder(w.group, w.index);
     files[folder + w.boxes.front().texture] = framed_jpg(32, 32, w.fill, w.frame);
   }
+  return files;
+}
+
+// The models, their textures and the item table by game path.
+inline DataFiles window_item_files() {
+  DataFiles files = item_model_files(window_items());
   files[std::string(items::item_file)] = window_item_table();
   return files;
 }
 
 // Display rows that centre each item in its rectangle, turned a little.
-inline std::vector<character::table::ItemDisplay> window_display_rows() {
+inline std::vector<character::table::ItemDisplay> display_rows_of(const std::vector<WindowItem>& items) {
   std::vector<character::table::ItemDisplay> rows;
-  for (const auto& w : window_items()) {
+  for (const auto& w : items) {
     const auto kind = character::table::item_model_kind(w.group, w.index);
     rows.push_back({.code = static_cast<std::uint16_t>(w.group * 512 + w.index),
                     .params = {w.angles[0], w.angles[1], w.angles[2], 0.5f, 0.5f},
@@ -252,5 +258,6 @@ inline std::vector<character::table::ItemDisplay> window_display_rows() {
   std::ranges::sort(rows, {}, &character::table::ItemDisplay::code);
   return rows;
 }
+inline std::vector<character::table::ItemDisplay> window_display_rows() { return display_rows_of(window_items()); }
 
 }  // namespace zarn_3d::test

@@ -229,6 +229,26 @@ inline std::map<std::uint32_t, ItemRow> mix_item_rows() {
   return rows;
 }
 
+// Models of the items these windows hold, for the interface's item-model
+// pass: gems as small cubes in their own colours, the spirit a flat
+// diamond, the sword a blade with its guard.
+inline std::vector<WindowItem> mix_window_items() {
+  const auto gem = [](std::uint8_t g, std::uint8_t i, const char* name, const char* texture, Rgba fill) {
+    return WindowItem{g, i, name, 1, 1, 255, {{0, {}, {16, 16, 16}, texture}}, fill, {250, 250, 250, 255}, {30, 40, 20}};
+  };
+  return {
+      gem(12, 15, "紫宝石", "m_purple.jpg", {170, 60, 200, 255}),
+      WindowItem{13, 31, "精灵碎片", 1, 1, 255, {{0, {}, {22, 22, 4}, "m_spirit.jpg"}}, {120, 230, 160, 255},
+                 {20, 90, 40, 255}, {0, 0, 45}},
+      gem(14, 13, "蓝宝石", "m_blue.jpg", {60, 120, 240, 255}),
+      gem(14, 14, "红宝石", "m_red.jpg", {230, 60, 60, 255}),
+      gem(14, 22, "白宝石", "m_white.jpg", {235, 235, 235, 255}),
+      gem(14, 53, "幸运石", "m_luck.jpg", {240, 200, 60, 255}),
+      WindowItem{0, 1, "练习剑", 1, 3, 0, {{0, {0, -10, 0}, {6, 70, 6}, "m_sword.jpg"}, {0, {0, 62, 0}, {22, 5, 7}, "m_sword.jpg"}},
+                 {190, 196, 210, 255}, {60, 64, 80, 255}, {20, 30, 35}},
+  };
+}
+
 // The windows' pictures, each its own colour, at sizes whose texture
 // rectangles cut what the windows draw.
 inline void add_mix_window_pictures(data::MemorySource& source) {

@@ -78,6 +78,7 @@ TEST(SoundDecode, EmptySoundIsFinishedAtOnce) {
 class BiggestSdlAllocation {
  public:
   BiggestSdlAllocation() {
+    biggest_ = 0;
     SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
     SDL_SetMemoryFunctions(&on_malloc, &on_calloc, &on_realloc, free_);
   }
@@ -108,27 +109,33 @@ class BiggestSdlAllocation {
 // file of 100 bytes) reads as the samples the file has, and nothing asks for
 // the length it states.
 TEST(SoundDecode, AChunkLongerThanItsFileReadsTheSamplesItHas) {
-  auto wav = wav_of_frames({11025, 2, 8}, 32, 0.5f);
-  const auto data = std::ranges::search(wav, std::string_view("data")).begin();
-  ASSERT_NE(data, wav.end());
-  const std::array<std::uint8_t, 4> claimed{0x40, 0x00, 0x9F, 0x9F};
-  std::ranges::copy(claimed, data + 4);
+  // With its RIFF header and without it (SDL reads a file that starts at
+  // "WAVE" too).
+  for (const bool riff : {true, false}) {
+    SCOPED_TRACE(riff ? "RIFF header" : "no RIFF header");
+    auto wav = wav_of_frames({11025, 2, 8}, 32, 0.5f);
+    if (!riff) wav.erase(wav.begin(), wav.begin() + 8);
+    const auto data = std::ranges::search(wav, std::string_view("data")).begin();
+    ASSERT_NE(data, wav.end());
+    const std::array<std::uint8_t, 4> claimed{0x40, 0x00, 0x9F, 0x9F};
+    std::ranges::copy(claimed, data + 4);
 
-  auto files = std::make_shared<data::MemorySource>();
-  files->add("Data\\Sound\\x.wav", wav);
-  auto played = std::make_shared<FakeLog>();
-  Sound s = Sound::with_output(files, std::make_unique<FakeOutput>(played));
-  s.register_sound(500, "Data\\Sound\\x.wav");
-  {
-    BiggestSdlAllocation watch;
-    s.play_effect(500, false);
-    EXPECT_LT(BiggestSdlAllocation::biggest(), std::size_t{1} << 20);
+    auto files = std::make_shared<data::MemorySource>();
+    files->add("Data\\Sound\\x.wav", wav);
+    auto played = std::make_shared<FakeLog>();
+    Sound s = Sound::with_output(files, std::make_unique<FakeOutput>(played));
+    s.register_sound(500, "Data\\Sound\\x.wav");
+    {
+      BiggestSdlAllocation watch;
+      s.play_effect(500, false);
+      EXPECT_LT(BiggestSdlAllocation::biggest(), std::size_t{1} << 20);
+    }
+    ASSERT_EQ(played->effects.size(), 1u);
+    const sound::Samples& got = *played->effects[0]->samples;
+    // 32 frames at 11025 Hz in the output's rate and channels.
+    const double frames = static_cast<double>(got.data.size()) / got.channels;
+    EXPECT_NEAR(frames, 32.0 * got.sample_rate / 11025, 4.0);
   }
-  ASSERT_EQ(played->effects.size(), 1u);
-  const sound::Samples& got = *played->effects[0]->samples;
-  // 32 frames at 11025 Hz in the output's rate and channels.
-  const double frames = static_cast<double>(got.data.size()) / got.channels;
-  EXPECT_NEAR(frames, 32.0 * got.sample_rate / 11025, 4.0);
 }
 
 // One frame at 48000 Hz is less than one of the output's (44100 Hz): no samples, and

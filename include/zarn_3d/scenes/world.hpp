@@ -539,11 +539,7 @@ class WorldScene final : public app::Scene {
   // The player's name a right click puts into the chat input.
   std::optional<std::string> whisper_target;
   // Game texts queued for the chat: text number and its numbers.
-  struct SystemMessage {
-    std::uint16_t text = 0;
-    std::vector<std::int64_t> args;
-    friend bool operator==(const SystemMessage&, const SystemMessage&) = default;
-  };
+  using SystemMessage = world::SystemMessage;
   std::vector<SystemMessage> system_messages;
   // Offline, what the hero picks up stays here.
   std::uint32_t offline_money = 0;
@@ -638,10 +634,6 @@ class WorldScene final : public app::Scene {
   void loop_sound(std::uint16_t id);
   void stop_sound(std::uint16_t id);
 };
-
-// A world message's text: the game text with its numbers in place of its
-// "%d"s, in order.
-std::string system_message_text(const text_table::TextTable& texts, const WorldScene::SystemMessage& message);
 
 // The makers with the world scene and the offline world filled in.
 app::SceneMakers with_world_scene(app::SceneMakers makers);

@@ -141,11 +141,24 @@ void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui
       *outcome.send);
 }
 
-std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+std::string system_message_text(const text_table::TextTable& texts, const SystemMessage& message) {
+  std::string line{texts.get(message.text)};
+  std::size_t from = 0;
+  for (const auto n : message.args) {
+    const auto at = line.find("%d", from);
+    if (at == std::string::npos) break;
+    const auto number = std::to_string(n);
+    line.replace(at, 2, number);
+    from = at + number.size();
+  }
+  return line;
+}
+
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const SystemMessage> messages,
                                                             const text_table::TextTable& texts) {
   std::vector<zarn_client::client::ClientEvent> out;
-  out.reserve(numbers.size());
-  for (const auto n : numbers) out.emplace_back(zarn_client::client::event::ServerNotice{std::string{texts.get(n)}});
+  out.reserve(messages.size());
+  for (const auto& m : messages) out.emplace_back(zarn_client::client::event::ServerNotice{system_message_text(texts, m)});
   return out;
 }
 

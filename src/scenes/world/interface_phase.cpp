@@ -112,19 +112,6 @@ void WorldScene::restore_kept_interface(app::KeptInterface kept) {
 
 // ---- the chat ----
 
-std::string system_message_text(const text_table::TextTable& texts, const WorldScene::SystemMessage& message) {
-  std::string line{texts.get(message.text)};
-  std::size_t from = 0;
-  for (const auto n : message.args) {
-    const auto at = line.find("%d", from);
-    if (at == std::string::npos) break;
-    const auto number = std::to_string(n);
-    line.replace(at, 2, number);
-    from = at + number.size();
-  }
-  return line;
-}
-
 void WorldScene::chat_phase(const FrameArgs& a) {
   hud_status = build_hud_status(a.view);
   // Lines are laid out by the font; without one they wait.
@@ -135,12 +122,9 @@ void WorldScene::chat_phase(const FrameArgs& a) {
   // The frame's chat lines, whispers and notices, then what the world had
   // to say itself, then the events the scene made.
   interface.apply_chat_events(a.events, hud_status.level, *a.fonts, width);
-  if (!system_messages.empty()) {
-    std::vector<client::ClientEvent> lines;
-    for (const auto& m : std::exchange(system_messages, {}))
-      lines.emplace_back(client::event::ServerNotice{system_message_text(texts, m)});
-    interface.apply_chat_events(lines, hud_status.level, *a.fonts, width);
-  }
+  if (!system_messages.empty())
+    interface.apply_chat_events(system_events(std::exchange(system_messages, {}), texts), hud_status.level, *a.fonts,
+                                width);
   if (!pending_events.empty())
     interface.apply_chat_events(std::exchange(pending_events, {}), hud_status.level, *a.fonts, width);
 }

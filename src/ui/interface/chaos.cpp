@@ -299,46 +299,39 @@ Color ingredient_colour(const mix::IngredientRule& rule, std::size_t index, cons
   return rule.count_min < 2 ? yellow : pale_blue;
 }
 
-void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fonts, const text_table::TextTable& texts,
-          const ChaosResources& res, const msg_box::WindowFrame& frame, const grid::CellTextures& cells,
-          const items::ItemTable& table, const ChaosDraw& args) {
-  list.push_ui_view();
-  draw::push_rect(list, frame.upper, interface_state, {260, 0, 190, 256}, {0, 0, 0.7421875f, 1}, draw::white);
-  draw::push_rect(list, frame.lower, interface_state, {260, 256, 190, 177}, {0, 0, 0.7421875f, 0.69140625f},
-                  draw::white);
-  std::optional<carry::CarriedView> carried = args.carried;
-  if (carried && w.running != 0) carried->refused = 1;
-  grid::chaos_box.draw(list, cells, args.mouse[0], args.mouse[1], w.box, table, !args.carried, carried);
+namespace {
 
-  const std::size_t title = w.kind < kind_titles.size() ? kind_titles[w.kind] : 0;
-  draw::draw_text_centered_in(fonts, list, 295, 8, 120, texts.get(title), grey, title_back, true);
+// The body's lines below the title: the status, rate and price, the recipe
+// the box makes or comes closest to, rule by rule, and its notes.
+void lay_out_body(BodyCache& cache, const ChaosWindow& w, ::zarn_3d::text::Fonts& fonts, const gfx::DrawList& list,
+                  const text_table::TextTable& texts, const ChaosResources& res, const items::ItemTable& table) {
+  auto& out = cache.lines;
+  out.clear();
   const std::array<std::uint64_t, 1> zero{0};
-  draw::draw_text_centered_in(fonts, list, 295, 20, 120, draw::fill_percent_args(texts.get(chaos_text::subtitle), zero),
-                              grey, title_back, true);
-  if (w.running >= 2) {
-    list.push_ui_view();
-    return;
-  }
+  cache.subtitle = draw::fill_percent_args(texts.get(chaos_text::subtitle), zero);
+  if (w.running >= 2) return;
+  const auto line = [&](float x, float y, std::string text, Color colour) {
+    out.push_back({x, y, std::move(text), colour});
+  };
   const auto& recipes = res.recipes;
   const auto* matched = w.matched_recipe(recipes);
   const auto* shown = w.shown_recipe(recipes);
   if (matched) {
-    draw::draw_bold_text(fonts, list, 280, 50, recipe_name(*matched, texts), yellow, body_back);
+    line(280, 50, recipe_name(*matched, texts), yellow);
   } else {
-    draw::draw_bold_text(fonts, list, 280, 50, texts.get(chaos_text::no_recipe), warn_red, body_back);
+    line(280, 50, std::string{texts.get(chaos_text::no_recipe)}, warn_red);
   }
   {
     const std::string rate = replace_first(std::string{texts.get(chaos_text::rate)}, "%s", texts.get(chaos_text::mix_word));
     const std::array<std::uint64_t, 1> n{static_cast<std::uint64_t>(std::max(w.check.rate, 0))};
-    draw::draw_bold_text(fonts, list, 280, 70, draw::fill_percent_args(rate, n), pale_blue, body_back);
+    line(280, 70, draw::fill_percent_args(rate, n), pale_blue);
   }
   {
     const bool c_kind = matched && matched->money_kind == 'C';
     const std::string money = items::tooltip::format_thousands(
         static_cast<std::uint64_t>(std::max<std::int64_t>(w.check.money, 0)));
     std::string price{texts.get(c_kind ? chaos_text::price_c : chaos_text::price)};
-    price = replace_first(replace_first(std::move(price), "%s", money), "%s", money);
-    draw::draw_bold_text(fonts, list, 280, 90, price, pale_blue, body_back);
+    line(280, 90, replace_first(replace_first(std::move(price), "%s", money), "%s", money), pale_blue);
   }
   int n = 0;
   const auto line_y = [&] { return 200.0f + 15.0f * static_cast<float>(n); };
@@ -346,9 +339,9 @@ void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fon
     if (!matched) {
       const auto header = replace_first(std::string{texts.get(chaos_text::hint)}, "%s", recipe_name(*shown, texts));
       auto [first, rest] = split_at_width(fonts, list, header, 150);
-      draw::draw_bold_text(fonts, list, 280, 200, first, grey, body_back);
+      line(280, 200, std::move(first), grey);
       if (rest) {
-        draw::draw_bold_text(fonts, list, 285, 215, *rest, grey, body_back);
+        line(285, 215, std::move(*rest), grey);
         n = 1;
       }
     }
@@ -356,20 +349,18 @@ void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fon
       const auto colour = ingredient_colour(shown->rules[r], r, w.check);
       auto [first, rest] = split_at_width(fonts, list, ingredient_line(shown->rules[r], table, texts), 156);
       ++n;
-      draw::draw_bold_text(fonts, list, 275, line_y(), first, colour, body_back);
+      line(275, line_y(), std::move(first), colour);
       if (rest) {
         ++n;
-        draw::draw_bold_text(fonts, list, 280, line_y(), *rest, colour, body_back);
+        line(280, line_y(), std::move(*rest), colour);
       }
     }
     ++n;
   } else if (w.check.box_empty) {
-    draw::draw_bold_text(fonts, list, 280, 200, texts.get(chaos_text::empty_box), red, body_back);
+    line(280, 200, std::string{texts.get(chaos_text::empty_box)}, red);
     n = 1;
   } else {
-    draw::draw_bold_text(fonts, list, 280, 200,
-                         replace_first(std::string{texts.get(chaos_text::hint)}, "%s", texts.get(chaos_text::no_recipe)), red,
-                         body_back);
+    line(280, 200, replace_first(std::string{texts.get(chaos_text::hint)}, "%s", texts.get(chaos_text::no_recipe)), red);
     n = 1;
   }
   const mix::MixRecipe* noted = matched ? matched : shown;
@@ -377,9 +368,41 @@ void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fon
     for (const auto note : matched ? noted->match_notes : noted->hint_notes) {
       if (note <= 0) continue;
       ++n;
-      draw::draw_bold_text(fonts, list, 280, line_y(), texts.get(static_cast<std::size_t>(note)), red, body_back);
+      line(280, line_y(), std::string{texts.get(static_cast<std::size_t>(note))}, red);
     }
   }
+}
+
+}  // namespace
+
+void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fonts, const text_table::TextTable& texts,
+          const ChaosResources& res, const msg_box::WindowFrame& frame, const grid::CellTextures& cells,
+          const items::ItemTable& table, const ChaosDraw& args) {
+  BodyCache fresh;
+  BodyCache& cache = args.cache ? *args.cache : fresh;
+  const BodyCache::Key key{w.kind, w.check, w.running >= 2, list.logical_width};
+  if (cache.of != key) {
+    lay_out_body(cache, w, fonts, list, texts, res, table);
+    cache.of = key;
+  }
+
+  list.push_ui_view();
+  draw::push_rect(list, frame.upper, interface_state, {260, 0, 190, 256}, {0, 0, 0.7421875f, 1}, draw::white);
+  draw::push_rect(list, frame.lower, interface_state, {260, 256, 190, 177}, {0, 0, 0.7421875f, 0.69140625f},
+                  draw::white);
+  std::optional<carry::CarriedView> carried = args.carried;
+  if (carried && w.running != 0) carried->refused = 1;
+  grid::chaos_box.draw(list, cells, args.mouse[0], args.mouse[1], args.box ? *args.box : std::span<const SlotItem>{w.box},
+                       table, !args.carried, carried, cache.cells);
+
+  const std::size_t title = w.kind < kind_titles.size() ? kind_titles[w.kind] : 0;
+  draw::draw_text_centered_in(fonts, list, 295, 8, 120, texts.get(title), grey, title_back, true);
+  draw::draw_text_centered_in(fonts, list, 295, 20, 120, cache.subtitle, grey, title_back, true);
+  if (w.running >= 2) {
+    list.push_ui_view();
+    return;
+  }
+  for (const auto& l : cache.lines) draw::draw_bold_text(fonts, list, l.x, l.y, l.text, l.colour, body_back);
   draw::push_rect(list, res.mix_button1, interface_state, {335, 380, 44, 32}, {0, 0, 0.6875f, 1}, draw::white);
   if (in_half_open(args.mouse[0], args.mouse[1], 335, 380, 379, 412)) {
     if (args.left_held)
@@ -389,9 +412,9 @@ void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fon
   list.push_ui_view();
 }
 
-void draw_sparkles(const ChaosWindow& w, gfx::DrawList& list, const ChaosResources& res, SceneRandom& random,
+bool draw_sparkles(const ChaosWindow& w, gfx::DrawList& list, const ChaosResources& res, SceneRandom& random,
                    float clock) {
-  if (w.running < 1 || w.running > 50) return;
+  if (w.running < 1 || w.running > 50) return false;
   const std::int64_t t = std::isnan(clock)   ? 0
                          : clock >= 9.2e18f  ? std::numeric_limits<std::int64_t>::max()
                          : clock <= -9.2e18f ? std::numeric_limits<std::int64_t>::min()
@@ -422,12 +445,16 @@ void draw_sparkles(const ChaosWindow& w, gfx::DrawList& list, const ChaosResourc
     square(res.shiny02, 3 * s / 2, true);
     square(res.flare01, 3 * s, false);
   }
+  return true;
 }
 
-void draw_box(const ChaosWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
-              const items::ItemTable& table, const ChaosResources& res, SceneRandom& random, float clock) {
-  grid::chaos_box.draw_items(drawer, list, w.box, table);
-  draw_sparkles(w, list, res, random, clock);
+void draw_box(const ChaosWindow& w, std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer,
+              gfx::DrawList& list, const items::ItemTable& table, const ChaosResources& res, SceneRandom& random,
+              float clock) {
+  grid::chaos_box.draw_items(drawer, list, items, table);
+  // The sparkles are flat quads in the interface view; the models after
+  // them need the item camera again.
+  if (draw_sparkles(w, list, res, random, clock)) drawer.begin(list, drawer.mouse);
 }
 
 void draw_kind_menu(gfx::DrawList& list, ::zarn_3d::text::Fonts& fonts, const text_table::TextTable& texts,

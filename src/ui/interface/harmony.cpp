@@ -212,7 +212,8 @@ void draw(const HarmonyWindow& w, gfx::DrawList& list, text::Fonts& fonts, const
   }
   auto carried = args.carried;
   if (carried && w.running) carried->refused = 1;
-  grid::harmony_box.draw(list, cells, mx, my, w.box, table, !args.carried, carried);
+  grid::harmony_box.draw(list, cells, mx, my, args.box ? *args.box : std::span<const SlotItem>{w.box}, table,
+                         !args.carried, carried);
   if (!w.running) {
     const bool pressed = in_half_open(mx, my, 327, 320, 376, 336) && args.left_held;
     tooltip::draw_text_button(list, fonts, textures.button, {327, 320, 49, 16}, name, pressed ? 1 : 2, args.mouse);
@@ -220,9 +221,9 @@ void draw(const HarmonyWindow& w, gfx::DrawList& list, text::Fonts& fonts, const
   list.push_ui_view();
 }
 
-void draw_box_items(const HarmonyWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+void draw_box_items(std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
                     const items::ItemTable& table) {
-  for (const auto& s : w.box) {
+  for (const auto& s : items) {
     const auto size = grid::item_cell_size(table, s.item.group, s.item.index);
     const gfx::Rect rect{275.0f + 20.0f * static_cast<float>(s.slot % 8),
                          110.0f + 20.0f * static_cast<float>(s.slot / 8), 20.0f * size.width,

@@ -110,19 +110,19 @@ Interface Interface::create(texture::TextureContext ctx) {
   ui.textures.inventory = inventory::InventoryWindow::load(ctx);
   ui.textures.level = LevelSet::load(ctx);
   ui.skills = skills::SkillTable::load(ctx.data);
-  ui.textures.chaos = chaos::ChaosResources::load(ctx);
-  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
-  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.sets = items::sets::load_tables(ctx.data);
-  ui.textures.frames = msg_box::FrameSet::load(ctx);
-  ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.skill_bar = skill_bar::SkillBar::load(ctx);
   ui.textures.shop = shop::ShopWindow::load(ctx);
   ui.textures.warehouse = warehouse::WarehouseWindow::load(ctx);
+  ui.textures.chaos = chaos::ChaosResources::load(ctx);
+  ui.textures.trainer = trainer::TrainerTextures::load(ctx);
+  ui.textures.harmony = harmony::HarmonyTextures::load(ctx);
   ui.guild_master = guild_master::GuildMasterWindow::load(ctx);
   ui.textures.trade = trade::TradeWindow::load(ctx);
   ui.textures.exit_box = load_exit_box(ctx);
   ui.textures.guild = guild::GuildWindow::load(ctx);
+  ui.textures.frames = msg_box::FrameSet::load(ctx);
+  ui.textures.boxes = msg_box::BoxSet::load(ctx);
   ui.move_list = move_list::load_move_list(ctx.data);
   return ui;
 }

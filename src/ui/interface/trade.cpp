@@ -62,7 +62,8 @@ void TradeWindow::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table
   const auto [mx, my] = a.mouse;
   msg_box::draw_dialog_frame(frame, list, 260, 0, true);
   grid::partner_trade_box.draw(list, cells, mx, my, t.partner, table, !a.carried, std::nullopt);
-  grid::own_trade_box.draw(list, cells, mx, my, t.own, table, !a.carried, a.carried);
+  grid::own_trade_box.draw(list, cells, mx, my, a.own ? *a.own : std::span<const zarn_client::SlotItem>{t.own}, table, !a.carried,
+                           a.carried);
   draw::draw_text_centered_in(fonts, list, 295, 12, 120, texts.get(226), title_colour, title_box, false);
 
   list.push_ui_view();

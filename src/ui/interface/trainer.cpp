@@ -253,7 +253,8 @@ void draw(const TrainerWindow& w, gfx::DrawList& list, text::Fonts& fonts, const
   draw::push_rect(list, frame.upper, interface_state, {260, 0, 190, 256}, {0, 0, 0.7421875f, 1}, draw::white);
   draw::push_rect(list, frame.lower, interface_state, {260, 256, 190, 177}, {0, 0, 0.7421875f, 0.69140625f},
                   draw::white);
-  grid::trainer_box.draw(list, cells, mx, my, w.box, table, !args.carried, args.carried);
+  grid::trainer_box.draw(list, cells, mx, my, args.box ? *args.box : std::span<const SlotItem>{w.box}, table,
+                         !args.carried, args.carried);
   for (const float y : {100.0f, 190.0f})
     draw::push_rect(list, textures.line, interface_state, {260, y, 190, 10}, {0, 0, 0.7421875f, 0.625f}, draw::white);
   draw::push_rect(list, textures.mix_button1, interface_state, {335, 300, 44, 32}, {0, 0, 0.6875f, 1}, draw::white);
@@ -293,9 +294,9 @@ void draw(const TrainerWindow& w, gfx::DrawList& list, text::Fonts& fonts, const
   list.push_ui_view();
 }
 
-void draw_box_items(const TrainerWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
-                    const items::ItemTable& table) {
-  if (w.page == 2) grid::trainer_box.draw_items(drawer, list, w.box, table);
+void draw_box_items(const TrainerWindow& w, std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer,
+                    gfx::DrawList& list, const items::ItemTable& table) {
+  if (w.page == 2) grid::trainer_box.draw_items(drawer, list, items, table);
 }
 
 }  // namespace zarn_3d::ui::interface::trainer

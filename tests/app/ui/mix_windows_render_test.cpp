@@ -6,9 +6,11 @@
 
 #include <memory>
 
+#include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/ctx.hpp>
 #include <zarn_3d/mix.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/ui/interface/item_models.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>
@@ -34,6 +36,7 @@ class MixWindowsRender : public testing::Test {
     files->add(std::string(mix::mix_file), mix::write_mix_recipes(test::demo_mix_recipes()));
     files->add(std::string(items::item_file), test::write_item_file(test::mix_item_rows()));
     files->add(std::string(text_table::text_file), text_table::write_text_table(test::mix_window_texts()));
+    for (auto& [path, bytes] : test::item_model_files(test::mix_window_items())) files->add(path, bytes);
     auto made = Ctx::new_headless(files);
     if (!made) {
       if (test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context: " << gfx::debug_form(made.error());
@@ -43,20 +46,24 @@ class MixWindowsRender : public testing::Test {
     table = items::ItemTable::load(*files);
     texts = text_table::load_text_table(*files);
     ui = Interface::create(ctx->texture_context());
+    for (const auto& w : test::mix_window_items())
+      character::load_item_model(models, ctx->texture_context(), w.group, w.index);
   }
 
   // The interface's whole draw at that logical size with the pointer at an
   // interface point.
+  // `with_models`: the item-model pass too, with the items' own models.
   test::Picture picture(text::Fonts& fonts, std::uint32_t w, std::uint32_t h, std::array<float, 2> at,
-                        bool held = false) {
+                        bool held = false, bool with_models = false) {
     gfx::DrawList list = gfx::DrawList::for_target(w, h, w, h);
     FrameInput in;
     in.mouse = {(at[0] + 0.5f) * static_cast<float>(w) / 640, (at[1] + 0.5f) * static_cast<float>(h) / 480};
     in.left_down = held;
     HudStatus hud;
     hud.level = 120;
+    item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = model_random, .rows = rows};
     ui.draw(list, fonts, texts, in, {static_cast<float>(w), static_cast<float>(h)}, hud, inventory, 3'456'789, table,
-            "勇者", 1000);
+            "勇者", 1000, with_models ? &drawer : nullptr);
     fonts.flush_glyph_uploads(ctx->gfx);
     return test::Picture{list.viewport_width, list.viewport_height, ctx->gfx.render_offscreen(list)};
   }
@@ -68,6 +75,10 @@ class MixWindowsRender : public testing::Test {
   text_table::TextTable texts;
   Interface ui;
   std::vector<SlotItem> inventory{item(8, 13, 4, 100), item(20, 14, 13), item(21, 0, 1, 30)};
+  character::PlayerModels models;
+  item_draw::ItemInstance pose;
+  SceneRandom model_random;
+  std::vector<character::table::ItemDisplay> rows = test::display_rows_of(test::mix_window_items());
 };
 
 TEST_F(MixWindowsRender, ChaosMenuMatchedRecipeHintAndConfirmation) {
@@ -133,6 +144,47 @@ TEST_F(MixWindowsRender, HarmonySteps) {
   ui.open_harmony(5, 0x3C'28'01u);
   ui.refresh_box(std::vector<SlotItem>{item(0, 0, 1, 30, 0, 0x01)}, table);
   test::expect_golden("harmony_option_1024x768", picture(fonts, 1024, 768, {100, 100}));
+}
+
+// The boxes' items through the interface's item-model pass: each model in
+// its cell, the carried record left out of its box, the tooltip of a box
+// item under the mouse.
+TEST_F(MixWindowsRender, ChaosBoxWithTwoJewelsAndItsSparkles) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  ui.open_chaos(3, ui.empty_chaos_check(table));
+  chaos_window().menu_open = false;
+  ui.refresh_box(std::vector<SlotItem>{item(0, 14, 13), item(9, 14, 14)}, table);
+  // The first jewel under the mouse: its tooltip over the box.
+  test::expect_golden("chaos_box_two_jewels_800x600", picture(fonts, 800, 600, {285, 120}, false, true));
+  // A mix on its way: the sparkles over both jewels; the bag's jewel
+  // carried on the pointer comes after them, still in the item camera.
+  chaos_window().running = 1;
+  ui.carry.take(carry::source::inventory, inventory[1]);
+  test::expect_golden("chaos_box_sparkles_800x600", picture(fonts, 800, 600, {400, 300}, false, true));
+}
+
+TEST_F(MixWindowsRender, TrainerReviveBoxWithThePetsSpirit) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  ui.open_trainer(4);
+  std::get<trainer::TrainerWindow>(ui.dialog).page = 2;
+  ui.flags.inventory = ui.flags.beside = 1;
+  ui.set_trainer_items(std::vector<SlotItem>{item(0, 12, 15), item(1, 14, 22), item(2, 13, 31, 1, 1 << 3),
+                                             item(3, 14, 13), item(4, 14, 13), item(5, 14, 14), item(6, 14, 14),
+                                             item(8, 14, 53, 3)},
+                       trainer::pack_pets({1, 5, 0, 0}));
+  // The spirit under the mouse shows its tooltip.
+  test::expect_golden("trainer_revive_box_1024x768", picture(fonts, 1024, 768, {325, 120}, false, true));
+}
+
+TEST_F(MixWindowsRender, HarmonyBoxWithItsItemAndTooltip) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  ui.open_harmony(5, 0x3C'28'01u);
+  ui.refresh_box(std::vector<SlotItem>{item(2, 0, 1, 30)}, table);
+  // The sword stands two units above its cells; the mouse on it.
+  test::expect_golden("harmony_box_tooltip_800x600", picture(fonts, 800, 600, {325, 130}, false, true));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include <zarn_3d/ctx.hpp>
@@ -46,6 +47,11 @@ class MessageBoxRender : public testing::Test {
     t[228] = "确定";
     t[418] = "%s 想和你交易";
     t[419] = "同意吗?";
+    t[381] = "离开游戏";
+    t[382] = "选择服务器";
+    t[383] = "选择角色";
+    t[384] = "关闭";
+    t[385] = "设置";
     t[1037] = "是";
     t[1038] = "否";
     files->add(text_table::text_file, text_table::write_text_table(t));
@@ -167,6 +173,90 @@ TEST_F(MessageBoxRender, InterfaceDrawsItsBoxesInOrder) {
   gfx::DrawList empty = gfx::DrawList::for_target(800, 600, 800, 600);
   ui.draw(empty, fonts, texts, in, {0, 0}, {}, {}, 0, items::ItemTable{}, "勇者", 0);
   EXPECT_TRUE(test::list_quads(empty).empty());
+}
+
+// The interface loads its pictures and tables in one order: the bar, the
+// chat, the window frame, the inventory, the level box, the skill and set
+// tables, the skill bar, the shop, the warehouse, the chaos machine with its
+// recipes, the harmony button, the guild master's word lists, the trade,
+// the exit box, the guild window, the question box's frame, the message
+// boxes and the move list. Each is named by a file only it reads first.
+TEST(InterfaceCreate, LoadsInItsOrder) {
+  auto files = std::make_shared<test::CountingSource>();
+  auto made = Ctx::new_headless(files);
+  if (!made) {
+    if (test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context: " << gfx::debug_form(made.error());
+    GTEST_SKIP() << "no headless OpenGL context on this machine; GL tests skipped";
+  }
+  Ctx ctx = std::move(*made);
+  const auto before = files->reads().size();
+  [[maybe_unused]] const auto ui = Interface::create(ctx.texture_context());
+  const auto reads = files->reads();
+  const std::vector<std::string> markers{
+      "Interface\\Menu01_new.jpg", "Interface\\dialogue1.jpg",   "Interface\\Item_Back01.jpg",
+      "Interface\\Item_box.jpg",   "Interface\\Level_box.jpg",   "Local\\skill.bmd",
+      "Local\\ItemSetType.bmd",    "Interface\\Skill.jpg",       "Interface\\buy_01.jpg",
+      "Interface\\lock_01.jpg",    "Interface\\mix_button1.jpg", "Local\\Mix.bmd",
+      "Interface\\win_button.tga", "Local\\FilterName.bmd",      "Interface\\accept_box01.jpg",
+      "Interface\\exit_02.jpg",    "Interface\\win_scrollbar.jpg", "Interface\\Message_box1.jpg",
+      "Interface\\ok.jpg",         "Local\\movereq.bmd"};
+  std::vector<std::string> first;
+  for (std::size_t i = before; i < reads.size(); ++i) {
+    if (std::ranges::find(markers, reads[i]) == markers.end()) continue;
+    if (std::ranges::find(first, reads[i]) == first.end()) first.push_back(reads[i]);
+  }
+  EXPECT_EQ(first, markers);
+}
+
+// The shop's sale question is one box over the shop: its pictures drawn
+// once, as the text box alone draws them.
+TEST_F(MessageBoxRender, TheShopsSaleQuestionIsDrawnOnce) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  Interface ui;
+  ui.textures.boxes = boxes;
+  ui.open_shop({}, 1, 0);
+  std::get<dialog::Shop>(ui.dialog).confirm_sell = true;
+  FrameInput in;
+  gfx::DrawList list = gfx::DrawList::for_target(800, 600, 800, 600);
+  ui.draw(list, fonts, texts, in, {800, 600}, {}, {}, 0, items::ItemTable{}, "勇者", 0);
+
+  const std::array<std::string, 3> question{"", "", ""};
+  std::vector<QuestionLine> lines;
+  for (auto& l : items::tooltip::info_box_lines(0, question)) lines.push_back({std::move(l.text), l.colour, l.x, l.y});
+  gfx::DrawList alone = gfx::DrawList::for_target(800, 600, 800, 600);
+  draw_text_box(boxes, alone, fonts, lines, {0, 0}, TextBoxForm::Rows3);
+  const auto count = [&](const gfx::DrawList& l) {
+    std::size_t n = 0;
+    for (const auto& q : test::list_quads(l)) n += q.texture == boxes.body->id || q.texture == boxes.strip->id;
+    return n;
+  };
+  ASSERT_GT(count(alone), 0u);
+  EXPECT_EQ(count(list), count(alone));
+}
+
+// Escape's game menu over the world: five rows on the box picture, the
+// one under the mouse lit a second time additively, each with its label.
+TEST_F(MessageBoxRender, TheWorldGameMenuLightsTheRowUnderTheMouse) {
+  ZARN_NEED_CJK_FONT(path);
+  text::Fonts fonts = text::load_fonts(ctx->gfx, path, 1);
+  Interface ui;
+  ui.textures.boxes = boxes;
+  ui.game_menu = 1;
+  FrameInput in;
+  in.mouse = {300.5f * 800 / 640, 130.5f * 600 / 480};  // the character-list row
+  gfx::DrawList list = gfx::DrawList::for_target(800, 600, 800, 600);
+  ui.draw(list, fonts, texts, in, {800, 600}, {}, {}, 0, items::ItemTable{}, "勇者", 0);
+  std::size_t rows = 0;
+  for (const auto& q : test::list_quads(list)) rows += q.texture == boxes.box->id;
+  EXPECT_EQ(rows, 6u) << "five rows and the lit one again";
+  test::expect_golden("world_game_menu_800x600", render(list, fonts));
+
+  // Closed, nothing of it is drawn.
+  ui.game_menu = 0;
+  gfx::DrawList closed = gfx::DrawList::for_target(800, 600, 800, 600);
+  ui.draw(closed, fonts, texts, in, {800, 600}, {}, {}, 0, items::ItemTable{}, "勇者", 0);
+  for (const auto& q : test::list_quads(closed)) EXPECT_NE(q.texture, boxes.box->id);
 }
 
 // The tooltip of the bag item under the mouse shows only while nothing is

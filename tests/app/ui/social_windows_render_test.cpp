@@ -200,6 +200,21 @@ class SocialWindowsRender : public testing::Test {
     return test::Picture{list.viewport_width, list.viewport_height, ctx->gfx.render_offscreen(list)};
   }
 
+  // The same through the interface's own item-model pass: the worn items,
+  // the dialog's grids, the carried item on the pointer, the quick items.
+  test::Picture draw_with_models(Interface& ui, std::uint32_t w, std::uint32_t h, std::array<float, 2> at) {
+    gfx::DrawList list = gfx::DrawList::for_target(w, h, w, h);
+    FrameInput in;
+    in.mouse = {at[0] * static_cast<float>(w) / 640, at[1] * static_cast<float>(h) / 480};
+    HudStatus hud;
+    hud.level = 100;
+    item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = random, .rows = rows, .clock = 0};
+    ui.draw(list, *fonts, t, in, {static_cast<float>(w), static_cast<float>(h)}, hud, inventory, 3'456'789, table,
+            "勇者", 1000, &drawer);
+    fonts->flush_glyph_uploads(ctx->gfx);
+    return test::Picture{list.viewport_width, list.viewport_height, ctx->gfx.render_offscreen(list)};
+  }
+
   void load_fonts(const std::string& path) { fonts.emplace(text::load_fonts(ctx->gfx, path, 1)); }
 
   std::optional<Ctx> ctx;
@@ -343,6 +358,23 @@ TEST_F(SocialWindowsRender, TradeWithTheConfirmBox) {
   trade.cooldown = 0;
   trade.money_entry = "1250";
   test::expect_golden("trade_money_800x600", draw(ui, 800, 600, {-1, -1}));
+}
+
+// An item lifted from the own trade box is drawn on the pointer only: its
+// cells in the box show free, as every other box leaves its carried record
+// out.
+TEST_F(SocialWindowsRender, TradeWithAnItemLiftedFromTheOwnBox) {
+  ZARN_NEED_CJK_FONT(path);
+  load_fonts(path);
+  auto ui = make();
+  zarn_client::TradeView v{"小明", 120};
+  v.put_theirs(0, item(0, 0));
+  v.put_ours(8, item(6, 0));
+  v.put_ours(3, item(14, 13));
+  ui.sync_trade(&v, std::nullopt);
+  ui.carry.take(carry::source::trade, at(8, item(6, 0)));
+  // The pointer over the own box's empty lower rows.
+  test::expect_golden("trade_own_item_lifted_800x600", draw_with_models(ui, 800, 600, {360, 320}));
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ TEST(ChatOutcome, AppliedToTheInterfaceOffline) {
 
 TEST(ChatOutcome, TheWorldsNumberedMessagesAreSystemLines) {
   const auto t = texts();
-  const std::vector<std::uint64_t> numbers{478, 9999};
-  const auto events = system_events(numbers, t);
+  const std::vector<SystemMessage> messages{{478, {}}, {9999, {}}};
+  const auto events = system_events(messages, t);
   ASSERT_EQ(events.size(), 2u);
   ui::interface::Interface ui;
   auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);

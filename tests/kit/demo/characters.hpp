@@ -257,6 +257,9 @@ inline bmd::Bmd item_model(const DemoItem& item, const std::string& stem) {
     case Shape::Ring: return own_bone_model(stem, one({{{0, 0, 12}, {16, 3, 4}, 0}, {{0, 0, -12}, {16, 3, 4}, 0},
                                                        {{12, 0, 0}, {4, 3, 16}, 0}, {{-12, 0, 0}, {4, 3, 16}, 0}}));
     case Shape::Potion: return own_bone_model(stem, one({{{0, 0, -6}, {12, 12, 14}, 0}, {{0, 0, 14}, {5, 5, 6}, 0}}));
+    case Shape::Bow: return own_bone_model(stem, one({{{0, 0, 0}, {2, 2, 8}, 0}, {{0, 8, -34}, {2, 2, 30}, 0},
+                                                      {{0, 8, 34}, {2, 2, 30}, 0}, {{0, 14, 0}, {0.5f, 0.5f, 62}, 0}}));
+    case Shape::Quiver: return own_bone_model(stem, one({{{0, 0, 0}, {5, 5, 18}, 0}, {{0, 0, 22}, {1, 1, 8}, 0}}));
     case Shape::Helm: return worn_part(stem, 0, 2, texture);
     case Shape::Armour: return worn_part(stem, 1, 2, texture);
     case Shape::Pants: return worn_part(stem, 2, 1.5f, texture);
@@ -267,7 +270,7 @@ inline bmd::Bmd item_model(const DemoItem& item, const std::string& stem) {
 }
 
 inline char shape_letter(Shape s) {
-  constexpr std::string_view letters = "BAMSHAPGBHFCJRP";
+  constexpr std::string_view letters = "BAMSHAPGBHFCJRPWQ";
   return letters[static_cast<std::size_t>(s)];
 }
 
@@ -293,10 +296,6 @@ inline constexpr std::uint16_t npc_type = 547;
 inline constexpr std::uint16_t warehouse_type = 555;
 inline constexpr std::uint16_t guild_master_type = 554;
 inline constexpr std::size_t monster_actions = 12;
-
-// The model types of the demo's monsters (not its NPCs), whose voices the
-// demo data holds.
-inline std::vector<std::uint16_t> demo_monster_types() { return {monster_type}; }
 
 inline bmd::Bmd four_legged(std::string name, const std::string& texture) {
   bmd::Bmd b;

@@ -31,7 +31,10 @@ inline constexpr DemoSound demo_sounds[] = {
     {"aWind", 0, 1.0f},           {"pWalk(Grass)", 180, 0.08f}, {"iButtonClick", 1200, 0.05f},
     {"iButtonError", 300, 0.15f}, {"iCreateWindow", 660, 0.12f}, {"pGetItem", 880, 0.1f},
     {"pDropItem", 440, 0.1f},     {"eSwingWeapon1", 250, 0.15f}, {"eMeleeHit1", 150, 0.1f},   {"iWhisper", 990, 0.12f},
-    {"iRedCastle", 520, 0.5f},
+    {"iRedCastle", 520, 0.5f},    {"eBow", 700, 0.1f},           {"eMeleeHit2", 160, 0.1f},
+    {"eMeleeHit3", 170, 0.1f},    {"eMeleeHit4", 140, 0.1f},     {"eMeleeHit5", 130, 0.1f},
+    {"eMissileHit1", 600, 0.08f}, {"eMissileHit2", 620, 0.08f},  {"eMissileHit3", 640, 0.08f},
+    {"eMissileHit4", 660, 0.08f}, {"pHeartBeat", 60, 0.3f},
 };
 
 inline std::string sound_path(std::string_view name) { return "Data\\Sound\\" + std::string(name) + ".wav"; }

@@ -88,9 +88,19 @@ ChatOutcome move_command_outcome(std::string text);
 void apply_chat_outcome(const ChatOutcome& outcome, ui::interface::Interface& ui, const text_table::TextTable& texts,
                         Requests* requests, float now_ms, std::optional<float>& last_move_command);
 
-// The world's own numbered messages as system-message events, for the
-// chat's second pass of the frame.
-std::vector<zarn_client::client::ClientEvent> system_events(std::span<const std::uint64_t> numbers,
+// A game text the world queues for the chat (a refusal of the hero's own
+// doing), with the numbers it shows.
+struct SystemMessage {
+  std::uint16_t text = 0;
+  std::vector<std::int64_t> args;
+  friend bool operator==(const SystemMessage&, const SystemMessage&) = default;
+};
+// The message's text: the game text with its numbers in place of its
+// "%d"s, in order.
+std::string system_message_text(const text_table::TextTable& texts, const SystemMessage& message);
+// The world's own messages as system-message events, for the chat's second
+// pass of the frame.
+std::vector<zarn_client::client::ClientEvent> system_events(std::span<const SystemMessage> messages,
                                                             const text_table::TextTable& texts);
 
 // A right click on a player makes it the whisper target only in a safe

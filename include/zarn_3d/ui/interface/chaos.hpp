@@ -141,10 +141,37 @@ std::string ingredient_line(const mix::IngredientRule& rule, const items::ItemTa
                             const text_table::TextTable& texts);
 Color ingredient_colour(const mix::IngredientRule& rule, std::size_t index, const MixCheck& check);
 
+// The body's words as drawn, kept from frame to frame: they are laid out
+// again only when the kind, the check, the answer or the screen width
+// changes, so a steady frame builds no text. The box's cell maps keep
+// their storage with them.
+struct BodyCache {
+  struct Line {
+    float x = 0, y = 0;
+    std::string text;
+    Color colour{};
+  };
+  struct Key {
+    std::uint64_t kind = 0;
+    MixCheck check;
+    bool answered = false;
+    float width = 0;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  std::optional<Key> of;
+  std::string subtitle;
+  std::vector<Line> lines;
+  grid::ItemGrid::DrawScratch cells;
+};
+
 struct ChaosDraw {
   std::array<float, 2> mouse{-1, -1};  // interface units
   bool left_held = false;
   std::optional<carry::CarriedView> carried;  // the carried item, when there is one
+  // The box as it is shown, without a record carried out of it; none: the
+  // window's whole box.
+  std::optional<std::span<const SlotItem>> box;
+  BodyCache* cache = nullptr;  // none: laid out afresh
 };
 
 // The window body: frame, box cells, title and, until the answer came, the
@@ -152,12 +179,15 @@ struct ChaosDraw {
 void draw(const ChaosWindow& w, gfx::DrawList& list, ::zarn_3d::text::Fonts& fonts, const text_table::TextTable& texts,
           const ChaosResources& res, const msg_box::WindowFrame& frame, const grid::CellTextures& cells,
           const items::ItemTable& table, const ChaosDraw& args);
-// The box items in the item-model pass, then the sparkles.
-void draw_box(const ChaosWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
-              const items::ItemTable& table, const ChaosResources& res, SceneRandom& random, float clock);
+// The box items (`items`: the box as shown) in the item-model pass, then
+// the sparkles over the whole box; the item camera comes back after them.
+void draw_box(const ChaosWindow& w, std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer,
+              gfx::DrawList& list, const items::ItemTable& table, const ChaosResources& res, SceneRandom& random,
+              float clock);
 // While the answer is awaited and for the first ticks after it: five draws
-// of the random state per box record, additive quads over its cell.
-void draw_sparkles(const ChaosWindow& w, gfx::DrawList& list, const ChaosResources& res, SceneRandom& random,
+// of the random state per box record, additive quads over its cell in the
+// interface view. False when it is not their time.
+bool draw_sparkles(const ChaosWindow& w, gfx::DrawList& list, const ChaosResources& res, SceneRandom& random,
                    float clock);
 void draw_kind_menu(gfx::DrawList& list, ::zarn_3d::text::Fonts& fonts, const text_table::TextTable& texts,
                     const msg_box::BoxSet& boxes, std::array<float, 2> mouse);

@@ -97,13 +97,17 @@ struct HarmonyDraw {
   std::array<float, 2> mouse{-1, -1};  // interface units
   bool left_held = false;
   std::optional<carry::CarriedView> carried;
+  // The box as it is shown, without a record carried out of it; none: the
+  // window's whole box.
+  std::optional<std::span<const SlotItem>> box;
 };
 
 void draw(const HarmonyWindow& w, gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
           const HarmonyTextures& textures, const msg_box::WindowFrame& frame, const grid::CellTextures& cells,
           const items::ItemTable& table, const zarn_client::items::HarmonyTable& harmony, const HarmonyDraw& args);
-// Each box item's model two units above its cell, in the item-model pass.
-void draw_box_items(const HarmonyWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
+// Each box item's model (`items`: the box as shown) two units above its
+// cell, in the item-model pass.
+void draw_box_items(std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
                     const items::ItemTable& table);
 
 }  // namespace zarn_3d::ui::interface::harmony

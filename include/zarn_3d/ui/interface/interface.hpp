@@ -433,9 +433,10 @@ struct Interface {
   static void draw_party_invite(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                                 const msg_box::BoxSet& boxes, std::string_view name, std::array<float, 2> mouse);
   // The open dialog's item models in the item-model pass: the shop's and
-  // the warehouse's grid, both trade boxes; the carried record is left out.
+  // the warehouse's grid, the chaos box with its sparkles, the trainer's
+  // box, the harmony box, both trade boxes; the carried record is left out.
   void draw_dialog_item_models(item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
-                               const items::ItemTable& table) const;
+                               const items::ItemTable& table);
   // The queues as chat lines, in the order the player should read them.
   void drain_queues(const text_table::TextTable& texts, std::string_view hero_name, text::Fonts& fonts,
                     float screen_width);
@@ -453,10 +454,19 @@ struct Interface {
     };
     std::optional<TooltipKey> tooltip_of;
     std::vector<msg_box::QuestionLine> box_lines;
+    // The open dialog's items without the carried record.
+    std::vector<SlotItem> box;
+    chaos::BodyCache chaos;
   };
   DrawScratch scratch_;
+  // The open dialog's grid as drawn: without the record carried out of it.
+  std::span<const SlotItem> dialog_items_shown();
+  void draw_dialog(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const FrameInput& in,
+                   std::array<float, 2> mouse, const HudStatus& hud, std::span<const SlotItem> inventory,
+                   std::span<const SlotItem> box, std::uint32_t money, const items::ItemTable& table,
+                   std::string_view hero_name, float now);
   void draw_item_models(item_models::ItemModelDrawer& models, gfx::DrawList& list, std::array<float, 2> mouse,
-                        std::span<const SlotItem> shown, std::span<const SlotItem> inventory,
+                        std::span<const SlotItem> bag, std::span<const SlotItem> inventory,
                         const items::ItemTable& table, float now);
   void draw_tooltip(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                     std::array<float, 2> mouse, std::array<float, 2> screen, const HudStatus& hud,

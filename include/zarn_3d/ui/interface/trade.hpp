@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,9 @@ struct TradeDraw {
   std::optional<carry::CarriedView> carried;
   std::string_view hero_name;
   float clock = 0;  // ms
+  // The own box as it is shown, without a record carried out of it; none:
+  // the whole box.
+  std::optional<std::span<const zarn_client::SlotItem>> own;
 };
 
 struct TradeWindow {

@@ -95,6 +95,9 @@ struct TrainerDraw {
   std::uint32_t money = 0;
   std::span<const SlotItem> inventory;
   std::optional<carry::CarriedView> carried;
+  // The box as it is shown, without a record carried out of it; none: the
+  // window's whole box.
+  std::optional<std::span<const SlotItem>> box;
 };
 
 void draw(const TrainerWindow& w, gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
@@ -106,8 +109,9 @@ void draw_panel(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextT
                 const msg_box::BoxSet& boxes, float b1);
 void draw_close_button(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                        const TrainerTextures& textures, float x, float y, std::array<float, 2> mouse);
-// Page 2 only, in the item-model pass.
-void draw_box_items(const TrainerWindow& w, item_models::ItemModelDrawer& drawer, gfx::DrawList& list,
-                    const items::ItemTable& table);
+// The box's models (`items`: the box as shown), page 2 only, in the
+// item-model pass.
+void draw_box_items(const TrainerWindow& w, std::span<const SlotItem> items, item_models::ItemModelDrawer& drawer,
+                    gfx::DrawList& list, const items::ItemTable& table);
 
 }  // namespace zarn_3d::ui::interface::trainer
