@@ -17,8 +17,9 @@
 //
 // Reported (one run, 60 warm frames first): ms per frame (median, p99),
 // its scene and renderer parts, the replay's ms, the ratio, heap
-// allocations per steady frame (mean and most), draw calls, state changes
-// (pipeline switches and texture binds as the renderer makes them), views
+// allocations per steady frame (mean and most), the list's batches and the
+// switches between them (as a renderer drawing them in turn would make),
+// the renderer's own draw calls and switches (pipeline and texture), views
 // and vertices, with what was on screen (characters drawn, live sprites,
 // trails and model effects) and the machine's load average before and
 // after. Pin it to one core and keep llvmpipe on the calling thread:
@@ -53,6 +54,7 @@
 #include <zarn_3d/text_table.hpp>
 
 #include <kit/demo/demo_data.hpp>
+#include <kit/effect_models.hpp>
 #include <kit/png.hpp>
 
 namespace {
@@ -149,10 +151,12 @@ client::WorldView crowded_view() {
   return v;
 }
 
-// The demo data, and a glow for each effect kind the crowd's sprites and
-// trails use that the demo does not draw yet.
+// The demo data, the test kit's effect models and textures (the arrows,
+// stones, coffins and sparks the model effects draw), and a glow for each
+// effect kind the crowd's sprites and trails use that neither has.
 std::map<std::string, zarn_client::Bytes> crowd_files() {
   auto files = test::demo::demo_files().files();
+  for (auto& [path, bytes] : test::effect_files()) files.emplace(path, std::move(bytes));
   using test::demo::Canvas;
   using test::demo::Rgba;
   const std::pair<const char*, Rgba> glows[] = {
@@ -551,7 +555,9 @@ void BM_CrowdedWorldFrame(benchmark::State& state) {
   std::vector<double> frame_times, scene_times, render_times, replay_times;
   std::vector<std::uint64_t> allocs;
   ListShape shape;
+  gfx::RenderStats rendered;
   std::size_t vertices = 0;
+  gfx::DrawList list;
   bool sites = false;
   const auto one = [&](bool measure) {
     w.next_view_and_events();
@@ -559,7 +565,8 @@ void BM_CrowdedWorldFrame(benchmark::State& state) {
     const std::uint64_t a0 = bench_alloc::count();
     AllocSites::recording = measure && sites;
     const auto t0 = Clock::now();
-    gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);
+    // As the window does: one list, emptied each frame.
+    list.reset_for_target(width, height, width, height);
     w.run(list);
     const auto t1 = Clock::now();
     gfx.render(replay.fbo, list, list.origin_x, list.origin_y, list.target_width, list.target_height);
@@ -577,6 +584,7 @@ void BM_CrowdedWorldFrame(benchmark::State& state) {
     replay_times.push_back(ms(t3 - t2));
     allocs.push_back(a1 - a0);
     shape = shape_of(list);
+    rendered = gfx.last_render_stats();
     vertices = list.vertices.size();
   };
   for (int k = 0; k < warm_frames; ++k) one(false);
@@ -595,7 +603,7 @@ void BM_CrowdedWorldFrame(benchmark::State& state) {
   if (const char* path = std::getenv("ZARN_FRAME_BENCH_PICTURE")) {
     w.next_view_and_events();
     w.top_up();
-    gfx::DrawList list = gfx::DrawList::for_target(width, height, width, height);
+    list.reset_for_target(width, height, width, height);
     w.run(list);
     test::write_png(path, {width, height, gfx.render_offscreen(list)});
   }
@@ -612,8 +620,10 @@ void BM_CrowdedWorldFrame(benchmark::State& state) {
   for (auto a : allocs) total += static_cast<double>(a);
   state.counters["allocs"] = total / static_cast<double>(allocs.size());
   state.counters["allocs_max"] = static_cast<double>(*std::max_element(allocs.begin(), allocs.end()));
-  state.counters["draws"] = static_cast<double>(shape.draws);
-  state.counters["state_changes"] = static_cast<double>(shape.state_changes);
+  state.counters["batches"] = static_cast<double>(shape.draws);
+  state.counters["list_switches"] = static_cast<double>(shape.state_changes);
+  state.counters["draws"] = static_cast<double>(rendered.draw_calls);
+  state.counters["state_changes"] = static_cast<double>(rendered.state_changes + rendered.texture_binds);
   state.counters["views"] = static_cast<double>(shape.views);
   state.counters["vertices"] = static_cast<double>(vertices);
   auto& s = *w.scene;

@@ -503,7 +503,11 @@ class WorldScene final : public app::Scene {
   std::map<std::uint16_t, Character> players;
   std::map<std::uint16_t, Monster> monsters;
   monster::MonsterModelMap monster_models;
-  std::unordered_set<std::uint16_t> seen_monsters, undrawn_classes;
+  // The monsters of the last view, ascending; with view_ids (the sync's
+  // sorted ids of one kind of the view, reused from frame to frame) the
+  // sync edits in place and allocates nothing for a view of steady size.
+  std::vector<std::uint16_t> seen_monsters, view_ids;
+  std::unordered_set<std::uint16_t> undrawn_classes;
   std::unordered_map<std::uint16_t, float> fresh_drops;
   std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
   std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;

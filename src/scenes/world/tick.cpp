@@ -222,7 +222,7 @@ void WorldScene::tick(float now) {
   }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
-      if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
+      if (auto found = path_finder.find_view(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
         m.set_path(*found);
       }
     }
