@@ -182,7 +182,9 @@ TEST(PathSearch, TheKeptBufferShowsOnlyTheLastSearch) {
     const auto want = fresh.find(g.attrs, from, to);
     const auto got = kept.find_view(g.attrs, from, to);
     ASSERT_EQ(got.has_value(), want.has_value());
-    if (got) EXPECT_EQ(Path(got->begin(), got->end()), *want);
+    if (got) {
+      EXPECT_EQ(Path(got->begin(), got->end()), *want);
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 // weather, stones, numbers) and the 2D pass over it (name plates, the
 // minimap, and last the interface).
 
+#include <functional>
+
 #include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/minimap_draw.hpp>
@@ -199,8 +201,8 @@ void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts
   const float w = static_cast<float>(world_width(interface));
   const camera::Camera cam = update_camera();
   if (fonts) {
-    std::vector<name_plates::NamedEntity> named;
-    named.reserve(drawn.size());
+    auto& named = scratch_.named;
+    named.clear();
     for (const auto& d : drawn) named.push_back({{d.kind, d.id}, {d.position[0], d.position[1], d.box_max[2]}});
     name_plates.draw(*fonts, list, {cam, {0, 0, w, 432}}, named);
   }
@@ -215,7 +217,8 @@ void WorldScene::draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts
     if (!at) return std::nullopt;
     return std::array<float, 2>{static_cast<float>(at->x), static_cast<float>(at->y)};
   };
-  interface.set_overhead_markers(ui::interface::hookups::overhead_markers(interface.party, head));
+  // By reference: the function then holds no copy of its own on the heap.
+  interface.set_overhead_markers(ui::interface::hookups::overhead_markers(interface.party, std::ref(head)));
   // The minimap comes with its window; the interface draws after this pass.
 }
 
