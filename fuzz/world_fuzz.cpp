@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -50,14 +51,19 @@ namespace body = session_test::body;
 using namespace zarn_3d;
 
 // What every input shares: the demo data, the headless context (its texture
-// cache fills once), the fonts and texts, and a session with no client, for
-// the scene's actions to go nowhere.
+// cache fills once), the fonts and texts, a session with no client, for the
+// scene's actions to go nowhere, and each map's scene as its loading leaves
+// it. An input's scene starts as a copy of that one: the terrain, models and
+// tables are read once per map instead of once per input, and nothing an
+// input does reaches the next. (The map sounds registered in the context
+// stay those of the last map loaded; the headless context plays none.)
 struct Shared {
   std::shared_ptr<data::MemorySource> source;
   std::optional<Ctx> ctx;
   std::optional<text::Fonts> fonts;
   text_table::TextTable texts;
   session::Session idle;
+  std::map<std::uint8_t, std::unique_ptr<scenes::world::WorldScene>> loaded;
 };
 
 Shared* shared() {
@@ -91,6 +97,18 @@ void bounded(double start, double most, const char* what) {
     std::fprintf(stderr, "world_fuzz: %s took over %.0f s\n", what, most);
     __builtin_trap();
   }
+}
+
+// A fresh scene of the map: a copy of the map's loaded scene, loaded the
+// first time a map is met.
+std::unique_ptr<scenes::world::WorldScene> fresh_scene(Shared& sh, std::uint8_t map) {
+  auto& loaded = sh.loaded[map];
+  if (!loaded) {
+    const double t0 = cpu_seconds();
+    loaded = scenes::world::WorldScene::create(*sh.ctx, map);
+    bounded(t0, 5, "a world scene's creation");
+  }
+  return std::make_unique<scenes::world::WorldScene>(*loaded);
 }
 
 // The effect pools are fixed arrays; what grows with the server's messages
@@ -159,9 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!scene || map != scene_map) {
       std::optional<app::KeptInterface> carried;
       if (scene) carried = scene->take_kept_interface();
-      const double t0 = cpu_seconds();
-      scene = scenes::world::WorldScene::create(ctx, map);
-      bounded(t0, 5, "a world scene's creation");
+      scene = fresh_scene(sh, map);
       scene_map = map;
       scene->link.map = map;
       if (carried) scene->restore_kept_interface(std::move(*carried));

@@ -2,6 +2,8 @@
 
 #include <zarn_3d/app.hpp>
 #include <zarn_3d/headless.hpp>
+#include <zarn_3d/headless/lockstep.hpp>
+#include <zarn_3d/session.hpp>
 #include <zarn_3d/window.hpp>
 
 namespace zarn_3d {
@@ -11,6 +13,15 @@ std::expected<void, std::string> hand_over(start::HandOver plan, const paths::En
     return window::run_window(std::move(*window), app::AppServices::system(env));
   }
   auto& run = std::get<start::HeadlessStart>(plan);
+  if (run.headless.lockstep && run.options.username && run.options.password) {
+    headless::Lockstep lockstep;
+    auto services = app::AppServices::system(env);
+    auto session = std::make_unique<session::Session>(lockstep.client_services(), session::Session::CallerDriven{});
+    lockstep.drive(*session);
+    services.session = std::move(session);
+    return headless::run_headless(std::move(run.source), std::move(run.options), std::move(run.headless),
+                                  headless::HeadlessServices{std::move(services), &lockstep, {}});
+  }
   return headless::run_headless(std::move(run.source), std::move(run.options), std::move(run.headless),
                                 headless::HeadlessServices{app::AppServices::system(env), nullptr, {}});
 }

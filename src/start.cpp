@@ -113,6 +113,7 @@ HeadlessOptions build_headless_options(const args::Args& args, ScreenSize screen
   h.scale = headless_scale(args);
   h.alt = args.alt;
   h.bench = bench;
+  h.lockstep = args.lockstep;
   return h;
 }
 

@@ -55,6 +55,7 @@ struct Args {
   std::vector<KeyAt> press;
   std::optional<WindowPoint> mouse;
   bool alt = false;
+  bool lockstep = false;
 
   // The all-default Args, what a bare "zarn-3d" gives.
   static Args defaults() { return {}; }

@@ -19,6 +19,7 @@
 //   for (auto o : s.take_item_moves()) ...;
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -26,7 +27,10 @@
 #include <string>
 #include <vector>
 
+#include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
 
 #include <zarn_client/client/client.hpp>
 #include <zarn_client/client/runtime.hpp>
@@ -49,6 +53,12 @@ class Session {
   Session();
   // The clock and connector every client it starts runs on (tests).
   explicit Session(client::ClientServices services);
+  // No worker threads: the library and the actions run only inside poll()
+  // and run_one_for() on the caller's thread, so a caller that drives them
+  // between frames knows when they have nothing left to do (the headless
+  // run in lockstep with its server).
+  struct CallerDriven {};
+  Session(client::ClientServices services, CallerDriven);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -66,6 +76,12 @@ class Session {
   const client::Client* client() const { return client_ ? &*client_ : nullptr; }
   // How many operation tasks were started so far.
   std::uint64_t tasks_started() const { return tasks_started_; }
+  // A caller-driven session: runs the handlers ready now, again until none
+  // is; how many ran. Zero at once for a session with its own workers.
+  std::size_t poll();
+  // A caller-driven session: waits at most `limit` for a handler to become
+  // ready and runs it (and whatever is ready after it); how many ran.
+  std::size_t run_one_for(std::chrono::milliseconds limit);
 
   std::optional<client::WorldView> world_view() const;
   // Every event pending, in sending order, without waiting.
@@ -183,9 +199,15 @@ class Session {
     return {queue, connection_};
   }
 
-  // Declared first so it goes last: tasks still running are dropped with it,
-  // after everything else here (the clock and connector included) has gone.
-  client::Runtime runtime_;
+  asio::any_io_executor executor();
+
+  // Declared first so they go last: tasks still running are dropped with
+  // them, after everything else here (the clock and connector included) has
+  // gone. A session has either its runtime or, driven by its caller, an
+  // io_context with no thread of its own.
+  std::unique_ptr<asio::io_context> driven_;
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> driven_work_;
+  std::optional<client::Runtime> runtime_;
   client::ClientServices services_;
   std::shared_ptr<ResultQueue<ItemMoveOutcome>> item_moves_;
   std::shared_ptr<ResultQueue<CharacterResult>> character_results_;

@@ -95,6 +95,8 @@ struct HeadlessOptions {
   float scale = 1.0f;
   bool alt = false;
   bool bench = false;
+  // Logged in: fixed steps all the same, in lockstep with the server.
+  bool lockstep = false;
 
   friend bool operator==(const HeadlessOptions&, const HeadlessOptions&) = default;
 };

@@ -306,6 +306,12 @@ class Definition {
                   "With `--screenshot`: the mouse rests at this window point, `x,y` (e.g. `--mouse 512,300`), to see "
                   "what pointing does",
                   a.mouse, parse_window_point);
+    flag("--lockstep",
+         "With `--screenshot` and a login: fixed 20 ms steps all the same, the client's own clock following them, "
+         "and between two frames the run waits until the server has answered everything sent, so every run shows "
+         "the same frames. The server must answer the run's sync frame (`C1 FC`), as the demo server does. For "
+         "development",
+         a.lockstep);
     flag("--alt",
          "With `--screenshot`: hold Alt the whole time (items' names, the mouse looking for items and NPCs first)",
          a.alt);

@@ -16,20 +16,66 @@ constexpr std::size_t worker_threads = 2;
 Session::Session() : Session(client::ClientServices{}) {}
 
 Session::Session(client::ClientServices services)
-    : runtime_(worker_threads),
+    : runtime_(std::in_place, worker_threads),
       services_(std::move(services)),
       item_moves_(std::make_shared<ResultQueue<ItemMoveOutcome>>("item move")),
       character_results_(std::make_shared<ResultQueue<CharacterResult>>("character")),
       npc_windows_(std::make_shared<ResultQueue<NpcWindowResult>>("NPC window")) {}
 
+Session::Session(client::ClientServices services, CallerDriven)
+    : driven_(std::make_unique<asio::io_context>(1)),
+      services_(std::move(services)),
+      item_moves_(std::make_shared<ResultQueue<ItemMoveOutcome>>("item move")),
+      character_results_(std::make_shared<ResultQueue<CharacterResult>>("character")),
+      npc_windows_(std::make_shared<ResultQueue<NpcWindowResult>>("NPC window")) {
+  // Without work the context would stop once it ran dry, and run_one_for
+  // would return at once ever after.
+  driven_work_.emplace(driven_->get_executor());
+}
+
+asio::any_io_executor Session::executor() {
+  if (driven_) return driven_->get_executor();
+  return runtime_->executor();
+}
+
+std::size_t Session::poll() {
+  if (!driven_) return 0;
+  std::size_t ran = 0;
+  while (const auto n = driven_->poll()) ran += n;
+  return ran;
+}
+
+std::size_t Session::run_one_for(std::chrono::milliseconds limit) {
+  if (!driven_) return 0;
+  const auto first = driven_->run_one_for(limit);
+  return first == 0 ? 0 : first + poll();
+}
+
 Session::~Session() {
+  if (driven_ && client_) {
+    // Nothing runs the client once its caller stops driving it: it gets a
+    // little while here to leave the server, as a client on workers does
+    // on its own when its last handle goes.
+    bool stopped = false;
+    asio::co_spawn(
+        *driven_,
+        [](client::Client c, bool& done) -> asio::awaitable<void> {
+          (void)co_await c.quit_and_wait();
+          done = true;
+        }(*client_, stopped),
+        asio::detached);
+    events_.reset();
+    client_.reset();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!stopped && std::chrono::steady_clock::now() < until) run_one_for(std::chrono::milliseconds(5));
+  }
   // The client and the receiver go before the runtime that runs them.
   events_.reset();
   client_.reset();
 }
 
 std::expected<void, client::ClientError> Session::connect(client::ClientConfig config) {
-  auto started = client::Client::start(runtime_.executor(), std::move(config), services_);
+  auto started = client::Client::start(executor(), std::move(config), services_);
   if (!started) return std::unexpected(std::move(started.error()));
   events_.emplace(started->subscribe());
   client_.emplace(std::move(*started));
@@ -66,7 +112,7 @@ std::vector<NpcWindowResult> Session::take_npc_windows() { return npc_windows_->
 
 void Session::spawn(asio::awaitable<void> task) {
   ++tasks_started_;
-  asio::co_spawn(runtime_.executor(), std::move(task), asio::detached);
+  asio::co_spawn(executor(), std::move(task), asio::detached);
 }
 
 std::vector<client::ClientEvent> drain_events(client::EventReceiver& events) {

@@ -50,7 +50,7 @@ TEST(CommandLine, DevelopmentOptionsAreReadThroughTheirParsers) {
   auto a = read({"--data-dir", "/x/data", "--font", "f.ttc#1,2", "--scale", "2", "--offline", "0,135,125", "--kill-at",
                  "3", "--weather", "2", "--level-up-at", "1.5", "--swing-at", "2", "--volume", "10", "--screenshot",
                  "out.png", "--after", "0", "--width", "640", "--height", "480", "--every", "0.25", "--mouse",
-                 "512,300", "--alt", "--demo-interface", "--demo-trade", "--demo-party", "--demo-guild"});
+                 "512,300", "--alt", "--demo-interface", "--demo-trade", "--demo-party", "--demo-guild", "--lockstep"});
   ASSERT_TRUE(a) << a.error().text;
   EXPECT_EQ(a->data_dir, std::filesystem::path("/x/data"));
   EXPECT_EQ(a->font, std::filesystem::path("f.ttc#1,2"));
@@ -67,7 +67,7 @@ TEST(CommandLine, DevelopmentOptionsAreReadThroughTheirParsers) {
   EXPECT_EQ(a->height, 480u);
   EXPECT_EQ(a->every, 0.25f);
   EXPECT_EQ(a->mouse, (WindowPoint{512, 300}));
-  EXPECT_TRUE(a->alt && a->demo_interface && a->demo_trade && a->demo_party && a->demo_guild);
+  EXPECT_TRUE(a->alt && a->demo_interface && a->demo_trade && a->demo_party && a->demo_guild && a->lockstep);
 }
 
 TEST(CommandLine, RepeatableOptionsKeepCommandLineOrder) {

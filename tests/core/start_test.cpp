@@ -101,7 +101,7 @@ TEST(ScreenSize, CommandLineElseSettingsAtLeast800By600) {
 TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   auto a = parse({"--screenshot", "out/x.png", "--rclick", "1,1@1", "--click", "2,2@2", "--click", "3,3@3",
                   "--whisper", "a>b@1", "--type", "hi@2", "--press", "v@1", "--scale", "8", "--every", "0",
-                  "--after", "2", "--alt", "--mouse", "5,6"});
+                  "--after", "2", "--alt", "--mouse", "5,6", "--lockstep"});
   auto h = build_headless_options(a, {900, 700}, true);
   EXPECT_EQ(h.path, std::filesystem::path("out/x.png"));
   ASSERT_EQ(h.clicks.size(), 3u);
@@ -118,6 +118,7 @@ TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   EXPECT_EQ(h.after, 2.0f);
   EXPECT_TRUE(h.alt);
   EXPECT_TRUE(h.bench);
+  EXPECT_TRUE(h.lockstep);
   EXPECT_EQ(h.mouse, (args::WindowPoint{5, 6}));
   EXPECT_EQ(h.screen_size, (ScreenSize{900, 700}));
 

@@ -21,6 +21,8 @@
 #include <zarn_3d/gates.hpp>
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/model.hpp>
+#include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/monster/class_table.hpp>
 #include <zarn_3d/monster/load.hpp>
 #include <zarn_3d/ui/interface/character_window.hpp>
 #include <zarn_3d/ui/interface/hud.hpp>
@@ -281,9 +283,23 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
 
   // The monster and the NPCs, through the world scene's monster loader.
   monster::MonsterModelMap monsters;
-  for (const auto type : {demo::monster_type, demo::npc_type, demo::warehouse_type, demo::guild_master_type}) {
+  std::vector<std::uint16_t> shown_types{demo::monster_type};
+  shown_types.insert(shown_types.end(), demo::demo_npc_types.begin(), demo::demo_npc_types.end());
+  for (const auto type : shown_types) {
     monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
     EXPECT_TRUE(monsters.get(type)) << type;
+  }
+  // The pen's monsters: each class the demo server sends is a monster of
+  // its visual type, whose model and own textures load.
+  for (const auto& v : demo::visual_monsters) {
+    const auto row = monster::MonsterClass::find(v.monster_class);
+    ASSERT_TRUE(row) << v.monster_class;
+    EXPECT_EQ(row->kind, 0) << v.monster_class;
+    EXPECT_EQ(row->model_type, v.type) << v.monster_class;
+    monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, v.type, {}}, 0);
+    ASSERT_TRUE(monsters.get(v.type)) << v.type;
+    EXPECT_GE(monsters.get(v.type)->bmd.bones.size(), demo::visual_bones) << v.type;
+    for (const auto path : monster::table::extra_textures(v.type)) EXPECT_TRUE(monsters.textures.contains(std::string(path))) << path;
   }
 
   // The world scene's map 0, through the terrain's whole load.
@@ -309,6 +325,13 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   const effects::Effects world_effects(effect_textures, 0);
   for (const std::int32_t kind : {2002, 2027, 2037}) EXPECT_TRUE(world_effects.has_texture(kind)) << kind;
   items::sets::load_tables(*source);
+
+  // The world's model-effect pool: every model its map loads.
+  for (const auto map : demo::demo_world_maps) {
+    model_effects::ContextModelLoader loader(ctx());
+    const model_effects::ModelEffects pool(loader, map);
+    for (const auto& row : model_effects::model_rows(map)) EXPECT_TRUE(pool.model_of(row.kind)) << row.file;
+  }
 
   // The character scene: map 54's terrain and placements, its button row,
   // name labels, delete code field, the creation panel's pictures and the
@@ -349,9 +372,11 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const auto& one : sound::SOUND_FILES) {
     if (files.contains(one.path)) sounds.play_effect(one.id, false);
   }
-  for (const auto type : demo::demo_monster_types()) {
+  auto voiced_types = demo::demo_monster_types();
+  voiced_types.insert(voiced_types.end(), demo::demo_npc_types.begin(), demo::demo_npc_types.end());
+  for (const auto type : voiced_types) {
     const auto* set = monster::table::sound_set(type);
-    ASSERT_TRUE(set) << type;
+    if (!set) continue;  // a type of no voice
     for (const auto& f : set->files) {
       sounds.register_sound(f.id, f.path);
       sounds.play_effect(f.id, false);

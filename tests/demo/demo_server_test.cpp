@@ -25,6 +25,7 @@
 #include <zarn_client/types.hpp>
 
 #include <kit/demo/items.hpp>
+#include <kit/demo/monster_pen.hpp>
 #include <kit/process.hpp>
 #include <support/game_data_writers.hpp>
 #include <support/test_config.hpp>
@@ -166,8 +167,9 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     ASSERT_TRUE(entered && *entered) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: enter the world as Traveller: map 0 at (130,125)")) << log.output();
     ASSERT_TRUE(player.until([](const zc::WorldView& v) {
-      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 2 && v.monsters.size() == 8 &&
-             v.inventory.size() == 13;
+      // Ash, Birch and the archer; two monsters, the six NPCs and the pen.
+      return status_is(v, zc::ConnectionStatus::Kind::InWorld) && v.players.size() == 3 &&
+             v.monsters.size() == 8 + std::size(zarn_3d::test::demo::visual_monsters) && v.inventory.size() == 13;
     })) << log.output();
     EXPECT_EQ(client.hero()->pos, (Pos{0, 130, 125}));
 
@@ -217,6 +219,13 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     auto mixed = player.ask(client.mix(1));
     ASSERT_TRUE(mixed && *mixed) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: mix 1: made 14-22"));
+    // Closed, the box gives what it holds back to the bag's first free slot
+    // (12 holds the bought sword).
+    ASSERT_TRUE(player.ask(client.close_chaos_machine()));
+    EXPECT_TRUE(log.wait_for_line("client 1: close the mixing box: 1 item back in the bag")) << log.output();
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.inventory.contains(13) && v.inventory.at(13).group == 14 && v.inventory.at(13).index == 22;
+    }));
 
     // The warehouse keeper opens a stocked warehouse: a jewel of the bag
     // goes in, the warehouse's shield comes out.
@@ -353,6 +362,50 @@ TEST(DemoServer, AHeroEntersTheWorldKnowingItsClasssSkillsAndKeys) {
     ASSERT_TRUE(player.ask(client.quit_and_wait()));
     EXPECT_TRUE(log.wait_for_line(fmt::format("client {}: closed", connection)));
   }
+}
+
+// Each round the archer shoots at the next monster of the pen, which is
+// hit, and two monsters of the pen strike back at the archer, one of them
+// with its skill (--tick 0: a round comes with each of the hero's walks).
+TEST(DemoServer, EachRoundTheArcherShootsIntoThePenAndTwoOfItsMonstersStrikeBack) {
+  DemoServer server;
+  ASSERT_NE(server.port, 0) << server.process.output();
+  Player player(server, "demo");
+  const auto& client = player.client();
+  ASSERT_TRUE(player.until([](const zc::WorldView& v) {
+    return status_is(v, zc::ConnectionStatus::Kind::ChoosingCharacter);
+  })) << server.process.output();
+  auto entered = player.ask(client.enter_world("Traveller"));
+  ASSERT_TRUE(entered && *entered) << server.process.output();
+  ASSERT_TRUE(player.until([](const zc::WorldView& v) {
+    return std::ranges::any_of(v.players, [](const auto& p) { return p.name == "Archer7"; });
+  }));
+  auto events = client.subscribe();
+  std::vector<zarn_client::Direction> east{3};
+  auto walked = player.ask(client.walk(east, zarn_client::client::Tile{130, 125}, 50));
+  ASSERT_TRUE(walked && *walked) << server.process.output();
+  const auto in_pen = [](std::uint16_t id) {
+    return id >= demo::first_pen_id && id < demo::first_pen_id + std::size(zarn_3d::test::demo::visual_monsters);
+  };
+  bool shot = false, hit = false, struck = false, cast = false;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!(shot && hit && struck && cast) && std::chrono::steady_clock::now() < end) {
+    auto e = events.try_receive();
+    auto* got = std::get_if<zc::ClientEvent>(&e);
+    if (!got) {
+      std::this_thread::sleep_for(1ms);  // a poll interval, not a deadline
+      continue;
+    }
+    if (const auto* a = std::get_if<zc::event::PlayerAttacked>(got)) shot = shot || a->id == demo::archer_id;
+    if (const auto* h = std::get_if<zc::event::HitDealt>(got)) hit = hit || in_pen(h->id);
+    if (const auto* m = std::get_if<zc::event::MonsterAttacked>(got)) {
+      if (in_pen(m->monster) && m->target == demo::archer_id) (m->how == 2 ? cast : struck) = true;
+    }
+  }
+  EXPECT_TRUE(shot);
+  EXPECT_TRUE(hit);
+  EXPECT_TRUE(struck);
+  EXPECT_TRUE(cast);
 }
 
 // Every skill a class starts with has a named row in the demo data's skill

@@ -12,6 +12,8 @@
 
 #include <support/server_messages.hpp>
 
+#include <kit/demo/monster_pen.hpp>
+
 #include "bodies.hpp"
 
 namespace demo {
@@ -100,7 +102,8 @@ StartingSkills starting_skills(CharacterClass c) {
 }
 
 DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print)
-    : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io) {
+    : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io),
+      lockstep_(options_.lockstep) {
   characters_.push_back({options_.character, options_.character_class, options_.level, knight_outfit()});
   // Two players walking squares and two monsters pacing, all within a few
   // tiles of the hero's start so the first picture has them in it.
@@ -111,6 +114,22 @@ DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOption
   movers_.push_back({0x2002, true, "Birch", CharacterClass::Dw, Outfit{.armour = Worn{8, 0, 0}}, back_and_forth, 0});
   movers_.push_back({0x3001, false, "", {}, {}, {{4, 3}, {5, 3}, {5, 4}, {4, 4}}, 0});
   movers_.push_back({0x3002, false, "", {}, {}, {{-4, 4}, {-4, 5}, {-3, 5}, {-3, 4}}, 1});
+  // The pen: six in a row, three tiles apart, five rows three tiles apart
+  // going south from ten tiles south of the start; the archer stands north
+  // of it.
+  std::uint16_t pen_id = first_pen_id;
+  std::size_t k = 0;
+  for (const auto& v : zarn_3d::test::demo::visual_monsters) {
+    const int dx = -8 + 3 * static_cast<int>(k % 6), dy = -10 - 3 * static_cast<int>(k / 6);
+    movers_.push_back({pen_id, false, "", {}, {}, {{dx, dy}}, 0, v.monster_class});
+    pen_.push_back(pen_id);
+    ++pen_id;
+    ++k;
+  }
+  movers_.push_back({archer_id, true, "Archer7", CharacterClass::Elf,
+                     Outfit{.right_hand = Worn{4, 7, 0}, .left_hand = Worn{4, 0, 0}, .helm = Worn{7, 10, 0},
+                            .armour = Worn{8, 10, 0}, .pants = Worn{9, 10, 0}},
+                     {{0, -8}}, 0});
   shop_ = {{0, body::item(0, 0)}, {2, body::item(6, 0)}, {4, body::item(7, 0)}};
 
   server_.on_accept([this](std::size_t n) { accepted(n); });
@@ -173,6 +192,7 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     return i < rest.size() ? rest[i] : 0;
   };
   const bool c1 = f.kind == FrameKind::C1, c3 = f.kind == FrameKind::C3;
+  if (c1 && op == sync_opcode) return sync(n, f);
   if (c3 && op == 0xF1 && sub(0) == 0x01) return login(n, f);
   if (c.phase == Phase::Greeted) return line(n, fmt::format("{} {:02X} before the login; ignored", kind_text(f.kind), op));
 
@@ -205,6 +225,7 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     c.warehouse_open = false;
     return line(n, "close the warehouse");
   }
+  if (c1 && op == 0x87) return close_box(n);
   if (c1 && op == 0x54) return begin_guild(n, f);
   if (c1 && op == 0x55) return make_guild(n, f);
   if (c1 && op == 0x66) return guild_info(n, f);
@@ -228,6 +249,28 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     return send_party(n);
   }
   line(n, fmt::format("{} {:02X}: not scripted", kind_text(f.kind), op));
+}
+
+// A client in lockstep: the world's rounds follow its game time from now on,
+// and once they have caught up with it, every frame before the sync has been
+// answered.
+void DemoGame::sync(std::size_t n, const ClientFrame& f) {
+  const auto game_ms = f.body.size() >= 5 ? Reader(f.body, 1).u32_le() : 0;
+  auto& c = conn(n);
+  if (!c.synced) {
+    c.synced = true;
+    lockstep_ = true;
+    timer_.cancel();
+    next_round_ms_ = game_ms + static_cast<std::uint64_t>(options_.tick.count());
+    line(n, fmt::format("lockstep from {} ms: the world's rounds follow the client's game time", game_ms));
+  }
+  if (options_.tick.count() > 0) {
+    while (next_round_ms_ <= game_ms) {
+      step_movers();
+      next_round_ms_ += static_cast<std::uint64_t>(options_.tick.count());
+    }
+  }
+  send_c1(n, Bytes{sync_opcode});
 }
 
 void DemoGame::login(std::size_t n, const ClientFrame& f) {
@@ -342,11 +385,11 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
   for (const auto& m : movers_) {
     const auto p = mover_place(m);
     if (m.player) players.push_back({m.id, p.x, p.y, class_byte(m.cls), encode_appearance(m.outfit), m.name});
-    else monsters.push_back({m.id, monster_class, p.x, p.y});
+    else monsters.push_back({m.id, m.monster_class, p.x, p.y});
   }
   monsters.push_back({smith_id, smith_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y + 3)});
-  monsters.push_back({chaos_machine_id, smith_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
-  monsters.push_back({trainer_id, smith_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
+  monsters.push_back({chaos_machine_id, chaos_machine_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
+  monsters.push_back({trainer_id, trainer_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
   monsters.push_back({harmony_id, smith_class, clamp_tile(c.at.x - 3), clamp_tile(c.at.y + 3)});
   // Across the hero's start from the smith, clear of the scripted players'
   // rounds.
@@ -569,6 +612,23 @@ void DemoGame::send_inventory(std::size_t n) {
   send_c4(n, body::inventory(items));
 }
 
+// What was left in a mixing box goes back into the bag's first free slots.
+void DemoGame::close_box(std::size_t n) {
+  auto& c = conn(n);
+  std::uint8_t into = first_bag_slot;
+  std::size_t back = 0;
+  for (const auto& [slot, item] : c.box) {
+    while (into < bag_slots_end && c.inventory.contains(into)) ++into;
+    if (into == bag_slots_end) break;
+    c.inventory[into] = item;
+    ++back;
+  }
+  line(n, fmt::format("close the mixing box: {} item{} back in the bag", back, back == 1 ? "" : "s"));
+  c.box.clear();
+  c.box_place.reset();
+  send_inventory(n);
+}
+
 void DemoGame::open_warehouse(std::size_t n) {
   auto& c = conn(n);
   c.shop_open = false;
@@ -704,10 +764,10 @@ Place DemoGame::mover_place(const Mover& m) const {
 }
 
 void DemoGame::schedule_round() {
-  if (options_.tick.count() <= 0 || stopped_) return;
+  if (options_.tick.count() <= 0 || stopped_ || lockstep_) return;
   timer_.expires_after(options_.tick);
   timer_.async_wait([this](std::error_code ec) {
-    if (ec || stopped_) return;
+    if (ec || stopped_ || lockstep_) return;
     step_movers();
     schedule_round();
   });
@@ -715,6 +775,7 @@ void DemoGame::schedule_round() {
 
 void DemoGame::step_movers() {
   for (auto& m : movers_) {
+    if (m.round.size() < 2) continue;  // standing where it stands
     const auto before = mover_place(m);
     m.step = (m.step + 1) % m.round.size();
     const auto after = mover_place(m);
@@ -722,6 +783,33 @@ void DemoGame::step_movers() {
     for (std::size_t n = 0; n < conns_.size(); ++n) {
       if (conns_[n].phase == Phase::InWorld) send_c1(n, body::walked(m.id, after.x, after.y, dir.value_or(0)));
     }
+  }
+  pen_round();
+}
+
+// The archer shoots at the pen's monsters in turn and the shot one loses
+// some life; two others strike at the archer, the second with its skill.
+void DemoGame::pen_round() {
+  if (pen_.empty()) return;
+  const auto at = [&](std::uint16_t id) {
+    const auto m = std::ranges::find(movers_, id, &Mover::id);
+    const auto p = mover_place(*m);
+    return zarn_client::Pos{p.map, p.x, p.y};
+  };
+  const auto facing = [&](std::uint16_t from, std::uint16_t to) {
+    return static_cast<zarn_client::Direction>(zarn_client::direction_to(at(from), at(to)).value_or(0));
+  };
+  const auto count = pen_.size();
+  const auto shot = pen_[pen_rounds_ % count];
+  const auto striker = pen_[(pen_rounds_ * 7 + 3) % count];
+  const auto caster = pen_[(pen_rounds_ * 11 + 5) % count];
+  ++pen_rounds_;
+  for (std::size_t n = 0; n < conns_.size(); ++n) {
+    if (conns_[n].phase != Phase::InWorld) continue;
+    send_message(n, msg::Action{archer_id, facing(archer_id, shot), 120, shot});
+    send_message(n, msg::Hit{shot, static_cast<std::uint16_t>(5 + pen_rounds_ % 9), 0, 0});
+    send_message(n, msg::Action{striker, facing(striker, archer_id), 120, archer_id});
+    send_message(n, msg::SkillUsed{1, caster, archer_id, false});
   }
 }
 

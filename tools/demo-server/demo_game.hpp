@@ -2,7 +2,9 @@
 
 // The demo's scripted game on top of the test kit's GameServer: one account
 // with its characters, a small world around the hero's start with a few
-// players and monsters walking their rounds, a smith who keeps a shop, a
+// players and monsters walking their rounds, south of the town a pen of
+// monsters of every visual type where an archer shoots at one of them each
+// round and two of them strike back, a smith who keeps a shop, a
 // chaos machine, a pet trainer and a harmony NPC whose boxes take the
 // hero's jewels and whose mixes always succeed, a warehouse keeper with a
 // stocked warehouse and a guild master who lets the hero found a guild.
@@ -50,6 +52,9 @@ struct GameOptions {
   // How often the scripted players and monsters take a step; zero: only
   // when the hero walks, so a run that walks the same way sees the same world.
   std::chrono::milliseconds tick{1000};
+  // The rounds wait for a client in lockstep and follow its game time, each
+  // connection's from its first sync; none run by the clock.
+  bool lockstep = false;
 };
 
 using LinePrinter = std::function<void(std::string_view)>;
@@ -66,7 +71,11 @@ inline constexpr std::uint16_t first_hero_id = 0x1000;  // one a connection
 inline constexpr std::uint16_t smith_id = 0x3100;
 inline constexpr std::uint16_t smith_class = 251;
 inline constexpr std::uint16_t chaos_machine_id = 0x3101;
+inline constexpr std::uint16_t chaos_machine_class = 238;
 inline constexpr std::uint16_t trainer_id = 0x3102;
+inline constexpr std::uint16_t trainer_class = 226;
+// The harmony NPC's own classes are not among the ones the client draws: it
+// wears the smith's class, and the client talks to it as to a shop.
 inline constexpr std::uint16_t harmony_id = 0x3103;
 inline constexpr std::uint16_t warehouse_id = 0x3104;
 inline constexpr std::uint16_t warehouse_class = 240;
@@ -75,6 +84,16 @@ inline constexpr std::uint16_t guild_master_class = 241;
 // The number of the one guild a hero founds.
 inline constexpr std::uint32_t founded_guild = 1;
 inline constexpr std::uint16_t monster_class = 0;
+// The pen's monsters from this id on, in the order of the demo data's
+// visual types; the archer shooting at them.
+inline constexpr std::uint16_t first_pen_id = 0x3200;
+inline constexpr std::uint16_t archer_id = 0x2003;
+
+// The headless client's lockstep: C1 FC with its game time in milliseconds
+// (u32, little-endian) after each of its frames; the answer, C1 FC alone,
+// comes once the world's rounds have caught up with that time, after the
+// answers to every frame before it.
+inline constexpr std::uint8_t sync_opcode = 0xFC;
 
 // What a hero of a class knows on entering the world: its skill numbers and
 // the skill each digit key (0 to 9) holds, 0 for none. The knight knows its
@@ -136,6 +155,7 @@ class DemoGame {
     std::map<std::uint8_t, zarn_client::WireItem> box;
     // The hero and the partner who accepted; empty outside a party.
     std::vector<std::string> party;
+    bool synced = false;  // the client is in lockstep
   };
   struct Mover {
     std::uint16_t id = 0;
@@ -145,12 +165,14 @@ class DemoGame {
     Outfit outfit;                     // players only
     std::vector<std::pair<int, int>> round;  // tiles as offsets from the start
     std::size_t step = 0;
+    std::uint16_t monster_class = 0;  // monsters only
   };
 
   void accepted(std::size_t n);
   void frame(std::size_t n, const support::ClientFrame& f);
   void closed(std::size_t n);
 
+  void sync(std::size_t n, const support::ClientFrame& f);
   void login(std::size_t n, const support::ClientFrame& f);
   void character_list(std::size_t n);
   void create(std::size_t n, const support::ClientFrame& f);
@@ -167,6 +189,7 @@ class DemoGame {
   void mix(std::size_t n, const support::ClientFrame& f);
   void attack(std::size_t n, const support::ClientFrame& f);
   void leave(std::size_t n, const support::ClientFrame& f);
+  void close_box(std::size_t n);
   void open_warehouse(std::size_t n);
   void begin_guild(std::size_t n, const support::ClientFrame& f);
   void make_guild(std::size_t n, const support::ClientFrame& f);
@@ -180,6 +203,7 @@ class DemoGame {
 
   void schedule_round();
   void step_movers();
+  void pen_round();
   Place mover_place(const Mover& m) const;
   void send_c1(std::size_t n, const zarn_client::Bytes& body);
   void send_c2(std::size_t n, const zarn_client::Bytes& body);
@@ -195,9 +219,14 @@ class DemoGame {
   asio::steady_timer timer_;
   std::vector<Character> characters_;
   std::vector<Mover> movers_;
+  std::vector<std::uint16_t> pen_;  // the pen's monster ids
+  std::uint64_t pen_rounds_ = 0;
   std::vector<Connection> conns_;
   std::vector<std::pair<std::uint8_t, zarn_client::WireItem>> shop_;
   bool stopped_ = false;
+  // A client in lockstep drives the rounds by its game time.
+  bool lockstep_ = false;
+  std::uint64_t next_round_ms_ = 0;
 };
 
 }  // namespace demo

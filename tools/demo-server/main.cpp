@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   app.add_option("--tick", tick,
                  "milliseconds between the scripted players' and monsters' steps (0: they step when the hero walks)")
       ->capture_default_str();
+  app.add_flag("--lockstep", options.lockstep,
+               "the rounds wait for a headless client in lockstep (zarn-3d --lockstep) and follow its game time");
   app.add_option("--limit", limit, "seconds until the server stops by itself (0: no limit)")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 

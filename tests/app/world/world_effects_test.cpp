@@ -78,7 +78,7 @@ class WorldEffects : public testing::Test {
   // the tile (x, y).
   std::unique_ptr<WorldScene> offline(std::uint8_t x, std::uint8_t y) {
     start::StartOptions o;
-    o.offline = args::OfflineSpot{0, x, y};
+    o.offline = args::OfflineSpot{0, float(x), float(y)};
     auto s = WorldScene::create_offline(*ctx, o);
     s->link.options.view.camera_distance = 600;
     return s;
@@ -101,7 +101,7 @@ class WorldEffects : public testing::Test {
     gfx::DrawList list = gfx::DrawList::for_target(320, 240, 640, 480);
     FrameInput input;
     input.mouse = FrameInput::outside;
-    app::SceneFrame f{*ctx, input, list, fonts, texts, session, clock};
+    app::SceneFrame f{*ctx, input, list, fonts, texts, session, clock, nullptr, {}, {}};
     app::SceneRequests requests;
     s.frame(f, requests);
     return list;

@@ -11,6 +11,7 @@
 #include <kit/demo/characters.hpp>
 #include <kit/demo/chat.hpp>
 #include <kit/demo/faces.hpp>
+#include <kit/demo/effects.hpp>
 #include <kit/demo/files.hpp>
 #include <kit/demo/game_tables.hpp>
 #include <kit/demo/hud.hpp>
@@ -20,6 +21,7 @@
 #include <kit/demo/maps.hpp>
 #include <kit/demo/menus.hpp>
 #include <kit/demo/mix.hpp>
+#include <kit/demo/monsters.hpp>
 #include <kit/demo/scenes.hpp>
 #include <kit/demo/social_windows.hpp>
 #include <kit/demo/sounds.hpp>
@@ -66,7 +68,11 @@ inline DemoFiles demo_files() {
   add_item_models(files);
   add_chrome_surfaces(files);
   add_monster_models(files);
+  add_visual_monsters(files);
   add_monster_sounds(files, demo_monster_types());
+  add_monster_sounds(files, demo_npc_types);
+  // The world's model effects.
+  add_effect_models(files);
   // Terrain and maps.
   add_maps(files);
   // The sounds the demo plays.

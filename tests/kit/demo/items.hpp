@@ -18,7 +18,7 @@
 namespace zarn_3d::test::demo {
 
 enum class Shape : std::uint8_t {
-  Blade, Axe, Mace, Shield, Helm, Armour, Pants, Gloves, Boots, Horn, Feather, Cape, Jewel, Ring, Potion
+  Blade, Axe, Mace, Shield, Helm, Armour, Pants, Gloves, Boots, Horn, Feather, Cape, Jewel, Ring, Potion, Bow, Quiver
 };
 
 struct DemoItem {
@@ -48,6 +48,9 @@ inline std::span<const DemoItem> demo_items() {
       {9, 28, "演示王腿", 2, 2, Shape::Pants, {120, 60, 140}},
       {10, 28, "演示王手", 2, 2, Shape::Gloves, {120, 60, 140}},
       {11, 28, "演示王靴", 2, 2, Shape::Boots, {120, 60, 140}},
+      // The archer's bow and arrows.
+      {4, 0, "演示短弓", 2, 3, Shape::Bow, {150, 100, 50}},
+      {4, 7, "演示箭", 1, 2, Shape::Quiver, {200, 180, 140}},
       // The weapon a castle run's carrier holds.
       {0, 19, "演示天使之剑", 1, 4, Shape::Blade, {250, 235, 170}},
       {13, 4, "演示号角", 1, 1, Shape::Horn, {230, 220, 190}},
