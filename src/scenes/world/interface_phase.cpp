@@ -154,10 +154,15 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
+  // What the interface covers, the world's clicks and hover leave alone.
+  mouse_over_interface = mouse_on_interface;
   auto result = interface.input(a.input, screen, skills, summary, texts);
   // The frame's keys were typed when a field had them at any point of the
   // input (the line sent with Enter closes the bar in the same frame).
   text_field_focus = interface.keys_typed || interface.text_field_focused();
+  // N on a map whose ground did not load shows nothing: say why, once a press.
+  if (result.minimap_toggled != 0 && interface.minimap.shown != 0 && !interface.minimap_texture)
+    logger().info("map {} has no minimap: its terrain did not load", map);
 
   // 3. the pause of held actions, then the window the player closed
   if (result.hold != 0) {

@@ -10,6 +10,7 @@
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
+#include <zarn_3d/world_objects/abyss.hpp>
 
 #include "internal.hpp"
 
@@ -124,7 +125,17 @@ void WorldScene::tick(float now) {
     map30_due = true;
   }
 
-  // 5. map objects (the Abyss ambience of step 4 lives in the objects' own routines)
+  // 4. the Abyss: the sea's sounds around the hero, its flashes and the
+  // stones they drop
+  if (in_range(objects.map, 24, 29) || objects.map == 36) {
+    objects::HeroRecord record = objects::hero_record(objects);
+    record.position = focus;
+    record.angles = {0, 0, hero ? hero->heading : 0};
+    record.present = hero.has_value();
+    objects::tick_abyss(static_cast<std::int32_t>(ticks), record, now, random, effects, objects.debris);
+  }
+
+  // 5. map objects
   objects.hero.safe = hero ? hero->safe : false;
   objects.hero.angles = {0, 0, hero ? hero->heading : 0};
   objects.update(focus, hero ? hero->action.action : 0, now, area, random, terrain ? &*terrain : nullptr, effects,
