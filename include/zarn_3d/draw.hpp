@@ -38,6 +38,10 @@ std::uint32_t ui_text_size(const DrawList& list);
 // Twice the interface size.
 std::uint32_t large_text_size(const DrawList& list);
 
+// The name of the monster under the mouse, centred at the top of the
+// screen on a dark red box as wide as the text.
+void draw_target_name(Fonts& fonts, DrawList& list, std::string_view name);
+
 // A point of interface space in text space.
 std::array<float, 2> to_text_space(const DrawList& list, float x, float y);
 

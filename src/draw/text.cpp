@@ -73,6 +73,19 @@ float draw_bold_text(Fonts& fonts, DrawList& list, float x, float y, std::string
   return w + 1;
 }
 
+void draw_target_name(Fonts& fonts, DrawList& list, std::string_view name) {
+  const float width = list.logical_width, height = list.logical_height;
+  if (!(width >= 1)) return;
+  const auto s = static_cast<float>(ui_text_size(list));
+  const float w = std::floor(fonts.text_width(name, s));
+  const auto half = static_cast<std::int64_t>(w * 640 / width) / 2;
+  const float x = (320 - static_cast<float>(half)) * width / 640, y = 10 * height / 480;
+  list.push_text_view();
+  fill_rect(list, gfx::state::alpha_blend, {x, y, w, s}, {0.3922f, 0, 0, 1});
+  fonts.push_text(list, x, y, name, s, {1.0f, 0.902f, 0.7843f, 1});
+  list.push_ui_view();
+}
+
 float draw_label(Fonts& fonts, DrawList& list, float x, float y, std::string_view text, Color color, bool bold) {
   const auto s = static_cast<float>(ui_text_size(list));
   const float left = centred_left(fonts, list, x, text, s);

@@ -61,8 +61,12 @@ Diamond diamond(const Minimap& m, float screen_width, float right_edge) {
 }
 
 bool hit(const Minimap& m, const gfx::DrawList& list, float right_edge, std::array<float, 2> mouse) {
+  return hit(m, list.logical_width, right_edge, mouse);
+}
+
+bool hit(const Minimap& m, float screen_width, float right_edge, std::array<float, 2> mouse) {
   if (!m.shown || !m.texture) return false;
-  const Diamond d = diamond(m, list.logical_width, right_edge);
+  const Diamond d = diamond(m, screen_width, right_edge);
   if (!(d.k > 0)) return false;
   const float p = (mouse[0] - d.x0 - d.h) / d.k, q = (mouse[1] - d.h) / d.k;
   const float u = (p + q) / 2 + 128, v = (p - q) / 2 + 128;

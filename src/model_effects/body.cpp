@@ -57,8 +57,8 @@ std::optional<std::uint8_t> full_set_level(const CharacterEffectContext& c) {
 }
 
 void flare_sprite(const CharacterEffectContext& c, character::CharacterEffects& frame) {
-  const auto slot = frame.effects.create(frame.random, frame.time, 2056, c.position, c.angle, {1, 1, 1}, 0, 0.19f);
-  if (slot) frame.effects.sprites()[*slot].follow_id = frame.key.id;
+  frame.effects.create_following(frame.random, frame.time, 2056, c.position, c.angle, {1, 1, 1}, 0, 0.19f,
+                                 frame.key.id);
 }
 
 void flare_trail(const CharacterEffectContext& c, character::CharacterEffects& frame, float width,

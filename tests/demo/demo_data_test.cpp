@@ -283,7 +283,9 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
 
   // The monster and the NPCs, through the world scene's monster loader.
   monster::MonsterModelMap monsters;
-  for (const auto type : {demo::monster_type, demo::npc_type, demo::warehouse_type, demo::guild_master_type}) {
+  std::vector<std::uint16_t> shown_types{demo::monster_type};
+  shown_types.insert(shown_types.end(), demo::demo_npc_types.begin(), demo::demo_npc_types.end());
+  for (const auto type : shown_types) {
     monster::load_monster_model(ctx(), monsters, monster::table::ClassModels{0, type, {}}, 0);
     EXPECT_TRUE(monsters.get(type)) << type;
   }
@@ -370,7 +372,9 @@ TEST_P(DemoData, LoadsThroughTheClientsLoadersWithoutAWarningAndEveryFileIsRead)
   for (const auto& one : sound::SOUND_FILES) {
     if (files.contains(one.path)) sounds.play_effect(one.id, false);
   }
-  for (const auto type : demo::demo_monster_types()) {
+  auto voiced_types = demo::demo_monster_types();
+  voiced_types.insert(voiced_types.end(), demo::demo_npc_types.begin(), demo::demo_npc_types.end());
+  for (const auto type : voiced_types) {
     const auto* set = monster::table::sound_set(type);
     if (!set) continue;  // a type of no voice
     for (const auto& f : set->files) {

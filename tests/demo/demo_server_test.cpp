@@ -219,6 +219,13 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     auto mixed = player.ask(client.mix(1));
     ASSERT_TRUE(mixed && *mixed) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: mix 1: made 14-22"));
+    // Closed, the box gives what it holds back to the bag's first free slot
+    // (12 holds the bought sword).
+    ASSERT_TRUE(player.ask(client.close_chaos_machine()));
+    EXPECT_TRUE(log.wait_for_line("client 1: close the mixing box: 1 item back in the bag")) << log.output();
+    EXPECT_TRUE(player.until([](const zc::WorldView& v) {
+      return v.inventory.contains(13) && v.inventory.at(13).group == 14 && v.inventory.at(13).index == 22;
+    }));
 
     // The warehouse keeper opens a stocked warehouse: a jewel of the bag
     // goes in, the warehouse's shield comes out.

@@ -180,4 +180,42 @@ inline DataFiles monster_files() {
   return files;
 }
 
+// A beast standing upright with its hand bones (by its type: 33 and 42 by
+// default) at its sides, so what it holds shows beside the body: the body
+// on bone 0, the head on bone 4.
+inline bmd::Bmd armed_figure(std::string name, std::size_t right = 33, std::size_t left = 42) {
+  bmd::Bmd f = still_figure(std::move(name), monster_bones, 8, 4);
+  const auto place = [&](std::size_t bone, bmd::Vec3 at) {
+    for (auto& k : f.bones[bone].keys) k = keys(std::vector<bmd::Vec3>(4, at), std::vector<bmd::Vec3>(4, bmd::Vec3{}));
+  };
+  place(right, {-38, -10, 70});
+  place(left, {38, -10, 70});
+  return dressed_figure(std::move(f), {{0, {0, 0, 60}, {22, 16, 50}, "beast_body.jpg"},
+                                       {4, {0, 0, 80}, {14, 14, 14}, "beast_head.jpg"}});
+}
+
+// A hand item standing up from its grip.
+inline bmd::Bmd upright_item(std::string name, std::array<float, 3> half, std::string texture) {
+  return item_model(std::move(name), {{0, {0, 0, half[2]}, half, std::move(texture)}});
+}
+
+// The armed monsters: class 10 (type 406, "Monster\Monster04.bmd") with
+// Sword14 (0-13) in its right hand, and the fortress fighters' two looks,
+// types 474 and 475 ("Monster72.bmd", "Monster73.bmd") with CrossBow20
+// (4-19) and Staff06 (5-5).
+inline DataFiles armed_monster_files() {
+  DataFiles files;
+  // Type 406 holds its weapons on bones 26 and 36.
+  files["Monster\\Monster04.bmd"] = bmd::write_bmd(armed_figure("Monster04", 26, 36));
+  files["Monster\\Monster72.bmd"] = bmd::write_bmd(armed_figure("Monster72"));
+  files["Monster\\Monster73.bmd"] = bmd::write_bmd(armed_figure("Monster73"));
+  files["Item\\Sword14.bmd"] = bmd::write_bmd(upright_item("Sword14", {3, 4, 40}, "sword.jpg"));
+  files["Item\\CrossBow20.bmd"] = bmd::write_bmd(upright_item("CrossBow20", {16, 4, 10}, "crossbow.jpg"));
+  files["Item\\Staff06.bmd"] = bmd::write_bmd(upright_item("Staff06", {3, 3, 55}, "staff.jpg"));
+  add_solid_texture(files, "Item\\sword.jpg", 210, 210, 220);
+  add_solid_texture(files, "Item\\crossbow.jpg", 150, 90, 40);
+  add_solid_texture(files, "Item\\staff.jpg", 90, 200, 255);
+  return files;
+}
+
 }  // namespace zarn_3d::test

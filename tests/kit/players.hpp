@@ -53,7 +53,9 @@ inline std::array<float, 3> player_bone_position(std::size_t bone) {
     case b::head: return {0, 0, 172};
     case b::right_foot: return {-10, -3, 10};
     case b::left_foot: return {10, -3, 10};
-    case b::guild_mark: return {0, 12, 130};
+    // Turned a quarter about x (below), the mark's point (20, -5, -10) off
+    // this bone lands just behind the back.
+    case b::guild_mark: return {-20, 4, 135};
     case b::right_hand: return {-34, -8, 100};
     case b::shoulder: return {22, 0, 150};
     case b::left_hand: return {34, -8, 100};
@@ -74,8 +76,10 @@ inline bmd::Bmd player_skeleton(std::size_t actions = 212, std::uint32_t key_cou
     std::array<float, 3> p = player_bone_position(i);
     if (i != 0) p = {p[0] - root[0], p[1] - root[1], p[2] - root[2]};
     bmd::BmdBone bone{fmt::format("Bone{:02}", i), false, static_cast<std::int16_t>(i == 0 ? -1 : 0), {}};
+    // The mark's bone is turned so the mark stands upright on the back.
+    const bmd::Vec3 turn = i == std::size_t(player_bone::guild_mark) ? bmd::Vec3{1.5707964f, 0, 0} : bmd::Vec3{};
     for (std::size_t a = 0; a < actions; ++a) {
-      bone.keys.push_back(keys(std::vector<bmd::Vec3>(key_count, p), std::vector<bmd::Vec3>(key_count, bmd::Vec3{})));
+      bone.keys.push_back(keys(std::vector<bmd::Vec3>(key_count, p), std::vector<bmd::Vec3>(key_count, turn)));
     }
     b.bones.push_back(std::move(bone));
   }

@@ -225,6 +225,7 @@ void DemoGame::frame(std::size_t n, const ClientFrame& f) {
     c.warehouse_open = false;
     return line(n, "close the warehouse");
   }
+  if (c1 && op == 0x87) return close_box(n);
   if (c1 && op == 0x54) return begin_guild(n, f);
   if (c1 && op == 0x55) return make_guild(n, f);
   if (c1 && op == 0x66) return guild_info(n, f);
@@ -261,6 +262,11 @@ void DemoGame::sync(std::size_t n, const ClientFrame& f) {
     lockstep_ = true;
     timer_.cancel();
     next_round_ms_ = game_ms + static_cast<std::uint64_t>(options_.tick.count());
+    // Each run in lockstep sees the world's rounds from their start, however
+    // many rounds the runs before it saw: a scripted run can count on where
+    // a walking player is at a time of its own.
+    for (auto& m : movers_) m.step = 0;
+    pen_rounds_ = 0;
     line(n, fmt::format("lockstep from {} ms: the world's rounds follow the client's game time", game_ms));
   }
   if (options_.tick.count() > 0) {
@@ -387,8 +393,8 @@ void DemoGame::enter(std::size_t n, const ClientFrame& f) {
     else monsters.push_back({m.id, m.monster_class, p.x, p.y});
   }
   monsters.push_back({smith_id, smith_class, clamp_tile(c.at.x + 1), clamp_tile(c.at.y + 3)});
-  monsters.push_back({chaos_machine_id, smith_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
-  monsters.push_back({trainer_id, smith_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
+  monsters.push_back({chaos_machine_id, chaos_machine_class, clamp_tile(c.at.x + 3), clamp_tile(c.at.y + 3)});
+  monsters.push_back({trainer_id, trainer_class, clamp_tile(c.at.x - 1), clamp_tile(c.at.y + 3)});
   monsters.push_back({harmony_id, smith_class, clamp_tile(c.at.x - 3), clamp_tile(c.at.y + 3)});
   // Across the hero's start from the smith, clear of the scripted players'
   // rounds.
@@ -609,6 +615,23 @@ void DemoGame::send_inventory(std::size_t n) {
   std::vector<body::Slotted> items;
   for (const auto& [slot, item] : conn(n).inventory) items.push_back({slot, item});
   send_c4(n, body::inventory(items));
+}
+
+// What was left in a mixing box goes back into the bag's first free slots.
+void DemoGame::close_box(std::size_t n) {
+  auto& c = conn(n);
+  std::uint8_t into = first_bag_slot;
+  std::size_t back = 0;
+  for (const auto& [slot, item] : c.box) {
+    while (into < bag_slots_end && c.inventory.contains(into)) ++into;
+    if (into == bag_slots_end) break;
+    c.inventory[into] = item;
+    ++back;
+  }
+  line(n, fmt::format("close the mixing box: {} item{} back in the bag", back, back == 1 ? "" : "s"));
+  c.box.clear();
+  c.box_place.reset();
+  send_inventory(n);
 }
 
 void DemoGame::open_warehouse(std::size_t n) {

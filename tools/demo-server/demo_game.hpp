@@ -71,7 +71,11 @@ inline constexpr std::uint16_t first_hero_id = 0x1000;  // one a connection
 inline constexpr std::uint16_t smith_id = 0x3100;
 inline constexpr std::uint16_t smith_class = 251;
 inline constexpr std::uint16_t chaos_machine_id = 0x3101;
+inline constexpr std::uint16_t chaos_machine_class = 238;
 inline constexpr std::uint16_t trainer_id = 0x3102;
+inline constexpr std::uint16_t trainer_class = 226;
+// The harmony NPC's own classes are not among the ones the client draws: it
+// wears the smith's class, and the client talks to it as to a shop.
 inline constexpr std::uint16_t harmony_id = 0x3103;
 inline constexpr std::uint16_t warehouse_id = 0x3104;
 inline constexpr std::uint16_t warehouse_class = 240;
@@ -185,6 +189,7 @@ class DemoGame {
   void mix(std::size_t n, const support::ClientFrame& f);
   void attack(std::size_t n, const support::ClientFrame& f);
   void leave(std::size_t n, const support::ClientFrame& f);
+  void close_box(std::size_t n);
   void open_warehouse(std::size_t n);
   void begin_guild(std::size_t n, const support::ClientFrame& f);
   void make_guild(std::size_t n, const support::ClientFrame& f);

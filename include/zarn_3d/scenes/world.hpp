@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -37,6 +38,7 @@
 #include <zarn_3d/gates.hpp>
 #include <zarn_3d/ground_items.hpp>
 #include <zarn_3d/item_draw.hpp>
+#include <zarn_3d/minimap_draw.hpp>
 #include <zarn_3d/model_effects.hpp>
 #include <zarn_3d/monster.hpp>
 #include <zarn_3d/monster/load.hpp>
@@ -133,6 +135,18 @@ session::CastleRunState castle_run_state(const zarn_client::proto::msg::CastleSt
 // Sets (clear 0) or clears the change's attribute bits on every tile of its
 // rectangles; a rectangle whose ends are the wrong way round changes nothing.
 void apply_tile_change(terrain::Terrain& ground, const zarn_client::client::event::TerrainChanged& change);
+
+// The guild title over a player's name, "[guild] rank", and whether the
+// guild is the hero's own (`hero_guild`, none outside a guild); none for
+// role 2 or a guild the list does not know.
+struct GuildTitle {
+  std::string text;
+  bool own = false;
+  friend bool operator==(const GuildTitle&, const GuildTitle&) = default;
+};
+std::optional<GuildTitle> guild_text(const std::map<std::uint32_t, zarn_client::client::GuildMark>& guilds,
+                                     std::optional<std::uint32_t> hero_guild, std::uint32_t number,
+                                     std::uint8_t role, const text_table::TextTable& texts);
 
 // The pick box of a monster by its model type, as offsets from its position
 // (min x, min y, max x, max y, height).
@@ -257,7 +271,35 @@ class WorldScene final : public app::Scene {
   void offline_step(Ctx& ctx, float clock);
   void monster_attack(std::uint16_t monster_id, std::uint64_t packed);
   void draw_world(Ctx& ctx, gfx::DrawList& list, float clock);
-  void draw_overlays(Ctx& ctx, gfx::DrawList& list, text::Fonts* fonts, float clock);
+  // Map 34's sparkles over the water in view and the dust along the walls
+  // of maps 18 to 23, once for every tick since the last frame.
+  void ground_ambience(const camera::ViewVolume& volume, float clock);
+  // The 2D pass over the world, under the interface: the smoke overlay,
+  // the run windows, the hovered name, the ground labels, the plates, the
+  // minimap and the party's gauges.
+  void draw_overlays(const FrameArgs& a);
+  void draw_hover_label(const FrameArgs& a, const text_table::TextTable& texts);
+  // The player's (guild number, role), none outside a guild.
+  std::optional<std::pair<std::uint32_t, std::uint8_t>> guild_member(std::uint16_t player_id) const;
+  // Every ground item drawn this frame with its label point, but the
+  // hovered one, by ascending ground id.
+  std::vector<std::pair<std::uint16_t, ground::ScreenPoint>> ground_item_label_points() const;
+  // The item's name on its box at `at` (640 x 480 units), without one at
+  // the mouse (logical pixels); nothing for an id no longer on the ground.
+  void draw_ground_item_label(text::Fonts& fonts, gfx::DrawList& list, const text_table::TextTable& texts,
+                              std::uint16_t ground_id, std::optional<ground::ScreenPoint> at,
+                              std::array<float, 2> mouse);
+  // Where a party member's gauge goes (640 x 480 units): over the hero or
+  // the first living player of that name as the last 3D pass drew them.
+  std::optional<std::array<float, 2>> party_anchor(std::string_view name, const camera::Camera& cam, float w,
+                                                   std::array<float, 2> screen) const;
+  std::vector<ui::interface::OverheadMarker> party_anchors(const camera::Camera& cam, float w,
+                                                           std::array<float, 2> screen) const;
+  // The ground the camera sees in tile units, from the rays through the
+  // world viewport's corners cut at the focus height; none when a corner
+  // has no ray.
+  std::optional<minimap::Outline> minimap_footprint(const camera::Camera& cam, float w,
+                                                    std::array<float, 2> screen) const;
   void sound_step(sound::Sound& sound);
 
   // ---- event runs ----
@@ -503,7 +545,11 @@ class WorldScene final : public app::Scene {
   std::map<std::uint16_t, Character> players;
   std::map<std::uint16_t, Monster> monsters;
   monster::MonsterModelMap monster_models;
-  std::unordered_set<std::uint16_t> seen_monsters, undrawn_classes;
+  // The monsters of the last view, ascending; with view_ids (the sync's
+  // sorted ids of one kind of the view, reused from frame to frame) the
+  // sync edits in place and allocates nothing for a view of steady size.
+  std::vector<std::uint16_t> seen_monsters, view_ids;
+  std::unordered_set<std::uint16_t> undrawn_classes;
   std::unordered_map<std::uint16_t, float> fresh_drops;
   std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
   std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;
@@ -627,7 +673,19 @@ class WorldScene final : public app::Scene {
  private:
   WorldScene() = default;
   void handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key, float now);
-  std::vector<companions::CompanionOwner> companion_owners() const;
+  void companion_owners(std::vector<companions::CompanionOwner>& out) const;
+  // The view's inventory as slot records, in `out`'s kept storage.
+  std::span<const zarn_client::SlotItem> view_inventory(const zarn_client::client::WorldView& view,
+                                                        std::vector<zarn_client::SlotItem>& out) const;
+  // Buffers the tick and the frame fill anew each time, kept from one to
+  // the next so that a steady frame allocates nothing for them.
+  struct Scratch {
+    std::vector<companions::CompanionOwner> owners;
+    std::vector<EntityKey> present;
+    std::vector<name_plates::NamedEntity> named;
+    std::vector<zarn_client::SlotItem> input_items, phase_items, drawn_items;
+  };
+  Scratch scratch_;
   void run_effects(std::span<const zarn_client::client::ClientEvent> events);
   void carry_run_item(Ctx& ctx, const session::CastleRunState& state);
   void face_the_gate();

@@ -70,8 +70,8 @@ class Passes {
   float t() const { return d_.time; }
   std::size_t meshes() const { return d_.model.bmd.meshes.size(); }
 
-  void whole(const ModelDraw& draw) { d_.pass.draw_lit(d_.model, d_.list, d_.pose, draw, draw.light); }
-  void whole(const ModelDraw& draw, const Vec3& colour) { d_.pass.draw_lit(d_.model, d_.list, d_.pose, draw, colour); }
+  void whole(const ModelDraw& draw) { draw_with(d_.pass, d_.model, d_.list, d_.pose, draw, draw.light); }
+  void whole(const ModelDraw& draw, const Vec3& colour) { draw_with(d_.pass, d_.model, d_.list, d_.pose, draw, colour); }
   void mesh(std::size_t m, const ModelDraw& draw) {
     if (m < meshes()) d_.pass.draw_mesh(d_.model, d_.list, d_.pose, m, draw);
   }

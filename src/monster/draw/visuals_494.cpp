@@ -109,16 +109,9 @@ void Monster::tick_visuals_494_501(const MonsterModelMap& models, const PlayerMo
     case 498:
       if (act == 3 && window(frame, 2.5f, s) && scale > 1.25f) {
         // The creature bursts out around this monster: it follows the
-        // monster's own id.
-        model_effects::ModelEffectRequest r;
-        r.kind = 279;
-        r.position = pose_point(pose(action), 20, {0, 0, 100});
-        r.angle = {0, 0, heading};
-        r.light = {1, 1, 1};
-        r.sub_kind = 1;
-        r.target = id;
-        r.source_type = 498;  // handed on to what it spawns
-        me.create(ctx.random, ctx.terrain, nullptr, r);
+        // monster's own id, and 498 is handed on to what it spawns.
+        me.create_on_object(ctx.random, ctx.terrain, 279, pose_point(pose(action), 20, {0, 0, 100}), {0, 0, heading},
+                            {1, 1, 1}, 1, id, 498);
       }
       break;
     case 500:

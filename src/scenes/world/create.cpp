@@ -163,6 +163,13 @@ void WorldScene::set_guild_member(std::uint16_t player_id, std::uint32_t guild, 
 void WorldScene::add_character(Ctx& ctx, std::uint16_t id, std::uint8_t class_byte, std::uint8_t x, std::uint8_t y,
                                std::uint8_t direction, const Gear& gear) {
   Character c = Character::create(class_byte, x, y, direction, map, terrain ? &*terrain : nullptr);
+  std::array<WornRecord, 12> worn{};
+  const auto slots = character::gear::slots_from_appearance(gear);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    worn[k] = {slots[k].present != 0, static_cast<std::uint16_t>(slots[k].packed & 0xffff),
+               static_cast<std::uint8_t>((slots[k].packed >> 16) & 0xff)};
+  }
+  c.full_set = gear_completes_set(player_models.item_sets, worn);
   c.set_gear(gear, player_models.items);
   character::load_item_models(player_models, ctx.texture_context(), gear);
   companions::load_models(companions, ctx.texture_context(), gear);
@@ -176,9 +183,19 @@ void WorldScene::set_character_name(std::uint16_t id, const std::string& name) {
 
 void WorldScene::add_monster(Ctx& ctx, std::uint16_t id, std::uint16_t monster_class, std::uint8_t x,
                              std::uint8_t y, const std::string& name) {
-  const auto row = monster::MonsterClass::find(monster_class);
+  std::optional<monster::MonsterClass> row;
+  if (monster::MonsterClass::variant_row(monster_class, false)) {
+    // The fortress fighters come armed one of two ways, by a coin of the
+    // scene's random state at their making.
+    random.next();
+    row = monster::MonsterClass::variant_row(monster_class, ((random.state >> 16) & 1) != 0);
+  } else {
+    row = monster::MonsterClass::find(monster_class);
+  }
   if (!row) {
     if (undrawn_classes.insert(monster_class).second) logger().warn("monster class {} is not drawn yet", monster_class);
+    // What stood under this id before is gone: the server named a new one.
+    monsters.erase(id);
     return;
   }
   monster::load_monster_model(ctx.texture_context(), monster_models, row->class_models(), map, &ctx.sound_registry());
@@ -186,7 +203,8 @@ void WorldScene::add_monster(Ctx& ctx, std::uint16_t id, std::uint16_t monster_c
   m.name = name;
   m.map = map;
   m.choose_actions(player_models.items, map);
-  if (row->kind != 0) character::load_item_models(player_models, ctx.texture_context(), m.gear());
+  // Every kind holds its weapons in its hands, the monster models too.
+  character::load_item_models(player_models, ctx.texture_context(), m.gear());
   monsters.insert_or_assign(id, std::move(m));
 }
 
@@ -217,10 +235,14 @@ void WorldScene::set_character_path(std::uint16_t id, Tile to) {
     return;
   }
   if (path_grid.empty()) rebuild_path_grid();
-  std::optional<path::Path> found;
-  if (path_grid.size() == terrain::grid_cells) found = path_finder.find(path_grid, c.tile, to);
-  if (!found) found = path::straight_tiles(c.tile.x, c.tile.y, to.x, to.y);
-  if (c.dying_counter == 0 && found->size() > 1) c.set_path(*found);
+  std::optional<std::span<const path::Tile>> found;
+  if (path_grid.size() == terrain::grid_cells) found = path_finder.find_view(path_grid, c.tile, to);
+  if (found) {
+    if (c.dying_counter == 0 && found->size() > 1) c.set_path(*found);
+    return;
+  }
+  const path::Path straight = path::straight_tiles(c.tile.x, c.tile.y, to.x, to.y);
+  if (c.dying_counter == 0 && straight.size() > 1) c.set_path(straight);
 }
 
 void WorldScene::collect_sounds() {

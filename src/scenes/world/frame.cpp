@@ -129,10 +129,8 @@ void WorldScene::run_frame(const FrameArgs& args) {
   // 10. hover
   hover_refresh(with_input);
   // 11. the 2D pass
-  draw_overlays(args.ctx, args.list, args.fonts, args.clock_ms);
-  draw_runs(with_input);
+  draw_overlays(with_input);
   draw_interface(with_input);
-  alt_held = input.alt;
 }
 
 void WorldScene::frame(app::SceneFrame& f, app::SceneRequests& out) {

@@ -10,6 +10,7 @@
 #include <zarn_3d/leaves_draw.hpp>
 #include <zarn_3d/monster/visuals.hpp>
 #include <zarn_3d/objects.hpp>
+#include <zarn_3d/world_objects/abyss.hpp>
 
 #include "internal.hpp"
 
@@ -81,8 +82,8 @@ void WorldScene::handle_report(const character::CharacterTickResult& report, Cha
   }
 }
 
-std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
-  std::vector<companions::CompanionOwner> owners;
+void WorldScene::companion_owners(std::vector<companions::CompanionOwner>& owners) const {
+  owners.clear();
   const auto owner = [&](const Character& c, bool is_player, std::uint16_t id) {
     const auto& pet = c.gear.pet();
     bool safe = false;
@@ -100,7 +101,6 @@ std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
   };
   if (hero) owner(*hero, false, 0);
   for (const auto& [id, p] : players) owner(p, true, id);
-  return owners;
 }
 
 void WorldScene::tick(float now) {
@@ -124,7 +124,17 @@ void WorldScene::tick(float now) {
     map30_due = true;
   }
 
-  // 5. map objects (the Abyss ambience of step 4 lives in the objects' own routines)
+  // 4. the Abyss: the sea's sounds around the hero, its flashes and the
+  // stones they drop
+  if (in_range(objects.map, 24, 29) || objects.map == 36) {
+    objects::HeroRecord record = objects::hero_record(objects);
+    record.position = focus;
+    record.angles = {0, 0, hero ? hero->heading : 0};
+    record.present = hero.has_value();
+    objects::tick_abyss(static_cast<std::int32_t>(ticks), record, now, random, effects, objects.debris);
+  }
+
+  // 5. map objects
   objects.hero.safe = hero ? hero->safe : false;
   objects.hero.angles = {0, 0, hero ? hero->heading : 0};
   objects.update(focus, hero ? hero->action.action : 0, now, area, random, terrain ? &*terrain : nullptr, effects,
@@ -222,7 +232,7 @@ void WorldScene::tick(float now) {
   }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
-      if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
+      if (auto found = path_finder.find_view(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
         m.set_path(*found);
       }
     }
@@ -301,13 +311,14 @@ void WorldScene::tick(float now) {
   skill_moments.clear();
 
   // 19. mounts and pets
-  const auto owners = companion_owners();
+  auto& owners = scratch_.owners;
+  companion_owners(owners);
   companions.sync(owners, map, random);
   companions.update(player_models, owners, map, effects, random, now);
 
   // 20. plates of the characters drawn last
-  std::vector<EntityKey> present;
-  present.reserve(drawn.size());
+  auto& present = scratch_.present;
+  present.clear();
   for (const auto& d : drawn) present.push_back({d.kind, d.id});
   name_plates.tick(present);
 

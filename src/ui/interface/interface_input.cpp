@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include <zarn_3d/minimap.hpp>
 #include <zarn_3d/ui/sys_menu.hpp>
 
 #include "interface_internal.hpp"
@@ -39,14 +40,10 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
     if (within(m[0], 1, right) && within(m[1], 1, row * rows + 61)) return true;
   }
   if (ui.press_started && frame.left_down) return true;
-  if (ui.minimap.shown) {
-    const float mw = 160.0f / 640.0f * screen[0];
-    const float left = ui.minimap.left ? 0 : free_width(f) / 640 * screen[0] - mw;
-    const float dx = (frame.mouse[0] - (left + mw / 2)) * 512 / mw;
-    const float dy = (frame.mouse[1] - mw / 2) * 512 / mw;
-    const float u = (dx - dy) / 2 + 128, v = (dx + dy) / 2 + 128;
-    if (within(u, 0, 256) && within(v, 0, 256)) return true;
-  }
+  // A minimap without its picture is not drawn: a click there walks.
+  if (minimap::hit({ui.minimap_texture, ui.minimap.shown != 0, ui.minimap.left != 0}, screen[0], free_width(f),
+                   frame.mouse))
+    return true;
   if (const auto* c = std::get_if<dialog::Chaos>(&ui.dialog)) {
     if (c->menu_open && in_box(m, 213, 60, 426, 370)) return true;
     if (c->confirm_open && in_box(m, 213, 100, 426, 230)) return true;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "world_objects/maps/shared9_39.hpp"
@@ -18,9 +19,16 @@ void mesh_as(const model::Model& model, gfx::DrawList& list, model::ModelPose& p
   model.draw_mesh(list, pose, mesh, out);
 }
 
-// A crystal's white light, its radius growing with the object's size.
+// A crystal's white light, its radius growing with the object's size. The
+// radius is bounded: a damaged placement's scale of a million would light
+// some 4e12 tiles in one tick. Past the grid's side a light only wraps
+// round and adds up again, so the bound changes nothing a sound file holds.
+constexpr float max_crystal_radius = 256;
+
 void crystal_light(const MapObject& o, float d, float radius, terrain::Terrain* terrain) {
-  maps::light_ground(terrain, o, {d, d, d}, whole_time(radius));
+  // Not a number (a scale of NaN) lights nothing.
+  if (!(radius > 0)) return;
+  maps::light_ground(terrain, o, {d, d, d}, whole_time(std::min(radius, max_crystal_radius)));
 }
 
 std::optional<model::TextureOverride> late_texture(const Maps37To39Assets* late,

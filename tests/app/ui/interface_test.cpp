@@ -400,8 +400,12 @@ TEST(HitTest, Regions) {
   EXPECT_FALSE(at_point(152 * 1000 / 640.0f, 10, {1000, 480}));
   ui.flags.move_list = 0;
 
-  // The minimap's diamond at the right edge: 160 wide at 640.
+  // The minimap's diamond at the right edge: 160 wide at 640; without its
+  // picture nothing is drawn there and nothing is held.
   ui.minimap.shown = 1;
+  ui.minimap_texture.reset();
+  EXPECT_FALSE(at_point(560, 80));
+  ui.minimap_texture = gfx::TextureId{7};
   EXPECT_TRUE(at_point(560, 80));
   EXPECT_TRUE(at_point(560, 1));
   EXPECT_FALSE(at_point(482, 2));

@@ -73,6 +73,31 @@ TEST_F(EventRunApp, TheCastleRunsStateCountdownAndEndReachTheRunWindows) {
   EXPECT_EQ(scene().runs.event_box.shown, 1) << "the box keeps its own 30 seconds";
 }
 
+// The fortress run on map 18: the server's counter names 33 of its
+// monsters left, which the status window shows as the second stage; the
+// stage reaches the map's objects, and the second ring's fall then starts
+// its objects' sinking with the fall's sound.
+TEST_F(EventRunApp, TheFortressStatusSetsTheStageTheRingsFallWaitsFor) {
+  enter(18);
+  if (HasFatalFailure()) return;
+  const auto state = [&](std::uint8_t kind, std::array<std::uint16_t, 3> values) {
+    server->send(0, server->codec().c1(body::of(body::msg::FortressState{kind, values})));
+  };
+  state(3, {0, 0, 0});
+  ASSERT_TRUE(run_until([&] { return scene().objects.event.stage == 0xff && scene().objects.event.start == 1; }));
+  // 600 seconds left, 40 in all, 33 still standing.
+  state(4, {600, 40, 33});
+  ASSERT_TRUE(run_until([&] { return scene().objects.event.stage == 3; }));
+  state(1, {0, 0, 0});
+  ASSERT_TRUE(run_until([&] { return scene().objects.event.stage != 3; }));
+  EXPECT_EQ(scene().objects.event.stage, 4) << "the second ring fell on its own stage";
+  EXPECT_EQ(scene().objects.event.type, 1);
+  EXPECT_EQ(scene().objects.event.event_map, scene().objects.map);
+  // The window keeps naming stage 3: the fallen ring's stage stays.
+  for (int k = 0; k < 5; ++k) frame(20, FrameInput{});
+  EXPECT_GE(scene().objects.event.stage, 4);
+}
+
 TEST_F(EventRunApp, AChangeOfTileAttributesReachesTheScenesGround) {
   for (auto& [path, bytes] : world_terrain_files()) data->add(path, bytes);
   enter(0);

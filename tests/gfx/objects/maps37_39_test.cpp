@@ -401,6 +401,43 @@ TEST(Map39, Type54LightsOncePerReturnToMinusOne) {
   EXPECT_EQ(t.light_at(12800, 12800)[0], once);
 }
 
+// A damaged placement's scale would light some 4e12 tiles in one tick; the
+// radius stops at 256, as lit as a light of 256 placed there by hand, and
+// a scale that is no number lights nothing.
+TEST(Map39, ACrystalsRadiusIsBounded) {
+  const SceneRandom hit = before_draw([](std::int32_t r) { return r % 3 == 0; });
+  struct Case {
+    std::uint64_t type;
+    float scale;
+    bool lights;
+  };
+  const Case cases[] = {{45, 1e6f, true}, {50, 1e6f, true}, {54, 1e6f, true}, {45, std::nanf(""), false}};
+  for (const Case& c : cases) {
+    MapObject o = object_at(c.type);
+    o.scale = c.scale;
+    SceneRandom r = hit;
+    terrain::Terrain t, bounded;
+    TickSounds sounds;
+    tick_map39(o, r, &t, sounds);
+    // Type 54 lights on its first draw; the others on the second.
+    const std::size_t draws = c.type == 54 ? 1 : 2;
+    EXPECT_EQ(draws_between(hit, r), draws) << c.type << " draws as before";
+    if (!c.lights) {
+      EXPECT_EQ(t.light_at(12800, 12800), bounded.light_at(12800, 12800)) << c.type;
+      continue;
+    }
+    // The same strength the tick drew, at the bound.
+    SceneRandom again = hit;
+    if (draws == 2) again.next();
+    const std::int32_t r2 = again.next();
+    const float d = c.type == 50 ? static_cast<float>(r2 % 10) * 0.2f : static_cast<float>(3 + r2 % 4) * 0.3f;
+    bounded.add_light(o.position[0], o.position[1], {d, d, d}, 256);
+    for (const auto& [x, y] : {std::pair{12800.0f, 12800.0f}, {100.0f, 25000.0f}, {25500.0f, 300.0f}}) {
+      EXPECT_EQ(t.light_at(x, y), bounded.light_at(x, y)) << c.type << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(Map39, ModelAndLatePasses) {
   const std::string c2 = std::to_string(chrome02), tw = std::to_string(tower);
   struct Case {

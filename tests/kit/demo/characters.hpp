@@ -5,6 +5,7 @@
 // items.hpp (weapons on their own bone, armour on the skeleton's bones), one
 // monster, one NPC and the logo.
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -289,12 +290,18 @@ inline void add_item_models(DemoFiles& files) {
 // ---- a monster, an NPC, the logo
 
 // The demo server's monster (class 0, model type 403) and its smith (class
-// 251, model type 547); its warehouse keeper (class 240, type 555) and guild
-// master (class 241, type 554) wear the smith's model.
+// 251, model type 547); its warehouse keeper (class 240, type 555), guild
+// master (class 241, type 554), chaos machine (class 238, type 557) and pet
+// trainer (class 226, type 587) wear the smith's model in colours of their own.
 inline constexpr std::uint16_t monster_type = 403;
 inline constexpr std::uint16_t npc_type = 547;
 inline constexpr std::uint16_t warehouse_type = 555;
 inline constexpr std::uint16_t guild_master_type = 554;
+inline constexpr std::uint16_t chaos_machine_type = 557;
+inline constexpr std::uint16_t trainer_type = 587;
+// The model types of the demo server's NPCs.
+inline constexpr std::array<std::uint16_t, 5> demo_npc_types{npc_type, warehouse_type, guild_master_type,
+                                                             chaos_machine_type, trainer_type};
 inline constexpr std::size_t monster_actions = 12;
 
 inline bmd::Bmd four_legged(std::string name, const std::string& texture) {
@@ -353,7 +360,9 @@ inline void add_monster_models(DemoFiles& files) {
   };
   for (const auto& [type, colour, letter] : {Look{monster_type, {120, 100, 70}, 'M'}, Look{npc_type, {110, 80, 60}, 'N'},
                                              Look{warehouse_type, {70, 90, 110}, 'W'},
-                                             Look{guild_master_type, {100, 70, 110}, 'G'}}) {
+                                             Look{guild_master_type, {100, 70, 110}, 'G'},
+                                             Look{chaos_machine_type, {60, 110, 70}, 'C'},
+                                             Look{trainer_type, {120, 110, 50}, 'T'}}) {
     const auto file = monster::table::model_file(type);
     if (!file) continue;
     const std::string stem = file->file.substr(0, file->file.size() - 4);

@@ -70,6 +70,7 @@ inline DemoFiles demo_files() {
   add_monster_models(files);
   add_visual_monsters(files);
   add_monster_sounds(files, demo_monster_types());
+  add_monster_sounds(files, demo_npc_types);
   // The world's model effects.
   add_effect_models(files);
   // Terrain and maps.

@@ -68,6 +68,10 @@ inline std::span<const DemoItem> demo_items() {
       {14, 22, "演示白宝石", 1, 1, Shape::Jewel, {235, 235, 245}},
       {14, 41, "演示打磨石", 1, 1, Shape::Jewel, {140, 130, 120}},
       {14, 53, "演示幸运石", 1, 1, Shape::Jewel, {120, 230, 160}},
+      // What the pen's monsters hold in their hands.
+      {0, 13, "演示短剑", 1, 3, Shape::Blade, {210, 210, 220}},
+      {3, 10, "演示长矛", 2, 4, Shape::Blade, {160, 130, 90}},
+      {5, 11, "演示法杖", 1, 4, Shape::Mace, {90, 200, 255}},
   };
   return items;
 }

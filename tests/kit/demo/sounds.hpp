@@ -2,7 +2,7 @@
 
 // The sounds the demo plays, by the sound table's paths: the town's wind,
 // the hero's steps on grass, the interface's clicks and windows, the
-// pick-up and the blows; and the voices of the demo's monster types, by
+// pick-up and the blows; and the voices of the demo's monster and NPC types, by
 // their sound sets. Each is a short tone of its own pitch made by code (the
 // wind a second of soft noise), so a recording of the demo has a sound
 // where the game has one.
@@ -34,7 +34,8 @@ inline constexpr DemoSound demo_sounds[] = {
     {"iRedCastle", 520, 0.5f},    {"eBow", 700, 0.1f},           {"eMeleeHit2", 160, 0.1f},
     {"eMeleeHit3", 170, 0.1f},    {"eMeleeHit4", 140, 0.1f},     {"eMeleeHit5", 130, 0.1f},
     {"eMissileHit1", 600, 0.08f}, {"eMissileHit2", 620, 0.08f},  {"eMissileHit3", 640, 0.08f},
-    {"eMissileHit4", 660, 0.08f}, {"pHeartBeat", 60, 0.3f},
+    {"eMissileHit4", 660, 0.08f}, {"pHeartBeat", 60, 0.3f},      {"pWalk(Soil)", 160, 0.08f},
+    {"eExplosion", 0, 0.4f},      {"eBlastPoison_2", 210, 0.3f}, {"pEnergy", 800, 0.3f},
 };
 
 inline std::string sound_path(std::string_view name) { return "Data\\Sound\\" + std::string(name) + ".wav"; }

@@ -42,6 +42,11 @@ inline std::map<std::size_t, std::string> demo_texts() {
       {935, "等级"},
       {936, "费用"},
       {1002, "关闭"},
+      // The world's game menu: its rows but the options.
+      {381, "退出游戏"},
+      {382, "选择服务器"},
+      {383, "选择角色"},
+      {384, "返回游戏"},
       // The options window's words.
       {385, "选项"},
       {386, "自动攻击"},
