@@ -12,9 +12,13 @@
 
 namespace bench_alloc {
 inline std::uint64_t allocations = 0;
+// Called on every allocation when set, for a benchmark that looks for
+// where its allocations come from.
+inline void (*on_allocation)(std::size_t) = nullptr;
 inline std::uint64_t count() { return allocations; }
 inline void* counted(std::size_t n) {
   ++allocations;
+  if (on_allocation) on_allocation(n);
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

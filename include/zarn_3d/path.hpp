@@ -54,6 +54,10 @@ class PathFinder {
   // (and the goal has no no_path bit), else 2. None unless the grid has
   // 65,536 words.
   std::optional<Path> find(std::span<const TileAttr> attrs, Tile start, Tile goal);
+  // The same path in the finder's own buffer, which the next search
+  // overwrites: what walkers copy into their own path each tick, without
+  // allocating.
+  std::optional<std::span<const Tile>> find_view(std::span<const TileAttr> attrs, Tile start, Tile goal);
   // One search; a tile blocks when its word without the never-blocking bits
   // is `threshold` or more.
   std::optional<Path> search(std::span<const TileAttr> attrs, Tile start, Tile goal, bool strict,
@@ -63,13 +67,19 @@ class PathFinder {
   static std::optional<Path> rebuild(std::span<const Parent> parents, Tile start, Tile end);
 
  private:
+  bool search_into(std::span<const TileAttr> attrs, Tile start, Tile goal, bool strict, TileAttr threshold,
+                   Path& out);
+  static bool rebuild_into(std::span<const Parent> parents, Tile start, Tile end, Path& out);
+
   struct Open {
     std::int32_t f;
     std::uint32_t seq;
     std::uint64_t index;
   };
-  // Kept between searches so a search allocates only its result.
+  // Kept between searches so a search allocates only its result, and
+  // find_view not even that.
   std::vector<Open> open_;
+  Path result_;
 };
 
 }  // namespace zarn_3d::path

@@ -46,6 +46,17 @@ DrawList DrawList::for_target(std::uint32_t target_width, std::uint32_t target_h
   return list;
 }
 
+void DrawList::reset_for_target(std::uint32_t target_width, std::uint32_t target_height, std::uint32_t logical_width,
+                                std::uint32_t logical_height) {
+  std::vector<Vertex> kept_vertices = std::move(vertices);
+  std::vector<DrawCommand> kept_commands = std::move(commands);
+  *this = for_target(target_width, target_height, logical_width, logical_height);
+  kept_vertices.clear();
+  kept_commands.clear();
+  vertices = std::move(kept_vertices);
+  commands = std::move(kept_commands);
+}
+
 void DrawList::push(TextureId texture, std::uint64_t packed, std::span<const Vertex> added) {
   if (added.empty()) return;
   auto first = static_cast<std::uint32_t>(vertices.size());

@@ -141,6 +141,15 @@ struct Gfx::Impl {
   std::vector<Slot> slots;
   Target window_target, offscreen_target;
   std::vector<std::uint8_t> view_bytes;
+  RenderStats stats;
+  // Kept from frame to frame: an order-free run's ranges by texture.
+  struct RunRange {
+    TextureId texture = 0;
+    std::uint32_t first = 0, count = 0;
+  };
+  std::vector<RunRange> run_ranges;
+  std::vector<GLint> run_firsts;
+  std::vector<GLsizei> run_counts;
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -280,6 +289,51 @@ struct Gfx::Impl {
     }
   }
 
+  // Batches whose picture does not depend on the order they are drawn in:
+  // blending that adds a term of the fragment alone (additive, inverse
+  // additive; the sum saturates the same in any order) and no depth
+  // written (the depth test then reads what every order reads).
+  static bool order_free(const RenderState& s) {
+    const auto blend = static_cast<BlendMode>(s.blend);
+    return (blend == BlendMode::Additive || blend == BlendMode::InverseAdditive) && !(s.depth_test && s.depth_write);
+  }
+
+  // A run of order-free batches of one state, commands [from, to): drawn
+  // texture by texture, each texture's ranges in one multi-draw. Sprites of
+  // many kinds drawn in turn would otherwise bind a texture and draw for
+  // every sprite.
+  template <class UseState, class UseTexture>
+  void draw_order_free(const std::vector<DrawCommand>& commands, std::size_t from, std::size_t to,
+                       UseState& use_state, UseTexture& use_texture) {
+    run_ranges.clear();
+    for (std::size_t k = from; k < to; ++k) {
+      const auto& b = std::get<Batch>(commands[k]);
+      if (b.end > b.first) run_ranges.push_back({b.texture, b.first, b.end - b.first});
+    }
+    if (run_ranges.empty()) return;
+    use_state(std::get<Batch>(commands[from]).state);
+    stats.batches += run_ranges.size();
+    // Any order gives the same picture: by texture, then by vertex range.
+    std::sort(run_ranges.begin(), run_ranges.end(), [](const RunRange& x, const RunRange& y) {
+      return x.texture != y.texture ? x.texture < y.texture : x.first < y.first;
+    });
+    for (std::size_t k = 0; k < run_ranges.size();) {
+      const TextureId t = run_ranges[k].texture;
+      std::size_t end = k + 1;
+      while (end < run_ranges.size() && run_ranges[end].texture == t) ++end;
+      run_firsts.clear();
+      run_counts.clear();
+      for (std::size_t j = k; j < end; ++j) {
+        run_firsts.push_back(static_cast<GLint>(run_ranges[j].first));
+        run_counts.push_back(static_cast<GLsizei>(run_ranges[j].count));
+      }
+      use_texture(t);
+      glMultiDrawArrays(GL_TRIANGLES, run_firsts.data(), run_counts.data(), static_cast<GLsizei>(run_firsts.size()));
+      ++stats.draw_calls;
+      k = end;
+    }
+  }
+
   const Slot& live_slot(TextureId id) const {
     if (id >= slots.size()) programming_error(fmt::format("texture {} is not in the table", id));
     const Slot& s = slots[id];
@@ -350,8 +404,24 @@ struct Gfx::Impl {
     std::optional<TextureId> bound;
     bool seen_view = false;
     std::uint32_t view_index = 0;
-    for (const auto& c : list.commands) {
-      if (const auto* v = std::get_if<View>(&c)) {
+    stats = {};
+    const auto use_state = [&](const RenderState& s) {
+      if (current_state && *current_state == s) return;
+      apply(pipelines.at(s));
+      current_state = &s;
+      ++stats.state_changes;
+    };
+    const auto use_texture = [&](TextureId id) {
+      if (bound && *bound == id) return;
+      const Slot& s = live_slot(id);
+      glBindTexture(GL_TEXTURE_2D, s.texture);
+      glBindSampler(0, s.sampler);
+      bound = id;
+      ++stats.texture_binds;
+    };
+    const auto& commands = list.commands;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      if (const auto* v = std::get_if<View>(&commands[i])) {
         float xc = std::clamp(v->rect.x, 0.0f, vw);
         float yc = std::clamp(v->rect.y, 0.0f, vh);
         float w = std::max(std::min(v->rect.width, vw - xc), 1.0f);
@@ -371,20 +441,28 @@ struct Gfx::Impl {
         seen_view = true;
         continue;
       }
-      const auto& b = std::get<Batch>(c);
+      const auto& b = std::get<Batch>(commands[i]);
       if (!seen_view) continue;
-      if (!current_state || !(*current_state == b.state)) {
-        apply(pipelines.at(b.state));
-        current_state = &b.state;
-      }
-      if (!bound || *bound != b.texture) {
-        const Slot& s = live_slot(b.texture);
-        glBindTexture(GL_TEXTURE_2D, s.texture);
-        glBindSampler(0, s.sampler);
-        bound = b.texture;
+      if (order_free(b.state)) {
+        // The run of batches of this state up to the next view or state.
+        std::size_t end = i + 1;
+        while (end < commands.size()) {
+          const auto* next = std::get_if<Batch>(&commands[end]);
+          if (!next || !(next->state == b.state)) break;
+          ++end;
+        }
+        if (end - i > 1) {
+          draw_order_free(commands, i, end, use_state, use_texture);
+          i = end - 1;
+          continue;
+        }
       }
       if (b.end > b.first) {
+        use_state(b.state);
+        use_texture(b.texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.end - b.first));
+        ++stats.batches;
+        ++stats.draw_calls;
       }
     }
     glBindVertexArray(0);
@@ -538,6 +616,16 @@ std::uint32_t Gfx::view_stride() const { return impl_->view_stride; }
 std::uint64_t Gfx::vertex_capacity() const { return impl_->vertex_capacity; }
 std::size_t Gfx::pipeline_count() const { return impl_->pipelines.size(); }
 std::size_t Gfx::sampler_count() const { return impl_->samplers.size(); }
+RenderStats Gfx::last_render_stats() const { return impl_->stats; }
+
+std::uint32_t Gfx::native_program(bool alpha_test) const {
+  return alpha_test ? impl_->program_alpha_test : impl_->program_fs;
+}
+
+Gfx::NativeTexture Gfx::native_texture(TextureId id) const {
+  const Slot& s = impl_->live_slot(id);
+  return {s.texture, s.sampler};
+}
 
 std::string to_string(SurfaceFormat format) {
   switch (format) {

@@ -22,13 +22,19 @@ std::uint32_t physical(std::uint32_t logical, float scale) {
   return v >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(v);
 }
 
-gfx::DrawList frame_list(const start::HeadlessOptions& h, std::uint32_t pw, std::uint32_t ph) {
-  gfx::DrawList list;
+// The frame's list: emptied, its storage kept from the frame before.
+void reset_frame_list(gfx::DrawList& list, const start::HeadlessOptions& h, std::uint32_t pw, std::uint32_t ph) {
+  std::vector<gfx::Vertex> vertices = std::move(list.vertices);
+  std::vector<gfx::DrawCommand> commands = std::move(list.commands);
+  vertices.clear();
+  commands.clear();
+  list = gfx::DrawList{};
+  list.vertices = std::move(vertices);
+  list.commands = std::move(commands);
   list.logical_width = static_cast<float>(h.screen_size.width);
   list.logical_height = static_cast<float>(h.screen_size.height);
   list.target_width = list.viewport_width = pw;
   list.target_height = list.viewport_height = ph;
-  return list;
 }
 
 double seconds(std::chrono::nanoseconds d) { return std::chrono::duration<double>(d).count(); }
@@ -76,7 +82,7 @@ std::expected<void, std::string> run_headless(data::SharedSource data, start::St
     }
 
     script.prepare(input, t);
-    list = frame_list(headless, pw, ph);
+    reset_frame_list(list, headless, pw, ph);
     app.frame(input, list, dt_ms);
     input.clear_frame();
     if (auto path = app.take_screenshot_request()) screenshot::take_screenshot(ctx.gfx, list, *path);

@@ -43,31 +43,43 @@ std::int32_t heuristic(Tile a, Tile b) {
 }
 
 std::optional<Path> PathFinder::find(std::span<const TileAttr> attrs, Tile start, Tile goal) {
+  const auto found = find_view(attrs, start, goal);
+  if (!found) return std::nullopt;
+  return Path(found->begin(), found->end());
+}
+
+std::optional<std::span<const Tile>> PathFinder::find_view(std::span<const TileAttr> attrs, Tile start, Tile goal) {
   if (attrs.size() != terrain::grid_cells) return std::nullopt;
-  std::optional<Path> path = search(attrs, start, goal, true, strict_threshold);
-  if (!path) {
+  bool found = search_into(attrs, start, goal, true, strict_threshold, result_);
+  if (!found) {
     const TileAttr s = attrs[terrain::index_of(start)], g = attrs[terrain::index_of(goal)];
     const bool safe = ((s | g) & terrain::tile_attr::safe_zone) != 0;
     const bool wide = safe && (g & terrain::tile_attr::no_path) == 0;
-    path = search(attrs, start, goal, false, wide ? wide_threshold : strict_threshold);
+    found = search_into(attrs, start, goal, false, wide ? wide_threshold : strict_threshold, result_);
   }
-  if (!path || path->size() < 2) return std::nullopt;
-  if (path->size() > max_path_tiles) path->resize(max_path_tiles);
-  return path;
+  if (!found || result_.size() < 2) return std::nullopt;
+  return std::span<const Tile>(result_).first(std::min(result_.size(), max_path_tiles));
 }
 
 std::optional<Path> PathFinder::search(std::span<const TileAttr> attrs, Tile start, Tile goal, bool strict,
                                        TileAttr threshold) {
-  if (attrs.size() != terrain::grid_cells) return std::nullopt;
+  Path out;
+  if (!search_into(attrs, start, goal, strict, threshold, out)) return std::nullopt;
+  return out;
+}
+
+bool PathFinder::search_into(std::span<const TileAttr> attrs, Tile start, Tile goal, bool strict, TileAttr threshold,
+                             Path& out) {
+  if (attrs.size() != terrain::grid_cells) return false;
   if (dirty) {
     std::fill(cells.begin() + static_cast<std::ptrdiff_t>(touched_min),
               cells.begin() + static_cast<std::ptrdiff_t>(touched_max) + 1, std::uint8_t{0});
     dirty = false;
   }
-  if (start.x == 0 || start.y == 0) return std::nullopt;
+  if (start.x == 0 || start.y == 0) return false;
   const std::size_t goal_index = terrain::index_of(goal), start_index = terrain::index_of(start);
   if (strict && !(attrs[goal_index] < threshold || (attrs[goal_index] & terrain::tile_attr::goal_open) != 0)) {
-    return std::nullopt;
+    return false;
   }
 
   const auto touch = [&](std::size_t i) {
@@ -114,7 +126,7 @@ std::optional<Path> PathFinder::search(std::span<const TileAttr> attrs, Tile sta
       costs[i] = cost;
     }
     cells[i] |= mark::closed;
-    if ((cells[i] & mark::goal) != 0) return rebuild(parents, start, t);
+    if ((cells[i] & mark::goal) != 0) return rebuild_into(parents, start, t, out);
 
     for (const Neighbour& n : neighbours) {
       const int nx = t.x + n.dx, ny = t.y + n.dy;
@@ -136,29 +148,35 @@ std::optional<Path> PathFinder::search(std::span<const TileAttr> attrs, Tile sta
       }
     }
   }
-  if (strict) return std::nullopt;
-  return rebuild(parents, start, best);
+  if (strict) return false;
+  return rebuild_into(parents, start, best, out);
 }
 
 std::optional<Path> PathFinder::rebuild(std::span<const Parent> parents, Tile start, Tile end) {
-  if (parents.size() != terrain::grid_cells) return std::nullopt;
-  // The chain is walked twice, first to count it, so the result is
-  // allocated once.
+  Path out;
+  if (!rebuild_into(parents, start, end, out)) return std::nullopt;
+  return out;
+}
+
+bool PathFinder::rebuild_into(std::span<const Parent> parents, Tile start, Tile end, Path& out) {
+  if (parents.size() != terrain::grid_cells) return false;
+  // The chain is walked twice, first to count it, so the result is sized
+  // once (and, in a kept buffer, not at all once it is long enough).
   std::size_t length = 1;
   for (Tile at = end; at != start; ++length) {
-    if (length >= rebuild_limit) return std::nullopt;
+    if (length >= rebuild_limit) return false;
     const Parent p = parents[terrain::index_of(at)];
-    if (p.x >= terrain::grid_side || p.y >= terrain::grid_side) return std::nullopt;
+    if (p.x >= terrain::grid_side || p.y >= terrain::grid_side) return false;
     at = Tile{static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y)};
   }
-  Path out(length);
+  out.resize(length);
   Tile at = end;
   for (std::size_t i = length; i-- > 0;) {
     out[i] = at;
     const Parent p = parents[terrain::index_of(at)];
     at = Tile{static_cast<std::uint8_t>(p.x), static_cast<std::uint8_t>(p.y)};
   }
-  return out;
+  return true;
 }
 
 }  // namespace zarn_3d::path

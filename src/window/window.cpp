@@ -152,7 +152,9 @@ class Loop {
     const float dt_ms = std::chrono::duration<float, std::milli>(now - last_frame_).count();
     last_frame_ = now;
 
-    auto list = gfx::DrawList::for_target(input_.window_size[0], input_.window_size[1], logical_[0], logical_[1]);
+    // One list for every frame: emptied, its storage kept.
+    auto& list = list_;
+    list.reset_for_target(input_.window_size[0], input_.window_size[1], logical_[0], logical_[1]);
     const gfx::Viewport r{list.origin_x, list.origin_y, list.viewport_width, list.viewport_height};
     const float scale = static_cast<float>(r.width) / static_cast<float>(std::max(logical_[0], 1u));
     if (scale_changed(app_.display_scale(), scale)) {
@@ -217,6 +219,7 @@ class Loop {
   bool full_screen_;
   PendingSize pending_;
   Clock::time_point last_frame_;
+  gfx::DrawList list_;
   bool ime_allowed_ = false;
   bool shown_ = false;
   bool done_ = false;

@@ -159,6 +159,35 @@ TEST(PathSearch, EachSearchStartsFromCleanMarks) {
   }
 }
 
+// find_view answers from the finder's own buffer, which every search
+// reuses: a long way, then a short one, then none must not show what an
+// earlier search left there.
+TEST(PathSearch, TheKeptBufferShowsOnlyTheLastSearch) {
+  Grid g;
+  g.fill(13, 5, 13, 15, ta::no_walk);
+  g.fill(40, 40, 40, 40, ta::no_walk);
+  const std::pair<Tile, Tile> searches[] = {
+      {{10, 10}, {30, 10}},  // cut at the most tiles
+      {{10, 10}, {12, 12}},
+      {{10, 10}, {10, 10}},  // the start alone
+      {{10, 10}, {16, 10}},  // around the wall
+      {{41, 40}, {40, 40}},  // into a wall: nothing strict, the nearest tile
+      {{0, 10}, {1, 10}},    // never from column 0
+      {{20, 20}, {21, 20}},
+  };
+  PathFinder kept;
+  for (const auto& [from, to] : searches) {
+    SCOPED_TRACE(testing::Message() << int(from.x) << "," << int(from.y) << " to " << int(to.x) << "," << int(to.y));
+    PathFinder fresh;
+    const auto want = fresh.find(g.attrs, from, to);
+    const auto got = kept.find_view(g.attrs, from, to);
+    ASSERT_EQ(got.has_value(), want.has_value());
+    if (got) {
+      EXPECT_EQ(Path(got->begin(), got->end()), *want);
+    }
+  }
+}
+
 TEST(PathSearch, RebuildFollowsTheParentLinks) {
   std::vector<Parent> parents(terrain::grid_cells);
   parents[terrain::index_of(12, 10)] = {11, 10};

@@ -89,6 +89,27 @@ TEST(DrawList, QuadCornersAndTriangleOrder) {
   EXPECT_EQ(q.vertices, abcacd);
 }
 
+TEST(DrawList, ResetForTargetIsANewListThatKeepsItsStorage) {
+  DrawList l = DrawList::for_target(800, 600, 640, 480);
+  l.push_ui_view();
+  l.push(3, state::alpha_blend, verts(600));
+  l.clear_color = {0.5f, 0.25f, 0, 1};
+  const auto vertex_storage = l.vertices.capacity(), command_storage = l.commands.capacity();
+
+  l.reset_for_target(1920, 1080, 1024, 768);
+  const DrawList fresh = DrawList::for_target(1920, 1080, 1024, 768);
+  EXPECT_TRUE(l.vertices.empty());
+  EXPECT_TRUE(l.commands.empty());
+  EXPECT_EQ(l.vertices.capacity(), vertex_storage);
+  EXPECT_EQ(l.commands.capacity(), command_storage);
+  EXPECT_EQ(l.clear_color, fresh.clear_color);
+  EXPECT_EQ((std::array{l.origin_x, l.origin_y, l.target_width, l.target_height, l.viewport_width, l.viewport_height}),
+            (std::array{fresh.origin_x, fresh.origin_y, fresh.target_width, fresh.target_height, fresh.viewport_width,
+                        fresh.viewport_height}));
+  EXPECT_EQ(l.logical_width, 1024.0f);
+  EXPECT_EQ(l.logical_height, 768.0f);
+}
+
 TEST(DrawList, ViewsCoverTheLetterbox) {
   DrawList l = DrawList::for_target(1920, 1080, 1024, 768);
   EXPECT_EQ(l.viewport_width, 1440u);

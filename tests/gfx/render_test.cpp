@@ -327,6 +327,54 @@ TEST_F(Render, PipelinesAndSamplersAreMadeOncePerKey) {
   EXPECT_EQ(gl->pipeline_count(), 3u);
 }
 
+// Additive (or inverse additive) batches that write no depth come out the
+// same in any order, so a run of them is drawn texture by texture; any
+// other batch keeps its place, and a run ends at it.
+TEST_F(Render, OrderFreeRunsDrawTextureByTexture) {
+  constexpr std::uint64_t additive = 0x2'0000'0000, inverse_additive = 0x4'0000'0000;
+  const TextureId reds = texture(1, 1, {255, 0, 0, 255});
+  const TextureId greens = texture(1, 1, {0, 255, 0, 255});
+  struct Case {
+    const char* name;
+    std::uint64_t state;
+    std::size_t draw_calls;
+  };
+  const Case cases[] = {
+      {"additive", additive, 2},
+      {"additive with the depth test", additive | depth_test, 2},
+      {"inverse additive", inverse_additive, 2},
+      {"additive writing depth", additive | depth_test | depth_write, 4},
+      {"alpha blending", state::alpha_blend, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList l = pixels(8, 2);
+    // Half-bright quads of alternating textures over one another.
+    for (int k = 0; k < 4; ++k) {
+      fill(l, Rect{static_cast<float>(k), 0, 4, 2}, Color{0.5f, 0.5f, 0.5f, 0.5f}, c.state, k % 2 ? greens : reds);
+    }
+    const Picture pic = draw(l);
+    EXPECT_EQ(gl->last_render_stats().batches, 4u);
+    EXPECT_EQ(gl->last_render_stats().draw_calls, c.draw_calls);
+    if (c.state == additive) {
+      // Over opaque black: two reds and two greens at x 3, each adding half.
+      EXPECT_THAT(pic.at(3, 1), Near(Pixel{255, 255, 0, 255}, 1));
+      EXPECT_THAT(pic.at(0, 1), Near(Pixel{128, 0, 0, 255}, 1));
+      EXPECT_THAT(pic.at(1, 1), Near(Pixel{128, 128, 0, 255}, 1));
+    }
+  }
+
+  // An alpha-blended quad between two additive ones splits the run: the
+  // last red still adds over the green.
+  DrawList l = pixels(2, 2);
+  fill(l, Rect{0, 0, 2, 2}, Color{0.5f, 0.5f, 0.5f, 1}, additive, reds);
+  fill(l, Rect{0, 0, 2, 2}, Color{1, 1, 1, 1}, state::alpha_blend, greens);
+  fill(l, Rect{0, 0, 2, 2}, Color{0.5f, 0.5f, 0.5f, 1}, additive, reds);
+  EXPECT_THAT(draw(l).at(1, 1), Near(Pixel{128, 255, 0, 255}, 1));
+  EXPECT_EQ(gl->last_render_stats().draw_calls, 3u);
+  EXPECT_EQ(gl->last_render_stats().texture_binds, 3u);
+}
+
 TEST_F(Render, TextureTable) {
   EXPECT_EQ(gl->texture_stats(), (TextureStats{1, 4}));
   EXPECT_EQ(gl->texture_info(white_texture), (TextureSlotInfo{1, 1, 1, 1, false}));

@@ -129,6 +129,11 @@ struct DrawList {
   // a target of the window's size, cleared to opaque black, nothing in it.
   static DrawList for_target(std::uint32_t target_width, std::uint32_t target_height, std::uint32_t logical_width,
                              std::uint32_t logical_height);
+  // Makes this list the one for_target builds, keeping the storage of its
+  // vertices and commands: a window that reuses one list allocates nothing
+  // for it once the list has grown to the size of its frames.
+  void reset_for_target(std::uint32_t target_width, std::uint32_t target_height, std::uint32_t logical_width,
+                        std::uint32_t logical_height);
 
   // Appends the vertices; extends the last command when it is a batch of the
   // same texture and state, else starts a batch. Nothing for no vertices.

@@ -51,6 +51,17 @@ struct TextureSlotInfo {
   friend bool operator==(const TextureSlotInfo&, const TextureSlotInfo&) = default;
 };
 
+// What the last render did: the list's batches, the GL draw calls made for
+// them (an order-free run takes one multi-draw per texture), and the
+// switches between them.
+struct RenderStats {
+  std::size_t batches = 0;        // drawn batches of the list (after a view, not empty)
+  std::size_t draw_calls = 0;     // glDrawArrays and glMultiDrawArrays calls
+  std::size_t state_changes = 0;  // pipeline switches
+  std::size_t texture_binds = 0;
+  friend bool operator==(const RenderStats&, const RenderStats&) = default;
+};
+
 struct TextureStats {
   std::size_t live = 0;     // the white texture included
   std::uint64_t bytes = 0;  // padded width x padded height x 4 each
@@ -99,6 +110,17 @@ class Gfx {
   std::uint64_t vertex_capacity() const;
   std::size_t pipeline_count() const;
   std::size_t sampler_count() const;
+  RenderStats last_render_stats() const;
+
+  // The GL objects behind the renderer, for code that drives GL itself on
+  // the same context beside it (the frame benchmark's replay of a list with
+  // the same programs and textures): the program of each fragment entry,
+  // and a live texture's GL name with its sampler.
+  struct NativeTexture {
+    std::uint32_t texture = 0, sampler = 0;
+  };
+  std::uint32_t native_program(bool alpha_test) const;
+  NativeTexture native_texture(TextureId id) const;
 
   struct Impl;
 

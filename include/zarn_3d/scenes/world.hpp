@@ -545,7 +545,11 @@ class WorldScene final : public app::Scene {
   std::map<std::uint16_t, Character> players;
   std::map<std::uint16_t, Monster> monsters;
   monster::MonsterModelMap monster_models;
-  std::unordered_set<std::uint16_t> seen_monsters, undrawn_classes;
+  // The monsters of the last view, ascending; with view_ids (the sync's
+  // sorted ids of one kind of the view, reused from frame to frame) the
+  // sync edits in place and allocates nothing for a view of steady size.
+  std::vector<std::uint16_t> seen_monsters, view_ids;
+  std::unordered_set<std::uint16_t> undrawn_classes;
   std::unordered_map<std::uint16_t, float> fresh_drops;
   std::unordered_set<std::uint16_t> inserted_fresh;  // fresh drops already inserted with their fall
   std::unordered_map<std::uint16_t, std::pair<std::uint32_t, std::uint8_t>> guild_members;
@@ -669,7 +673,19 @@ class WorldScene final : public app::Scene {
  private:
   WorldScene() = default;
   void handle_report(const character::CharacterTickResult& report, Character& c, EntityKey key, float now);
-  std::vector<companions::CompanionOwner> companion_owners() const;
+  void companion_owners(std::vector<companions::CompanionOwner>& out) const;
+  // The view's inventory as slot records, in `out`'s kept storage.
+  std::span<const zarn_client::SlotItem> view_inventory(const zarn_client::client::WorldView& view,
+                                                        std::vector<zarn_client::SlotItem>& out) const;
+  // Buffers the tick and the frame fill anew each time, kept from one to
+  // the next so that a steady frame allocates nothing for them.
+  struct Scratch {
+    std::vector<companions::CompanionOwner> owners;
+    std::vector<EntityKey> present;
+    std::vector<name_plates::NamedEntity> named;
+    std::vector<zarn_client::SlotItem> input_items, phase_items, drawn_items;
+  };
+  Scratch scratch_;
   void run_effects(std::span<const zarn_client::client::ClientEvent> events);
   void carry_run_item(Ctx& ctx, const session::CastleRunState& state);
   void face_the_gate();

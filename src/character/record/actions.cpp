@@ -332,14 +332,14 @@ float attack_reach(bool right_present, std::uint16_t right_number, bool left_pre
   return reach;
 }
 
-std::vector<ActionSpeed> player_action_speeds(std::uint16_t a, std::uint16_t m) {
+namespace {
+
+// Every range of actions with its speed, in order, to `put` (first, last,
+// speed): every attack and cast sets them, without allocating.
+template <class Put>
+void each_player_action_speed(std::uint16_t a, std::uint16_t m, Put&& put) {
   const float c = static_cast<float>(a) * 0.004f;
   const float g = static_cast<float>(m) * 0.002f;
-  std::vector<ActionSpeed> out;
-  out.reserve(128);
-  auto put = [&](std::uint64_t first, std::uint64_t last, float speed) {
-    for (std::uint64_t k = first; k <= last; ++k) out.push_back({k, speed});
-  };
   put(34, 34, 0.6f + c);
   put(35, 54, 0.25f + c);
   put(55, 55, 0.25f + c);
@@ -390,15 +390,27 @@ std::vector<ActionSpeed> player_action_speeds(std::uint16_t a, std::uint16_t m) 
   put(135, 135, 0.28f);
   put(192, 192, 0.3f);
   put(193, 193, 0.4f);
+}
+
+}  // namespace
+
+std::vector<ActionSpeed> player_action_speeds(std::uint16_t a, std::uint16_t m) {
+  std::vector<ActionSpeed> out;
+  out.reserve(128);
+  each_player_action_speed(a, m, [&](std::uint64_t first, std::uint64_t last, float speed) {
+    for (std::uint64_t k = first; k <= last; ++k) out.push_back({k, speed});
+  });
   return out;
 }
 
 void set_player_action_speeds(model::Model* player, std::uint16_t attack_speed, std::uint16_t magic_speed) {
   if (!player) return;
   auto& actions = player->bmd.actions;
-  for (const ActionSpeed& s : player_action_speeds(attack_speed, magic_speed)) {
-    if (s.action < actions.size()) actions[s.action].speed = s.speed;
-  }
+  each_player_action_speed(attack_speed, magic_speed, [&](std::uint64_t first, std::uint64_t last, float speed) {
+    for (std::uint64_t k = first; k <= last; ++k) {
+      if (k < actions.size()) actions[k].speed = speed;
+    }
+  });
 }
 
 float action_speed(const model::Model* player, std::uint64_t action) {

@@ -66,6 +66,9 @@ Monster Monster::create(const MonsterClass& row, std::uint8_t tile_x, std::uint8
   m.target_tile = m.tile;
   m.z = (terrain ? terrain->height_at(m.x, m.y) : 0) + row.height;
   m.path.reserve(max_path);
+  // A blow queues a sound or two at a time; the scene empties the list
+  // each frame, so it never needs to grow in a fight.
+  m.sounds.reserve(4);
   const bool player_model = row.kind == 1 || row.kind == 2;
   m.action = player_model ? ActionState{1, 1, 0, 0} : ActionState{};
   m.stand_action = player_model ? 1 : 0;

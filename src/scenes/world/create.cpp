@@ -235,10 +235,14 @@ void WorldScene::set_character_path(std::uint16_t id, Tile to) {
     return;
   }
   if (path_grid.empty()) rebuild_path_grid();
-  std::optional<path::Path> found;
-  if (path_grid.size() == terrain::grid_cells) found = path_finder.find(path_grid, c.tile, to);
-  if (!found) found = path::straight_tiles(c.tile.x, c.tile.y, to.x, to.y);
-  if (c.dying_counter == 0 && found->size() > 1) c.set_path(*found);
+  std::optional<std::span<const path::Tile>> found;
+  if (path_grid.size() == terrain::grid_cells) found = path_finder.find_view(path_grid, c.tile, to);
+  if (found) {
+    if (c.dying_counter == 0 && found->size() > 1) c.set_path(*found);
+    return;
+  }
+  const path::Path straight = path::straight_tiles(c.tile.x, c.tile.y, to.x, to.y);
+  if (c.dying_counter == 0 && straight.size() > 1) c.set_path(straight);
 }
 
 void WorldScene::collect_sounds() {

@@ -4,6 +4,7 @@
 // minimap, and last the interface).
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -294,8 +295,9 @@ std::optional<std::array<float, 2>> WorldScene::party_anchor(std::string_view na
 
 std::vector<ui::interface::OverheadMarker> WorldScene::party_anchors(const camera::Camera& cam, float w,
                                                                      std::array<float, 2> screen) const {
-  return ui::interface::hookups::overhead_markers(
-      interface.party, [&](std::string_view name) { return party_anchor(name, cam, w, screen); });
+  const auto anchor = [&](std::string_view name) { return party_anchor(name, cam, w, screen); };
+  // By reference: the function then holds no copy of its own on the heap.
+  return ui::interface::hookups::overhead_markers(interface.party, std::ref(anchor));
 }
 
 std::optional<minimap::Outline> WorldScene::minimap_footprint(const camera::Camera& cam, float w,
@@ -344,8 +346,8 @@ void WorldScene::draw_overlays(const FrameArgs& a) {
 
   // 5. the plates over the characters drawn this frame
   if (a.fonts) {
-    std::vector<name_plates::NamedEntity> named;
-    named.reserve(drawn.size());
+    auto& named = scratch_.named;
+    named.clear();
     for (const auto& d : drawn) named.push_back({{d.kind, d.id}, {d.position[0], d.position[1], d.box_max[2]}});
     name_plates.draw(*a.fonts, list, {cam, {0, 0, w, 432}}, named);
   }

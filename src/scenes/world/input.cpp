@@ -136,12 +136,8 @@ void WorldScene::world_input(const FrameArgs& a) {
   }
   std::optional<SessionHeroRequests> online;
   if (a.session && a.view) online.emplace(*a.session);
-  std::vector<zarn_client::SlotItem> inventory;
-  if (a.view) {
-    for (const auto& [slot, item] : a.view->inventory) inventory.push_back({slot, item});
-  } else {
-    inventory = offline_inventory;
-  }
+  const std::span<const zarn_client::SlotItem> inventory =
+      a.view ? view_inventory(*a.view, scratch_.input_items) : std::span<const zarn_client::SlotItem>{offline_inventory};
   world_input(WorldInput{a.input,
                          {a.list.logical_width, a.list.logical_height},
                          mouse_over_interface,

@@ -64,8 +64,18 @@ std::string guild_mark_texture_name(std::uint32_t number) { return fmt::format("
 
 std::vector<zarn_client::SlotItem> inventory_list(const client::WorldView& view) {
   std::vector<zarn_client::SlotItem> out;
-  out.reserve(view.inventory.size());
+  inventory_list_into(view, out);
+  return out;
+}
+
+void inventory_list_into(const client::WorldView& view, std::vector<zarn_client::SlotItem>& out) {
+  out.clear();
   for (const auto& [slot, item] : view.inventory) out.push_back({slot, item});
+}
+
+std::span<const zarn_client::SlotItem> WorldScene::view_inventory(const client::WorldView& view,
+                                                                  std::vector<zarn_client::SlotItem>& out) const {
+  inventory_list_into(view, out);
   return out;
 }
 
@@ -145,9 +155,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   // 1. the records the interface reads
   hud_status = build_hud_status(view);
   const auto skills = build_hero_skills(view);
-  std::vector<zarn_client::SlotItem> view_items;
-  if (with_hero) view_items = inventory_list(*view);
-  std::span<const zarn_client::SlotItem> bag = with_hero ? std::span<const zarn_client::SlotItem>{view_items}
+  std::span<const zarn_client::SlotItem> bag = with_hero ? view_inventory(*view, scratch_.phase_items)
                                                          : std::span<const zarn_client::SlotItem>{offline_inventory};
   const std::uint32_t money = with_hero ? view->hero->zen : offline_money;
   const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
@@ -541,11 +549,7 @@ void WorldScene::draw_interface(const FrameArgs& a) {
     const std::array<float, 2> screen{a.list.logical_width, a.list.logical_height};
     const bool with_hero = a.view && a.view->hero;
     std::span<const zarn_client::SlotItem> bag = offline_inventory;
-    std::vector<zarn_client::SlotItem> view_items;
-    if (with_hero) {
-      view_items = inventory_list(*a.view);
-      bag = view_items;
-    }
+    if (with_hero) bag = view_inventory(*a.view, scratch_.drawn_items);
     const std::uint32_t money = with_hero ? a.view->hero->zen : offline_money;
     const std::string_view name = with_hero ? std::string_view{a.view->hero->name} : std::string_view{"勇者"};
     ui_if::item_models::ItemModelDrawer models{.models = player_models,

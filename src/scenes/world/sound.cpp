@@ -1,6 +1,9 @@
 // The world's sound step: the queued effects, the map's ambient loops and
 // its music by map, tile and area.
 
+#include <array>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "internal.hpp"
@@ -40,9 +43,13 @@ constexpr std::array<TrackRule, 2> track_rules_after{{
 
 void WorldScene::sound_step(sound::Sound& sound) {
   // 1, 2. stops first, then the queued effects
-  for (const auto id : std::exchange(sound_stops, {})) sound.stop(id);
-  for (const auto id : std::exchange(sound_loops, {})) sound.play_effect(id, true);
-  for (const auto id : std::exchange(sounds, {})) sound.play_effect(id, false);
+  // Emptied, not swapped out: the queues keep their storage for the next frame.
+  for (const auto id : sound_stops) sound.stop(id);
+  sound_stops.clear();
+  for (const auto id : sound_loops) sound.play_effect(id, true);
+  sound_loops.clear();
+  for (const auto id : sounds) sound.play_effect(id, false);
+  sounds.clear();
   // 3. the objects' loop
   if (objects.map9_active) {
     objects.map9_active = false;
@@ -50,39 +57,47 @@ void WorldScene::sound_step(sound::Sound& sound) {
   }
 
   // 4. ambient loops
-  std::vector<std::uint16_t> keep;
+  std::array<std::uint16_t, 2> kept_ids{};
+  std::size_t kept_count = 0;
+  const auto keep = [&](std::initializer_list<std::uint16_t> ids) {
+    kept_count = 0;
+    for (const auto id : ids) {
+      if (kept_count < kept_ids.size()) kept_ids[kept_count++] = id;
+    }
+  };
   const auto loop = [&](std::uint16_t id) { sound.play_effect(id, true); };
   switch (map) {
     case 0:
       if (area != 4) {
         loop(0);
         if (effects.rain > 0) loop(1);
-        keep = {0, 1};
+        keep({0, 1});
       }
       break;
-    case 1: loop(3); keep = {3}; break;
+    case 1: loop(3); keep({3}); break;
     case 2:
       if (area < 10 && area != 3) {
         loop(0);
-        keep = {0};
+        keep({0});
       }
       break;
     case 3:
     case 71:
       loop(0);
       if (((random.next(), random.state >> 16) & 0x1ff) == 0) sound.play_effect(2, false);
-      keep = {0, 2};
+      keep({0, 2});
       break;
-    case 4: loop(5); keep = {5}; break;
-    case 7: loop(6); keep = {6}; break;
-    case 8: loop(7); keep = {7}; break;
-    case 9: keep = {1}; break;
-    case 10: loop(20); keep = {20}; break;
-    case 72: loop(0); keep = {0}; break;
+    case 4: loop(5); keep({5}); break;
+    case 7: loop(6); keep({6}); break;
+    case 8: loop(7); keep({7}); break;
+    case 9: keep({1}); break;
+    case 10: loop(20); keep({20}); break;
+    case 72: loop(0); keep({0}); break;
     default: break;
   }
+  const std::span<const std::uint16_t> kept = std::span(kept_ids).first(kept_count);
   for (const auto id : ambient_ids) {
-    if (std::ranges::find(keep, id) == keep.end()) sound.stop(id);
+    if (std::ranges::find(kept, id) == kept.end()) sound.stop(id);
   }
 
   // 5. music by map and tile

@@ -2,6 +2,9 @@
 // the hero, the players, the monsters and the items on the ground, then the
 // events of the frame in a fixed order.
 
+#include <algorithm>
+#include <functional>
+
 #include <zarn_3d/character/table.hpp>
 #include <zarn_3d/character_draw.hpp>
 
@@ -61,6 +64,14 @@ ground::ItemWords drop_words(const client::GroundDrop& d) {
                                                 static_cast<std::uint32_t>(w[3]) << 16 | std::uint32_t{w[4]} << 24};
 }
 
+// The ids of `items` into `out`, ascending, in out's kept storage.
+template <class Items, class Id>
+void sorted_ids(std::vector<std::uint16_t>& out, const Items& items, Id id) {
+  out.clear();
+  for (const auto& i : items) out.push_back(std::invoke(id, i));
+  std::ranges::sort(out);
+}
+
 }  // namespace
 
 void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<const client::ClientEvent> events,
@@ -88,10 +99,9 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
     }
 
     // 3. players that left
-    std::unordered_set<std::uint16_t> in_view;
-    for (const auto& p : view.players) in_view.insert(p.id);
+    sorted_ids(view_ids, view.players, &client::ViewPlayer::id);
     std::erase_if(players, [&](const auto& e) {
-      if (in_view.contains(e.first)) return false;
+      if (std::ranges::binary_search(view_ids, e.first)) return false;
       guild_members.erase(e.first);
       player_tiles.erase(e.first);
       return true;
@@ -266,16 +276,15 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
   std::vector<const client::ViewMonster*> to_add;
   for (const auto& vm : view.monsters) {
     auto it = monsters.find(vm.id);
-    if (it == monsters.end() || (!seen_monsters.contains(vm.id) && it->second.dying != 0)) {
+    if (it == monsters.end() || (!std::ranges::binary_search(seen_monsters, vm.id) && it->second.dying != 0)) {
       to_add.push_back(&vm);
     } else {
       it->second.set_target_tile(vm.pos.x, vm.pos.y, ground, random);
     }
   }
-  std::unordered_set<std::uint16_t> now_seen;
-  for (const auto& vm : view.monsters) now_seen.insert(vm.id);
-  std::erase_if(monsters, [&](const auto& e) { return e.second.dying == 0 && !now_seen.contains(e.first); });
-  seen_monsters = std::move(now_seen);
+  sorted_ids(seen_monsters, view.monsters, &client::ViewMonster::id);
+  std::erase_if(monsters,
+                [&](const auto& e) { return e.second.dying == 0 && !std::ranges::binary_search(seen_monsters, e.first); });
   for (const auto* vm : to_add) add_monster(ctx, vm->id, vm->monster_class, vm->pos.x, vm->pos.y, vm->name);
 
   // 17. fresh drops
@@ -290,9 +299,8 @@ void WorldScene::sync_view(Ctx& ctx, const client::WorldView& view, std::span<co
   });
 
   // 18. ground items
-  std::unordered_set<std::uint16_t> on_ground;
-  for (const auto& d : view.ground) on_ground.insert(d.ground_id);
-  std::erase_if(ground_items.items(), [&](const auto& e) { return !on_ground.contains(e.first); });
+  sorted_ids(view_ids, view.ground, &client::GroundDrop::ground_id);
+  std::erase_if(ground_items.items(), [&](const auto& e) { return !std::ranges::binary_search(view_ids, e.first); });
   for (const auto& d : view.ground) {
     const auto words = drop_words(d);
     const bool fresh = fresh_drops.contains(d.ground_id);

@@ -82,8 +82,8 @@ void WorldScene::handle_report(const character::CharacterTickResult& report, Cha
   }
 }
 
-std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
-  std::vector<companions::CompanionOwner> owners;
+void WorldScene::companion_owners(std::vector<companions::CompanionOwner>& owners) const {
+  owners.clear();
   const auto owner = [&](const Character& c, bool is_player, std::uint16_t id) {
     const auto& pet = c.gear.pet();
     bool safe = false;
@@ -101,7 +101,6 @@ std::vector<companions::CompanionOwner> WorldScene::companion_owners() const {
   };
   if (hero) owner(*hero, false, 0);
   for (const auto& [id, p] : players) owner(p, true, id);
-  return owners;
 }
 
 void WorldScene::tick(float now) {
@@ -233,7 +232,7 @@ void WorldScene::tick(float now) {
   }
   for (auto& [id, m] : monsters) {
     if (m.dying == 0 && !m.moving && (m.tile.x != m.target_tile.x || m.tile.y != m.target_tile.y) && path_grid.size() == terrain::grid_cells) {
-      if (auto found = path_finder.find(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
+      if (auto found = path_finder.find_view(path_grid, m.tile, m.target_tile); found && found->size() >= 2) {
         m.set_path(*found);
       }
     }
@@ -312,13 +311,14 @@ void WorldScene::tick(float now) {
   skill_moments.clear();
 
   // 19. mounts and pets
-  const auto owners = companion_owners();
+  auto& owners = scratch_.owners;
+  companion_owners(owners);
   companions.sync(owners, map, random);
   companions.update(player_models, owners, map, effects, random, now);
 
   // 20. plates of the characters drawn last
-  std::vector<EntityKey> present;
-  present.reserve(drawn.size());
+  auto& present = scratch_.present;
+  present.clear();
   for (const auto& d : drawn) present.push_back({d.kind, d.id});
   name_plates.tick(present);
 

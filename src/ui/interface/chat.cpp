@@ -362,7 +362,11 @@ void Interface::draw_chat_history(text::Fonts& fonts, gfx::DrawList& list) const
   for (std::size_t i = 0; i < shown; ++i) {
     const auto& line = chat[chat.size() - 1 - i];
     const auto colours = chat::colours_of(line.kind);
-    const std::string text = line.sender.empty() ? line.text : line.sender + ": " + line.text;
+    std::string_view text = line.text;
+    if (!line.sender.empty()) {
+      chat_line_scratch.assign(line.sender).append(": ").append(line.text);
+      text = chat_line_scratch;
+    }
     draw::draw_text(fonts, list, 6, 370 - 13 * static_cast<float>(i), text, colours.text, colours.box);
   }
 }

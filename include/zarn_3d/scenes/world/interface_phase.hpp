@@ -149,5 +149,7 @@ std::string guild_mark_texture_name(std::uint32_t number);
 
 // The view's inventory as slot records, in slot order.
 std::vector<zarn_client::SlotItem> inventory_list(const zarn_client::client::WorldView& view);
+// The same into `out`, whose storage it keeps.
+void inventory_list_into(const zarn_client::client::WorldView& view, std::vector<zarn_client::SlotItem>& out);
 
 }  // namespace zarn_3d::scenes::world

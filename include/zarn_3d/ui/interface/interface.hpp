@@ -236,6 +236,9 @@ struct Interface {
   std::vector<QueuedMessage> message_queue;
   std::vector<std::string> whisper_queue;
   chat::History chat;
+  // The shown line "sender: text" of the history's drawing, kept from frame
+  // to frame.
+  mutable std::string chat_line_scratch;
   chat::ChatInput chat_bar;
   std::uint8_t whispers_blocked = 0;
   notice::Notices notices;
