@@ -99,12 +99,13 @@ void bag_models_64(benchmark::State& state) {
   item_draw::ItemInstance pose;
   SceneRandom random;
   gfx::DrawList list = gfx::DrawList::for_target(1024, 768, 1024, 768);
+  const inventory::InventoryWindow window{};
   for (auto _ : state) {
     list.vertices.clear();
     list.commands.clear();
     item_models::ItemModelDrawer drawer{.models = models, .pose = pose, .random = random, .rows = rows, .clock = 100};
     drawer.begin(list, {500, 250});
-    inventory::InventoryWindow::draw_equipment(drawer, list, 450, bag, t);
+    window.draw_equipment(drawer, list, 450, bag, t);
     benchmark::DoNotOptimize(list.vertices.data());
   }
   state.counters["vertices"] = static_cast<double>(list.vertices.size());

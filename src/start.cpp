@@ -109,6 +109,7 @@ HeadlessOptions build_headless_options(const args::Args& args, ScreenSize screen
   if (args.every && *args.every > 0) h.every = args.every;
   h.screen_size = screen;
   h.mouse = args.mouse;
+  h.points = args.point;
   h.after = args.after;
   h.scale = headless_scale(args);
   h.alt = args.alt;

@@ -54,6 +54,7 @@ struct Args {
   std::vector<LineAt> whisper;
   std::vector<KeyAt> press;
   std::optional<WindowPoint> mouse;
+  std::vector<ClickAt> point;  // the mouse moved, no button
   bool alt = false;
   bool lockstep = false;
 

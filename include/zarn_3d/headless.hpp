@@ -61,6 +61,7 @@ class Script {
     std::vector<UiKey> keys;
   };
   std::vector<args::ClickAt> clicks_;
+  std::vector<args::ClickAt> points_;
   std::vector<args::LineAt> lines_;
   std::vector<args::KeyAt> presses_;
   std::vector<Prepared> queue_;  // first in, first out

@@ -97,6 +97,7 @@ struct HeadlessOptions {
   bool bench = false;
   // Logged in: fixed steps all the same, in lockstep with the server.
   bool lockstep = false;
+  std::vector<args::ClickAt> points;  // --point entries: the mouse moves there
 
   friend bool operator==(const HeadlessOptions&, const HeadlessOptions&) = default;
 };

@@ -306,6 +306,11 @@ class Definition {
                   "With `--screenshot`: the mouse rests at this window point, `x,y` (e.g. `--mouse 512,300`), to see "
                   "what pointing does",
                   a.mouse, parse_window_point);
+    list_option("--point", "POINT",
+                "With `--screenshot`: the mouse moves to this window point at this time without a button, "
+                "`x,y@seconds`, e.g. `--point 512,300@4` (what is under it is lit, and a chat line's `/party` "
+                "or `/trade` goes to the player there)",
+                a.point, parse_click);
     flag("--lockstep",
          "With `--screenshot` and a login: fixed 20 ms steps all the same, the client's own clock following them, "
          "and between two frames the run waits until the server has answered everything sent, so every run shows "

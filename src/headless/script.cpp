@@ -33,9 +33,11 @@ WallClock& system_clock() {
 }
 
 Script::Script(const start::HeadlessOptions& options)
-    : clicks_(options.clicks), lines_(options.lines), presses_(options.presses) {}
+    : clicks_(options.clicks), points_(options.points), lines_(options.lines), presses_(options.presses) {}
 
 void Script::prepare(FrameInput& input, float t) {
+  // A click due in the same frame puts the mouse where it presses.
+  if (auto point = take_due(points_, t, [](const args::ClickAt& p) { return p.time; })) input.mouse = {point->x, point->y};
   if (auto click = take_due(clicks_, t, [](const args::ClickAt& c) { return c.time; })) {
     input.mouse = {click->x, click->y};
     if (click->right) {

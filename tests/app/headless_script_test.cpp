@@ -126,6 +126,22 @@ TEST(HeadlessScript, ARightClickHoldsTheRightButton) {
   EXPECT_EQ(seen[8], seen[7]);
 }
 
+TEST(HeadlessScript, APointMovesTheMouseWithoutAButtonAndAClickOfTheSameFramePressesWhereItIs) {
+  start::HeadlessOptions o;
+  o.points = {{70, 80, 0.01f, 0, false}, {90, 95, 0.05f, 0, false}};
+  o.clicks = {{1, 2, 0.05f, 0.1f, false}};
+  const auto seen = clicks(o, 6);
+  const std::vector<ClickFrame> want{
+      {FrameInput::outside, false, false, false, false, false},
+      {{70, 80}, false, false, false, false, false},
+      {{70, 80}, false, false, false, false, false},
+      {{1, 2}, true, true, false, false, false},
+      {{1, 2}, true, false, false, false, false},
+      {{1, 2}, true, false, false, false, false},
+  };
+  EXPECT_EQ(seen, want);
+}
+
 TEST(HeadlessCopies, AreNumberedBesideThePictureInItsFormat) {
   EXPECT_EQ(copy_path("out/shot.png", 1), std::filesystem::path("out/shot-001.png"));
   EXPECT_EQ(copy_path("shot.jpg", 12), std::filesystem::path("shot-012.jpg"));

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <zarn_3d/start.hpp>
 
 #include "temp_dir.hpp"
@@ -101,7 +103,7 @@ TEST(ScreenSize, CommandLineElseSettingsAtLeast800By600) {
 TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   auto a = parse({"--screenshot", "out/x.png", "--rclick", "1,1@1", "--click", "2,2@2", "--click", "3,3@3",
                   "--whisper", "a>b@1", "--type", "hi@2", "--press", "v@1", "--scale", "8", "--every", "0",
-                  "--after", "2", "--alt", "--mouse", "5,6", "--lockstep"});
+                  "--after", "2", "--alt", "--mouse", "5,6", "--lockstep", "--point", "7,8@1.5"});
   auto h = build_headless_options(a, {900, 700}, true);
   EXPECT_EQ(h.path, std::filesystem::path("out/x.png"));
   ASSERT_EQ(h.clicks.size(), 3u);
@@ -120,6 +122,8 @@ TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   EXPECT_TRUE(h.bench);
   EXPECT_TRUE(h.lockstep);
   EXPECT_EQ(h.mouse, (args::WindowPoint{5, 6}));
+  ASSERT_EQ(h.points.size(), 1u);
+  EXPECT_EQ(std::tuple(h.points[0].x, h.points[0].y, h.points[0].time), std::tuple(7.0f, 8.0f, 1.5f));
   EXPECT_EQ(h.screen_size, (ScreenSize{900, 700}));
 
   EXPECT_EQ(headless_scale(parse({"--scale", "0.5"})), 1.0f);

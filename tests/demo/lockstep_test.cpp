@@ -202,15 +202,16 @@ class LockstepRun : public test::HeadlessGl {
   }
 
   // The demo game on its own thread with rounds of 200 ms, and the client
-  // against it for 1.5 s, with where Ash stood after each frame.
-  AshSeen run_and_watch(std::vector<std::string>& lines, bool& ok);
+  // against it for 1.5 s, `runs` times one after the other, with where Ash
+  // stood after each frame of each run.
+  std::vector<AshSeen> run_and_watch(std::vector<std::string>& lines, bool& ok, int runs = 1);
 
   std::shared_ptr<data::MemorySource> data = std::make_shared<data::MemorySource>();
   support::game_data::TempFolder dir;
   paths::Env env;
 };
 
-AshSeen LockstepRun::run_and_watch(std::vector<std::string>& lines, bool& ok) {
+std::vector<AshSeen> LockstepRun::run_and_watch(std::vector<std::string>& lines, bool& ok, int runs) {
   ServerThread thread;
   demo::GameOptions options;
   options.tick = 200ms;
@@ -221,17 +222,20 @@ AshSeen LockstepRun::run_and_watch(std::vector<std::string>& lines, bool& ok) {
     lines.emplace_back(line);
   });
   thread.start();
-  AshSeen seen;
-  headless::Lockstep lockstep;
-  const auto done = run(lockstep, thread.server().address(), 1.5f,
-                                [&](std::chrono::milliseconds t, const session::Session& s) {
-                                  const auto v = s.world_view();
-                                  if (!v) return;
-                                  const auto p = std::ranges::find(v->players, ash, &zarn_client::client::ViewPlayer::id);
-                                  if (p != v->players.end()) seen.at.push_back({t, {p->pos.x, p->pos.y}});
-                                });
-  ok = done.has_value();
-  EXPECT_TRUE(done) << done.error();
+  std::vector<AshSeen> seen(static_cast<std::size_t>(runs));
+  ok = true;
+  for (auto& one : seen) {
+    headless::Lockstep lockstep;
+    const auto done = run(lockstep, thread.server().address(), 1.5f,
+                          [&](std::chrono::milliseconds t, const session::Session& s) {
+                            const auto v = s.world_view();
+                            if (!v) return;
+                            const auto p = std::ranges::find(v->players, ash, &zarn_client::client::ViewPlayer::id);
+                            if (p != v->players.end()) one.at.push_back({t, {p->pos.x, p->pos.y}});
+                          });
+    ok = ok && done.has_value();
+    EXPECT_TRUE(done) << done.error();
+  }
   thread.stop();
   return seen;
 }
@@ -240,7 +244,7 @@ TEST_F(LockstepRun, TheDemoGamesRoundsShowOnTheFrameOfTheirGameTimeEveryRun) {
   zarn_client::log::Capture capture("info");
   std::vector<std::string> lines;
   bool ok = false;
-  const auto first = run_and_watch(lines, ok);
+  const auto first = run_and_watch(lines, ok).front();
   ASSERT_TRUE(ok);
   // The connection's first sync came at 20 ms: rounds at 220, 420, ... ms,
   // each seen on the frame of its time once the hero is in the world.
@@ -261,8 +265,22 @@ TEST_F(LockstepRun, TheDemoGamesRoundsShowOnTheFrameOfTheirGameTimeEveryRun) {
 
   // Again: the same frames see the same world.
   std::vector<std::string> again_lines;
-  const auto again = run_and_watch(again_lines, ok);
+  const auto again = run_and_watch(again_lines, ok).front();
   EXPECT_EQ(again.at, first.at);
+}
+
+TEST_F(LockstepRun, ARunAfterAnotherOnTheSameServerSeesTheRoundsFromTheirStart) {
+  std::vector<std::string> lines;
+  bool ok = false;
+  const auto runs = run_and_watch(lines, ok, 2);
+  ASSERT_TRUE(ok);
+  ASSERT_FALSE(runs[0].at.empty()) << "Ash was never in view";
+  // The first run saw several rounds; the second sees Ash where the first
+  // did, frame for frame, not where the first left him.
+  EXPECT_GE(runs[0].moves().size(), 3u);
+  EXPECT_EQ(runs[1].at, runs[0].at);
+  EXPECT_NE(std::ranges::find(lines, "client 2: lockstep from 20 ms: the world's rounds follow the client's game time"),
+            lines.end());
 }
 
 TEST_F(LockstepRun, AServerThatLeavesTheSyncUnansweredGetsOneWarningAndTheRunGoesOn) {

@@ -262,6 +262,11 @@ void DemoGame::sync(std::size_t n, const ClientFrame& f) {
     lockstep_ = true;
     timer_.cancel();
     next_round_ms_ = game_ms + static_cast<std::uint64_t>(options_.tick.count());
+    // Each run in lockstep sees the world's rounds from their start, however
+    // many rounds the runs before it saw: a scripted run can count on where
+    // a walking player is at a time of its own.
+    for (auto& m : movers_) m.step = 0;
+    pen_rounds_ = 0;
     line(n, fmt::format("lockstep from {} ms: the world's rounds follow the client's game time", game_ms));
   }
   if (options_.tick.count() > 0) {

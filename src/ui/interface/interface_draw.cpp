@@ -254,7 +254,7 @@ void Interface::draw_item_models(item_models::ItemModelDrawer& models, gfx::Draw
   models.clock = now;
   models.hover_off = carry.carrying();
   models.begin(list, mouse);
-  if (flags.inventory) inventory::InventoryWindow::draw_equipment(models, list, inventory_x(flags), bag, table);
+  if (flags.inventory) textures.inventory.draw_equipment(models, list, inventory_x(flags), bag, table);
   draw_dialog_item_models(models, list, table);
   if (carry.carrying()) {
     const auto size = grid::item_cell_size(table, carry.item.item.group, carry.item.item.index);

@@ -323,13 +323,14 @@ void InventoryWindow::draw(gfx::DrawList& list, text::Fonts& fonts, const text_t
 }
 
 void InventoryWindow::draw_equipment(item_models::ItemModelDrawer& drawer, gfx::DrawList& list, float x,
-                                     std::span<const SlotItem> inventory, const items::ItemTable& table) {
+                                     std::span<const SlotItem> inventory, const items::ItemTable& table) const {
   for (const EquipmentSlot& s : equipment_slots) {
     if (const SlotItem* r = first_with_slot(inventory, s.slot)) {
       item_models::draw_item_in_rect(drawer, list, {x + s.x, s.y, s.w, s.h}, r->item, false);
     }
   }
-  grid::bag_grid(x).draw_items(drawer, list, bag_items(inventory), table);
+  bag_items_into(inventory, bag_scratch);
+  grid::bag_grid(x).draw_items(drawer, list, bag_scratch, table);
 }
 
 }  // namespace zarn_3d::ui::interface::inventory

@@ -5,7 +5,7 @@ namespace zarn_3d::ui::interface {
 void refresh_mix_windows(Interface& ui, const zarn_client::client::WorldView& view, const items::ItemTable& table) {
   ui.hero_money = view.hero ? view.hero->zen : 0;
   ui.refresh_box(view.mix_box, table);
-  ui.set_trainer_items(view.pet_box, trainer::pets_from_levels(view.pet_levels));
+  ui.set_trainer_items(view.pet_box, trainer::pets_from_levels(view.raven.levels, view.pet_levels));
 }
 
 bool apply_mix_answer(Interface& ui, const session::NpcWindowResult& answer, const items::ItemTable& table,

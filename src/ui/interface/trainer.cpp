@@ -70,16 +70,17 @@ Pets unpack_pets(std::uint32_t v) {
           static_cast<std::uint8_t>(v >> 24)};
 }
 
-std::uint32_t pets_from_levels(const zarn_client::client::PetLevels& levels) {
+std::uint32_t pets_from_levels(const zarn_client::client::PetLevels& raven,
+                               const zarn_client::client::PetLevels& horse) {
   Pets p{};
-  const auto worn = [&](std::uint8_t slot, std::size_t at) {
+  const auto worn = [&](const zarn_client::client::PetLevels& levels, std::uint8_t slot, std::size_t at) {
     const auto it = levels.find({0, slot});
     if (it == levels.end() || !it->second.level) return;
     p[at] = 1;
     p[at + 1] = *it->second.level;
   };
-  worn(1, 0);  // the raven
-  worn(8, 2);  // the horse
+  worn(raven, 1, 0);
+  worn(horse, 8, 2);
   return pack_pets(p);
 }
 

@@ -105,7 +105,7 @@ TEST_F(ItemWindowsRender, InventoryWithWornAndBagItemsMoneyAndButtons) {
     // The item under the last window's pointer turns (300 ms: 135 degrees).
     auto d = drawer(300);
     d.begin(list, std::data(shown)[shown.size() - 1].mouse);
-    for (const Shown& s : shown) InventoryWindow::draw_equipment(d, list, s.x, items, table);
+    for (const Shown& s : shown) window.draw_equipment(d, list, s.x, items, table);
     return render(list, fonts);
   };
   // At 260 a level-6 hero with ten million (red); at 450 a level-50 hero
@@ -150,7 +150,7 @@ TEST_F(ItemWindowsRender, ACarriedItemOverTheBagFitsIsBlockedOrMerges) {
   auto d = drawer(400);
   d.begin(list, {-1, -1});
   d.hover_off = true;
-  for (const Carried& c : carried) InventoryWindow::draw_equipment(d, list, c.x, items, table);
+  for (const Carried& c : carried) window.draw_equipment(d, list, c.x, items, table);
   for (const Carried& c : carried) {
     const grid::ItemGrid bag = grid::bag_grid(c.x);
     d.mouse = {bag.x + static_cast<float>(c.cell[0]) * 20 + 10, bag.y + static_cast<float>(c.cell[1]) * 20 + 10};
@@ -174,7 +174,7 @@ TEST_F(ItemWindowsRender, AChineseTooltipOfAnExcellentSetItemWithANeedShort) {
   window.draw(list, fonts, texts, frame, table, args);
   auto d = drawer(0);
   d.begin(list, mouse);
-  InventoryWindow::draw_equipment(d, list, 450, items, table);
+  window.draw_equipment(d, list, 450, items, table);
 
   const auto hit = InventoryWindow::item_at(450, mouse[0], mouse[1], items, table);
   ASSERT_TRUE(hit);

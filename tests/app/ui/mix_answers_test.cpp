@@ -55,11 +55,12 @@ TEST(MixAnswers, TheFrameRefreshTakesTheBoxesPetsAndMoney) {
   view.hero->zen = 777;
   view.pet_box = std::vector<SlotItem>{{0, test::item_data(14, 13)}};
   view.pet_levels[{0, 8}] = {test::item_data(13, 4), 9};
+  view.raven.levels[{0, 1}] = {test::item_data(13, 5), 5};
   refresh_mix_windows(ui, view, table());
   EXPECT_EQ(ui.hero_money, 777u);
   const auto& t = std::get<trainer::TrainerWindow>(ui.dialog);
   EXPECT_EQ(t.box.size(), 1u);
-  EXPECT_EQ(t.pets, (trainer::Pets{0, 0, 1, 9}));
+  EXPECT_EQ(t.pets, (trainer::Pets{1, 5, 1, 9}));
 
   ui.open_chaos(5, ui.empty_chaos_check(table()));
   view.mix_box = std::vector<SlotItem>{{0, test::item_data(12, 15)}, {1, test::item_data(14, 13)}};

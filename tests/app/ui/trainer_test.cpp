@@ -166,13 +166,19 @@ TEST(TrainerClicks, OnlyJewelsGoIntoTheBox) {
 }
 
 TEST(TrainerPets, TheWornPetsLevelsFromTheView) {
-  zarn_client::client::PetLevels levels;
-  levels[{0, 1}] = {test::item_data(13, 5), 7};
-  levels[{0, 8}] = {test::item_data(13, 4), std::nullopt};
-  levels[{1, 8}] = {test::item_data(13, 4), 40};  // in the warehouse: not worn
-  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels(levels)), (trainer::Pets{1, 7, 0, 0}));
-  levels[{0, 8}].level = 12;
-  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels(levels)), (trainer::Pets{1, 7, 1, 12}));
+  // The view keeps the raven's levels apart from the horse's; a pet in the
+  // warehouse (place 1) or one whose level has not come is not worn.
+  zarn_client::client::PetLevels raven, horse;
+  raven[{0, 1}] = {test::item_data(13, 5), 7};
+  raven[{1, 1}] = {test::item_data(13, 5), 30};
+  horse[{0, 8}] = {test::item_data(13, 4), std::nullopt};
+  horse[{1, 8}] = {test::item_data(13, 4), 40};
+  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels(raven, horse)), (trainer::Pets{1, 7, 0, 0}));
+  horse[{0, 8}].level = 12;
+  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels(raven, horse)), (trainer::Pets{1, 7, 1, 12}));
+  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels({}, horse)), (trainer::Pets{0, 0, 1, 12}));
+  // Each pet is read from its own levels only.
+  EXPECT_EQ(trainer::unpack_pets(trainer::pets_from_levels(horse, raven)), (trainer::Pets{0, 0, 0, 0}));
 }
 
 }  // namespace

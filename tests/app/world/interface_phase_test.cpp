@@ -511,6 +511,24 @@ TEST_F(PhaseFixture, AWarehouseTheViewNoLongerHoldsCloses) {
   EXPECT_TRUE(std::holds_alternative<std::monostate>(s->interface.dialog));
 }
 
+TEST_F(PhaseFixture, TheTrainerTakesTheWornRavenAndHorseLevelsFromTheView) {
+  // The restore page's prices rest on these levels.
+  auto v = view_with_hero();
+  s->interface.open_trainer(9);
+  const auto pet = [](std::uint8_t index) {
+    zarn_client::ItemData d;
+    d.group = 13;
+    d.index = index;
+    return d;
+  };
+  v.pet_box = std::vector<zarn_client::SlotItem>{};
+  v.raven.levels[{0, 1}] = {pet(5), 5};
+  v.pet_levels[{0, 8}] = {pet(4), 9};
+  frame(&v);
+  ASSERT_TRUE(std::holds_alternative<ui_if::trainer::TrainerWindow>(s->interface.dialog));
+  EXPECT_EQ(std::get<ui_if::trainer::TrainerWindow>(s->interface.dialog).pets, (ui_if::trainer::Pets{1, 5, 1, 9}));
+}
+
 // ---- the frame
 
 TEST_F(PhaseFixture, TheBarsSkillsAndDigitKeysComeFromTheViewsHeroElseTheOfflineHero) {

@@ -196,8 +196,8 @@ struct InventoryWindow {
   void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const SideFrame& frame,
             const items::ItemTable& table, const InventoryDraw& args) const;
   // The worn and bag items' models, in the item-model pass.
-  static void draw_equipment(item_models::ItemModelDrawer& drawer, gfx::DrawList& list, float inventory_x,
-                             std::span<const SlotItem> inventory, const items::ItemTable& table);
+  void draw_equipment(item_models::ItemModelDrawer& drawer, gfx::DrawList& list, float inventory_x,
+                      std::span<const SlotItem> inventory, const items::ItemTable& table) const;
 };
 
 }  // namespace zarn_3d::ui::interface::inventory

@@ -63,9 +63,10 @@ using Pets = std::array<std::uint8_t, 4>;
 // takes them.
 std::uint32_t pack_pets(const Pets& pets);
 Pets unpack_pets(std::uint32_t value);
-// From the world view's pet levels of the worn raven (slot 1) and horse
-// (slot 8).
-std::uint32_t pets_from_levels(const zarn_client::client::PetLevels& levels);
+// From the world view's levels of the worn raven (slot 1) and horse (slot
+// 8): the view keeps the raven's apart from the other pets'.
+std::uint32_t pets_from_levels(const zarn_client::client::PetLevels& raven,
+                               const zarn_client::client::PetLevels& horse);
 
 struct TrainerWindow {
   std::vector<SlotItem> box;
