@@ -52,10 +52,8 @@ struct Diamond {
 };
 Diamond diamond(const Minimap& m, float screen_width, float right_edge);
 
-// Whether the mouse (screen pixels) lies on the shown diamond; never
-// without a picture.
-bool hit(const Minimap& m, const gfx::DrawList& list, float right_edge, std::array<float, 2> mouse);
-// The same on a logical screen `screen_width` wide.
+// Whether the mouse (screen pixels) lies on the shown diamond of a logical
+// screen `screen_width` wide; never without a picture.
 bool hit(const Minimap& m, float screen_width, float right_edge, std::array<float, 2> mouse);
 
 }  // namespace zarn_3d::minimap

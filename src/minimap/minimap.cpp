@@ -60,10 +60,6 @@ Diamond diamond(const Minimap& m, float screen_width, float right_edge) {
   return d;
 }
 
-bool hit(const Minimap& m, const gfx::DrawList& list, float right_edge, std::array<float, 2> mouse) {
-  return hit(m, list.logical_width, right_edge, mouse);
-}
-
 bool hit(const Minimap& m, float screen_width, float right_edge, std::array<float, 2> mouse) {
   if (!m.shown || !m.texture) return false;
   const Diamond d = diamond(m, screen_width, right_edge);

@@ -70,19 +70,18 @@ TEST(Minimap, TheDiamondsPlaceOnTheScreen) {
 
 TEST(Minimap, HitsOnlyTheShownDiamond) {
   Minimap m{.texture = 7, .shown = true, .at_left = false};
-  gfx::DrawList list;
-  list.logical_width = 1280;
-  EXPECT_TRUE(hit(m, list, 640, {1120, 160}));
-  EXPECT_TRUE(hit(m, list, 640, {962, 160}));
+  const float screen_width = 1280;
+  EXPECT_TRUE(hit(m, screen_width, 640, {1120, 160}));
+  EXPECT_TRUE(hit(m, screen_width, 640, {962, 160}));
   for (auto corner : {std::array<float, 2>{962, 2}, {1278, 2}, {962, 318}, {1278, 318}}) {
-    EXPECT_FALSE(hit(m, list, 640, corner)) << corner[0] << "," << corner[1];
+    EXPECT_FALSE(hit(m, screen_width, 640, corner)) << corner[0] << "," << corner[1];
   }
-  EXPECT_FALSE(hit(m, list, 640, {900, 160}));
+  EXPECT_FALSE(hit(m, screen_width, 640, {900, 160}));
   m.shown = false;
-  EXPECT_FALSE(hit(m, list, 640, {1120, 160}));
+  EXPECT_FALSE(hit(m, screen_width, 640, {1120, 160}));
   m.shown = true;
   m.texture.reset();
-  EXPECT_FALSE(hit(m, list, 640, {1120, 160}));
+  EXPECT_FALSE(hit(m, screen_width, 640, {1120, 160}));
 }
 
 TEST(Minimap, TheNKeyCycle) {

@@ -193,12 +193,10 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
       }
     }
     if (has_letter(in, U'N')) {
-      if (minimap.shown) {
-        minimap.left ^= 1;
-        minimap.shown = 0;
-      } else {
-        minimap.shown = 1;
-      }
+      minimap::Minimap m{.texture = std::nullopt, .shown = minimap.shown != 0, .at_left = minimap.left != 0};
+      m.cycle();
+      minimap.shown = m.shown ? 1 : 0;
+      minimap.left = m.at_left ? 1 : 0;
       out.minimap_toggled = 1;
     }
     skill_bar.digit_keys(draw::number_key_payloads(in.keys), in.shift, in.alt, hero_skills);
