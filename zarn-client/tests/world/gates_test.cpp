@@ -73,8 +73,12 @@ TEST(Gates, TheMoveAnswersTheGateOrTheTeleportWithWhereTheHeroNowStands) {
     auto rx_teleport =
         c.gate_flag ? std::nullopt : std::optional(k.h->command(command::Teleport{.x = 104, .y = 100, .reply = {}}));
     k.deliver(msg::Teleported{c.gate_flag, c.to});
-    if (rx_gate) EXPECT_EQ(rx_gate->try_receive(), command::Gate::Reply(c.to));
-    if (rx_teleport) EXPECT_EQ(rx_teleport->try_receive(), command::Teleport::Reply(c.to));
+    if (rx_gate) {
+      EXPECT_EQ(rx_gate->try_receive(), command::Gate::Reply(c.to));
+    }
+    if (rx_teleport) {
+      EXPECT_EQ(rx_teleport->try_receive(), command::Teleport::Reply(c.to));
+    }
     EXPECT_EQ(k.h->view->get().hero->pos, c.to);
   }
 }
