@@ -5,8 +5,8 @@
 #include <array>
 #include <optional>
 
-#include <zarn_client/region.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/region.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 using namespace zarn_client;
 

@@ -15,7 +15,7 @@
 #include <asio/error.hpp>
 #include <asio/io_context.hpp>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 #include <support/buffer_stream.hpp>

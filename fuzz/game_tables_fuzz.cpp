@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/monsters.hpp>
-#include <zarn_client/region.hpp>
-#include <zarn_client/tables.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/monsters.hpp>
+#include <zarn_client/data/region.hpp>
+#include <zarn_client/data/tables.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 namespace {
 

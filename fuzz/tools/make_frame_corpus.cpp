@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/client/view.hpp>
 
 #include <zarn_3d/app/lookups.hpp>

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include <zarn_client/items.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/items.hpp>
+#include <zarn_client/data/monsters.hpp>
 
 #include <zarn_3d/data/source.hpp>
 

@@ -27,7 +27,7 @@
 #include <zarn_3d/data/source.hpp>
 #include <zarn_3d/gfx/draw_list.hpp>
 #include <zarn_3d/pick.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/values.hpp>
 
 namespace zarn_3d::terrain {
 

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include <zarn_3d/app.hpp>
 #include <zarn_3d/data/scramble.hpp>

@@ -18,7 +18,7 @@
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/net/stream.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 #include <zarn_3d/session.hpp>

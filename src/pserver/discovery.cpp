@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/printable.hpp>
+#include <zarn_client/values/printable.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/unicode.hpp>
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include <zarn_client/client/printable.hpp>
+#include <zarn_client/values/printable.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/unicode.hpp>
 

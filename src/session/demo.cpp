@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 namespace zarn_3d::session {
 

@@ -3,7 +3,7 @@
 #include <zarn_3d/ctx.hpp>
 #include <zarn_3d/sound.hpp>
 #include <zarn_3d/ui/login_window.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/log.hpp>
 

@@ -52,7 +52,7 @@
 #include <zarn_3d/world_objects.hpp>
 #include <zarn_3d/app.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include <kit/demo/demo_data.hpp>
 #include <kit/gl.hpp>

@@ -21,7 +21,7 @@
 
 #include <zarn_client/client/client.hpp>
 #include <zarn_client/proto/msg/player.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 #include <zarn_client/types.hpp>
 
 #include <kit/demo/items.hpp>

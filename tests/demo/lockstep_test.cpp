@@ -17,7 +17,7 @@
 #include <asio/io_context.hpp>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 #include <zarn_3d/app.hpp>
 #include <zarn_3d/data/source.hpp>

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include <zarn_client/client/printable.hpp>
+#include <zarn_client/values/printable.hpp>
 #include <zarn_client/proto/msg/reader.hpp>
 #include <zarn_client/proto/msg/text.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include <support/server_messages.hpp>
 

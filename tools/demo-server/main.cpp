@@ -13,7 +13,7 @@
 #include <asio/steady_timer.hpp>
 #include <fmt/format.h>
 
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 
 #include <support/game_server.hpp>
 

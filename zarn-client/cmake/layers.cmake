@@ -1,7 +1,7 @@
 # The client library's layers, lowest first: a file may include its own
-# layer and those below, and each layer is a static library linking only the
-# one below it. A file's layer comes from its path under include/zarn_client/
-# or src/, the first pattern that matches; a source sits with its header.
+# layer and those below, and each layer is a library linking only the one
+# below it. A file's layer is its folder's under include/zarn_client/ or src/;
+# a source sits with its header.
 #   0 bytes and text   bytes, forms, gbk, unicode, log, types, item_code, the cipher
 #   1 plain values     the client's values, names, roam modes, updates, clock,
 #                      the printable form of peer text
@@ -18,22 +18,31 @@ set(layer_names "bytes and text" "plain values" "frames" "messages" "game data" 
 set(layer_libraries zarn_client_bytes zarn_client_values zarn_client_frames zarn_client_messages
     zarn_client_data zarn_client_engine zarn_client)
 
+# A file's layer is its folder's: the top folder and zarndec/ hold bytes and
+# text, values/ the plain values, net/ and sync/ the frames, proto/ the
+# messages with the client's checks, errors and configuration, data/ the game
+# data, client/ the engine; only the handle (client/client and client/api/)
+# stands above the engine in the engine's folder.
 function(layer_of rel out)
   if(rel MATCHES "^client/client\\.(hpp|cpp)$" OR rel MATCHES "^client/api/")
     set(${out} 6 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/(values|name_error|roam|update|clock|printable)\\.(hpp|cpp)$")
-    set(${out} 1 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/(checks|errors|config)\\.(hpp|cpp)$")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(rel MATCHES "^client/")
-    set(${out} 5 PARENT_SCOPE)
-  elseif(rel MATCHES "^(terrain|region|rules|tables|items|monsters|trade)\\.(hpp|cpp)$")
-    set(${out} 4 PARENT_SCOPE)
-  elseif(rel MATCHES "^proto/(msg/|login\\.)")
-    set(${out} 3 PARENT_SCOPE)
-  elseif(rel MATCHES "^(proto/frame|net/|sync/)")
-    set(${out} 2 PARENT_SCOPE)
-  else()
-    set(${out} 0 PARENT_SCOPE)
+    return()
   endif()
+  set(folder "")
+  if(rel MATCHES "^([^/]+)/")
+    set(folder "${CMAKE_MATCH_1}")
+  endif()
+  set(layer 0)
+  if(folder STREQUAL "values")
+    set(layer 1)
+  elseif(folder STREQUAL "net" OR folder STREQUAL "sync")
+    set(layer 2)
+  elseif(folder STREQUAL "proto")
+    set(layer 3)
+  elseif(folder STREQUAL "data")
+    set(layer 4)
+  elseif(folder STREQUAL "client")
+    set(layer 5)
+  endif()
+  set(${out} ${layer} PARENT_SCOPE)
 endfunction()

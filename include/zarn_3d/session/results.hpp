@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include <zarn_client/client/errors.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/proto/errors.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/types.hpp>
 

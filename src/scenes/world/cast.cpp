@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include "internal.hpp"
 

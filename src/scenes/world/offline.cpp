@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include <zarn_3d/session/demo.hpp>
 

@@ -9,7 +9,7 @@
 #include <zarn_3d/items/stats.hpp>
 #include <zarn_3d/items/tooltip.hpp>
 #include <zarn_3d/ui/interface/item_models.hpp>
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 
 namespace zarn_3d::ui::interface::trainer {
 

@@ -18,8 +18,12 @@ namespace zarn_3d::scenes::world::test {
 
 class WorldFixture : public testing::Test {
  protected:
-  void SetUp() override {
-    auto source = std::make_shared<data::MemorySource>(zarn_3d::test::world_files());
+  void SetUp() override { open(zarn_3d::test::world_files()); }
+
+  // The context over other files; the caller returns when this skipped or
+  // failed.
+  void open(zarn_3d::test::DataFiles files) {
+    auto source = std::make_shared<data::MemorySource>(std::move(files));
     source_ = source;
     auto made = Ctx::new_headless(source);
     if (!made) {

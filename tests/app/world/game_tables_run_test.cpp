@@ -79,6 +79,7 @@ TEST_F(GameTablesRun, TheConnectHandsTheLibraryBothTablesAndEveryWorldTheHarmony
   const auto* client = app->session().client();
   ASSERT_TRUE(client);
   EXPECT_EQ(client->monsters(), app->tables().monsters);
+  EXPECT_EQ(client->item_attrs(), app->tables().item_attrs);
   EXPECT_EQ(app->tables().monsters->get(0)->name, "骷灵巫师");
 
   server->send(0, server->codec().c2(body::monsters({{0x2001, 0, 101, 100}})));

@@ -23,12 +23,14 @@
 #include <kit/tables.hpp>
 #include <kit/world.hpp>
 
+#include "fixture.hpp"
+
 namespace zarn_3d::scenes::world::test {
 namespace {
 
 constexpr float side_w = 640, side_h = 480;
 
-class HudPictures : public testing::Test {
+class HudPictures : public WorldFixture {
  protected:
   void SetUp() override {
     auto files = zarn_3d::test::world_files();
@@ -42,15 +44,9 @@ class HudPictures : public testing::Test {
     words[1300] = "盟主";
     words[1330] = "成员";
     files[std::string(text_table::text_file)] = text_table::write_text_table(words);
-    auto source = std::make_shared<data::MemorySource>(std::move(files));
-    auto made = Ctx::new_headless(source);
-    if (!made) {
-      const std::string why = gfx::debug_form(made.error());
-      if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context: " << why;
-      GTEST_SKIP() << "no headless OpenGL context on this machine (" << why << "); world tests skipped";
-    }
-    ctx.emplace(std::move(*made));
-    texts = text_table::load_text_table(*source);
+    open(std::move(files));
+    if (IsSkipped() || HasFatalFailure()) return;
+    texts = text_table::load_text_table(*source_);
   }
 
   // The offline world at (130, 130) of map 0.
@@ -92,7 +88,6 @@ class HudPictures : public testing::Test {
     }
   }
 
-  std::optional<Ctx> ctx;
   text_table::TextTable texts;
   session::Session session;
 };

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
 
 #include <zarn_3d/data/memory.hpp>

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 #include <zarn_client/sync/oneshot.hpp>
 
 namespace zarn_client::client {

@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 namespace zarn_client::client::runner {
 

@@ -10,8 +10,8 @@
 
 #include <asio/awaitable.hpp>
 
-#include <zarn_client/client/clock.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/values/clock.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/client/connector.hpp>
 
 #include "client/session.hpp"

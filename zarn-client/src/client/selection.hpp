@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include <zarn_client/client/printable.hpp>
+#include <zarn_client/values/printable.hpp>
 #include <zarn_client/client/view.hpp>
 
 #include "client/session.hpp"

@@ -10,7 +10,7 @@
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include "handlers/dispatch.hpp"
 #include "handlers/world.hpp"

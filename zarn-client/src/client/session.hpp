@@ -20,20 +20,20 @@
 
 #include <asio/awaitable.hpp>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 #include <zarn_client/client/command.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/handle_types.hpp>
 #include <zarn_client/client/view.hpp>
-#include <zarn_client/items.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/items.hpp>
+#include <zarn_client/data/monsters.hpp>
 #include <zarn_client/net/stream.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/channel.hpp>
 #include <zarn_client/sync/latest.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 #include "client/world.hpp"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include "client/session.hpp"
 #include "view_fields.hpp"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 #include <zarn_client/client/command.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/client/view/walk.hpp>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 
 namespace zarn_client::client {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <zarn_client/client/config.hpp>
-#include <zarn_client/client/roam.hpp>
-#include <zarn_client/client/update.hpp>
+#include <zarn_client/proto/config.hpp>
+#include <zarn_client/values/roam.hpp>
+#include <zarn_client/values/update.hpp>
 
 namespace zarn_client::client {
 namespace {

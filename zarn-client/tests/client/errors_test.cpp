@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_client/client/errors.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/proto/errors.hpp>
+#include <zarn_client/values/values.hpp>
 
 namespace zarn_client::client {
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include <support/session_harness.hpp>
 

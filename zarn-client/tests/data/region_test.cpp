@@ -6,8 +6,8 @@
 #include <vector>
 
 #include <support/game_data_writers.hpp>
-#include <zarn_client/region.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/region.hpp>
+#include <zarn_client/data/rules.hpp>
 
 using namespace zarn_client;
 using support::game_data::TerrainFile;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 using namespace zarn_client;
 

@@ -5,10 +5,10 @@
 
 #include <support/game_data_writers.hpp>
 #include <zarn_client/item_code.hpp>
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/monsters.hpp>
-#include <zarn_client/tables.hpp>
+#include <zarn_client/data/monsters.hpp>
+#include <zarn_client/data/tables.hpp>
 
 using namespace zarn_client;
 using support::game_data::harmony_row;

@@ -5,7 +5,7 @@
 
 #include <support/game_data_writers.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 using namespace zarn_client;
 using support::TempFolder;

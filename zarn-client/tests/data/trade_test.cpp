@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 
 using namespace zarn_client;
 

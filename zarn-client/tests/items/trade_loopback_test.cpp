@@ -8,7 +8,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include <zarn_client/net/stream.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 
 #include <support/game_server.hpp>

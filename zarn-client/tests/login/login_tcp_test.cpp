@@ -9,9 +9,9 @@
 
 #include <fstream>
 
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/monsters.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 

@@ -9,7 +9,7 @@
 #include <support/run.hpp>
 #include <support/server_codec.hpp>
 #include <zarn_client/net/stream.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 namespace zarn_client::net {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/login.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/zarndec/keys.hpp>

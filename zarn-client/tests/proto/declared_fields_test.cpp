@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/proto/msg/player.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client::proto::msg {

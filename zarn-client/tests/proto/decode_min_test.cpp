@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
 
 #include "msg_support.hpp"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
 
 #include "msg_support.hpp"

@@ -10,7 +10,7 @@
 #include <support/memory_connection.hpp>
 #include <support/run.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 namespace zarn_client::proto::frame {
 namespace {

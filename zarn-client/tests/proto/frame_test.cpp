@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include <support/server_codec.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace zarn_client::proto::frame {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include <support/temp_folder.hpp>
 

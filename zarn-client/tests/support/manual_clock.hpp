@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 
 namespace support {
 

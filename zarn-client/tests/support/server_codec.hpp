@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
 namespace support {

@@ -8,7 +8,7 @@
 // cannot come back unchanged.
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
 #include <support/server_codec.hpp>

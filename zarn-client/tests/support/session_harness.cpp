@@ -4,7 +4,7 @@
 #include <asio/detached.hpp>
 #include <gtest/gtest.h>
 
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 namespace support {
 

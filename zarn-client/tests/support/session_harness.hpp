@@ -21,7 +21,7 @@
 
 #include <asio/io_context.hpp>
 
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
 #include <support/manual_clock.hpp>

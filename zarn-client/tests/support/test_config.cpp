@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include <zarn_client/items.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/items.hpp>
+#include <zarn_client/data/monsters.hpp>
 
 namespace support {
 

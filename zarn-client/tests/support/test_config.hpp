@@ -3,7 +3,7 @@
 // The configuration every test client starts from: a loopback address, no
 // status lines and empty game tables, so no test reads game data from disk.
 
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 
 namespace support {
 

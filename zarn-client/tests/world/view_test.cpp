@@ -4,7 +4,7 @@
 #include <random>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/monsters.hpp>
 
 #include "client/handlers/view_merge.hpp"
 #include "world_kit.hpp"

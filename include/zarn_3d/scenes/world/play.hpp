@@ -14,7 +14,7 @@
 #include <vector>
 
 #include <zarn_client/client/events.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/types.hpp>
 
 #include <zarn_3d/items/sets.hpp>

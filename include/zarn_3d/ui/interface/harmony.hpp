@@ -26,7 +26,7 @@
 #include <zarn_3d/ui/interface/carry.hpp>
 #include <zarn_3d/ui/interface/grid.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_3d::ui::interface::item_models {

@@ -25,7 +25,7 @@
 #include <zarn_3d/ui/interface/carry.hpp>
 #include <zarn_3d/ui/interface/grid.hpp>
 #include <zarn_3d/ui/interface/msg_box.hpp>
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 
 namespace zarn_3d::ui::interface {
 

@@ -17,11 +17,11 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 #include <zarn_client/client/command.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/client/connector.hpp>
-#include <zarn_client/client/errors.hpp>
+#include <zarn_client/proto/errors.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/handle_types.hpp>
 #include <zarn_client/client/view.hpp>

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/errors.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/proto/errors.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/proto/msg/build_answer.hpp>
 #include <zarn_client/sync/oneshot.hpp>
 #include <zarn_client/types.hpp>

@@ -10,12 +10,12 @@
 #include <optional>
 #include <utility>
 
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/latest.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 namespace zarn_client::client {
 

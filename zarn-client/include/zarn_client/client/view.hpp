@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include <zarn_client/client/clock.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/clock.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/client/view/walk.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/proto/msg/player.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client::client {

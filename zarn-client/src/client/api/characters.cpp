@@ -1,6 +1,6 @@
 // The Client methods of the character list, world entry, chat and quit.
 
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 #include <zarn_client/client/client.hpp>
 
 namespace zarn_client::client {

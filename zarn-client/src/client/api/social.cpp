@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 #include <zarn_client/client/client.hpp>
 
 namespace zarn_client::client {

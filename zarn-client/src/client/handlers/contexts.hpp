@@ -18,8 +18,8 @@
 #include <asio/awaitable.hpp>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/clock.hpp>
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/values/clock.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/client/handle_types.hpp>
 
 #include "client/session.hpp"

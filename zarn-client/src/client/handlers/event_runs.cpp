@@ -11,7 +11,7 @@
 
 #include <zarn_client/forms.hpp>
 #include <zarn_client/proto/msg/build.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include "social.hpp"
 #include "social_common.hpp"

@@ -6,7 +6,7 @@
 
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/build.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include "world.hpp"
 

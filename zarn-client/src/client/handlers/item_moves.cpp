@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 
 #include "items.hpp"

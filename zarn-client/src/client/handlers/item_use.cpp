@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include <zarn_client/client/values.hpp>
-#include <zarn_client/items.hpp>
+#include <zarn_client/values/values.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 
 #include "items.hpp"

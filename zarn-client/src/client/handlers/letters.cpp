@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include <zarn_client/proto/msg/build.hpp>
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 
 #include "social.hpp"
 #include "social_common.hpp"

@@ -9,7 +9,7 @@
 #include <fmt/ranges.h>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include "view_merge.hpp"
 #include "world.hpp"

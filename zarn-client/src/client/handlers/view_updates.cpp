@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include <zarn_client/item_code.hpp>
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/monsters.hpp>
+#include <zarn_client/data/monsters.hpp>
 
 #include "view_merge.hpp"
 #include "world.hpp"

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 #include "dispatch.hpp"
 

@@ -7,7 +7,7 @@
 // entries as the count announces and the body wholly holds.
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
 namespace zarn_client::proto::msg {

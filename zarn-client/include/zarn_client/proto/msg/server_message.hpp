@@ -17,7 +17,7 @@
 #include <vector>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 #include <zarn_client/proto/msg/build_answer.hpp>
 #include <zarn_client/proto/msg/player.hpp>

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/name_error.hpp>
+#include <zarn_client/values/name_error.hpp>
 
 namespace zarn_client::proto::msg {
 

@@ -1,4 +1,4 @@
-#include <zarn_client/client/update.hpp>
+#include <zarn_client/values/update.hpp>
 
 #include <fmt/format.h>
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 
 #include <zarn_client/log.hpp>
-#include <zarn_client/rules.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/data/rules.hpp>
+#include <zarn_client/data/terrain.hpp>
 
 #include "read_file.hpp"
 

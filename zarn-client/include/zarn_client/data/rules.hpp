@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/rules.hpp>
 
 namespace zarn_client {
 

@@ -1,4 +1,4 @@
-#include <zarn_client/client/errors.hpp>
+#include <zarn_client/proto/errors.hpp>
 
 #include <array>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include <zarn_client/trade.hpp>
+#include <zarn_client/data/trade.hpp>
 
 namespace zarn_client {
 

@@ -1,4 +1,4 @@
-#include <zarn_client/proto/frame.hpp>
+#include <zarn_client/net/frame.hpp>
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include <zarn_client/client/clock.hpp>
+#include <zarn_client/values/clock.hpp>
 
 #include <asio/steady_timer.hpp>
 #include <asio/this_coro.hpp>

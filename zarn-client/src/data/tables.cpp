@@ -1,4 +1,4 @@
-#include <zarn_client/tables.hpp>
+#include <zarn_client/data/tables.hpp>
 #include <zarn_client/unicode.hpp>
 
 namespace zarn_client::tables {

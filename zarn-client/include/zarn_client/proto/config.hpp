@@ -13,7 +13,7 @@
 #include <utility>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/values.hpp>
 #include <zarn_client/forms.hpp>
 
 namespace zarn_client::items {

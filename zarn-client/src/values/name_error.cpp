@@ -1,4 +1,4 @@
-#include <zarn_client/client/name_error.hpp>
+#include <zarn_client/values/name_error.hpp>
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include <zarn_client/items.hpp>
+#include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
-#include <zarn_client/tables.hpp>
+#include <zarn_client/data/tables.hpp>
 
 #include "read_file.hpp"
 

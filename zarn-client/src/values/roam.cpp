@@ -1,4 +1,4 @@
-#include <zarn_client/client/roam.hpp>
+#include <zarn_client/values/roam.hpp>
 
 #include <optional>
 

@@ -19,8 +19,8 @@
 #include <variant>
 
 #include <zarn_client/bytes.hpp>
-#include <zarn_client/client/config.hpp>
-#include <zarn_client/client/errors.hpp>
+#include <zarn_client/proto/config.hpp>
+#include <zarn_client/proto/errors.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/types.hpp>
 

@@ -1,8 +1,8 @@
-#include <zarn_client/client/config.hpp>
+#include <zarn_client/proto/config.hpp>
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 
 namespace zarn_client::client {
 

@@ -1,10 +1,10 @@
-#include <zarn_client/client/checks.hpp>
+#include <zarn_client/proto/checks.hpp>
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include <zarn_client/client/name_error.hpp>
+#include <zarn_client/values/name_error.hpp>
 #include <zarn_client/proto/msg/text.hpp>
 #include <zarn_client/unicode.hpp>
 

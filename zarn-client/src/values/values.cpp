@@ -1,4 +1,4 @@
-#include <zarn_client/client/values.hpp>
+#include <zarn_client/values/values.hpp>
 
 #include <fmt/format.h>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <type_traits>
 
-#include <zarn_client/client/checks.hpp>
-#include <zarn_client/client/name_error.hpp>
-#include <zarn_client/client/update.hpp>
+#include <zarn_client/proto/checks.hpp>
+#include <zarn_client/values/name_error.hpp>
+#include <zarn_client/values/update.hpp>
 #include <zarn_client/forms.hpp>
 #include <zarn_client/types.hpp>
 

@@ -1,4 +1,4 @@
-#include <zarn_client/client/printable.hpp>
+#include <zarn_client/values/printable.hpp>
 
 #include <fmt/format.h>
 

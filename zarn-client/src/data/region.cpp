@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <deque>
 
-#include <zarn_client/region.hpp>
-#include <zarn_client/rules.hpp>
+#include <zarn_client/data/region.hpp>
+#include <zarn_client/data/rules.hpp>
 
 namespace zarn_client {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include <zarn_client/client/roam.hpp>
-#include <zarn_client/terrain.hpp>
+#include <zarn_client/values/roam.hpp>
+#include <zarn_client/data/terrain.hpp>
 #include <zarn_client/types.hpp>
 
 namespace zarn_client {
