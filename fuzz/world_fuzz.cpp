@@ -63,8 +63,19 @@ struct Shared {
   std::optional<text::Fonts> fonts;
   text_table::TextTable texts;
   session::Session idle;
-  std::map<std::uint8_t, std::unique_ptr<scenes::world::WorldScene>> loaded;
+  struct Loaded {
+    std::unique_ptr<scenes::world::WorldScene> scene;
+    std::uint64_t last_use = 0;
+  };
+  std::map<std::uint8_t, Loaded> loaded;
+  std::uint64_t uses = 0;
 };
+
+// A server may send the hero to any of 256 maps, and each kept scene holds
+// its effect pools (megabytes): keeping every map met would grow a long run
+// past the fuzzer's memory limit. The maps met most recently stay; the demo
+// town, where every input starts, is always among them.
+constexpr std::size_t kept_maps = 8;
 
 Shared* shared() {
   static Shared* s = [] {
@@ -100,15 +111,24 @@ void bounded(double start, double most, const char* what) {
 }
 
 // A fresh scene of the map: a copy of the map's loaded scene, loaded the
-// first time a map is met.
+// first time a map is met (or met again after it was dropped).
 std::unique_ptr<scenes::world::WorldScene> fresh_scene(Shared& sh, std::uint8_t map) {
-  auto& loaded = sh.loaded[map];
-  if (!loaded) {
+  auto found = sh.loaded.find(map);
+  if (found == sh.loaded.end()) {
+    if (sh.loaded.size() >= kept_maps) {
+      auto oldest = sh.loaded.begin();
+      for (auto i = sh.loaded.begin(); i != sh.loaded.end(); ++i) {
+        if (i->second.last_use < oldest->second.last_use) oldest = i;
+      }
+      sh.loaded.erase(oldest);
+    }
     const double t0 = cpu_seconds();
-    loaded = scenes::world::WorldScene::create(*sh.ctx, map);
+    auto made = scenes::world::WorldScene::create(*sh.ctx, map);
     bounded(t0, 5, "a world scene's creation");
+    found = sh.loaded.emplace(map, Shared::Loaded{std::move(made), 0}).first;
   }
-  return std::make_unique<scenes::world::WorldScene>(*loaded);
+  found->second.last_use = ++sh.uses;
+  return std::make_unique<scenes::world::WorldScene>(*found->second.scene);
 }
 
 // The effect pools are fixed arrays; what grows with the server's messages
