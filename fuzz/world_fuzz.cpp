@@ -133,10 +133,14 @@ std::unique_ptr<scenes::world::WorldScene> fresh_scene(Shared& sh, std::uint8_t 
 
 // The effect pools are fixed arrays; what grows with the server's messages
 // is the world's own lists, which must follow the view (the hero and the
-// dressed stand-ins aside) and not pile up.
+// dressed stand-ins aside) and not pile up. A dying monster stays after it
+// left the view until its fall and fade are over, some hundred ticks.
 void check_growth(const scenes::world::WorldScene& s, const client::WorldView& view) {
   zarn_fuzz::check(s.players.size() <= view.players.size() + 1);
-  zarn_fuzz::check(s.monsters.size() <= view.monsters.size());
+  std::size_t dying = 0;
+  for (const auto& [id, m] : s.monsters) dying += m.dying != 0 ? 1 : 0;
+  zarn_fuzz::check(s.monsters.size() - dying <= view.monsters.size());
+  zarn_fuzz::check(dying <= 4096);
   zarn_fuzz::check(s.pending_attacks.size() <= 4096);
   zarn_fuzz::check(s.fresh_drops.size() <= view.ground.size() + 4096);
 }
