@@ -287,13 +287,13 @@ TEST(CharacterScene, TheCreationPanelSendsANameOfFourToTenUnits) {
 }
 
 // A face whose action 0 has two keys and action 1 `action_1_keys`, all
-// still: only the key counts matter to the preview's clock.
-model::Model face_with(std::uint32_t action_1_keys) {
+// still: only the key counts and the lock flag matter to the preview's clock.
+model::Model face_with(std::uint32_t action_1_keys, bool action_1_locked) {
   bmd::Bmd b;
   b.name = "Face";
   b.meshes.push_back(zarn_3d::test::box_mesh({0, 0, 8}, 3, 0, "face.jpg", 0));
   b.actions.push_back({2, false, {}, 0, false});
-  b.actions.push_back({action_1_keys, false, {}, 0, false});
+  b.actions.push_back({action_1_keys, action_1_locked, {}, 0, false});
   bmd::BmdBone root{"Root", false, -1, {}};
   for (std::uint32_t n : {2u, action_1_keys}) {
     root.keys.push_back(zarn_3d::test::keys(std::vector<bmd::Vec3>(n), std::vector<bmd::Vec3>(n)));
@@ -305,18 +305,20 @@ model::Model face_with(std::uint32_t action_1_keys) {
 TEST(CharacterScene, AClassChangePlaysTheFacesAction1OnceAndThenLoopsAction0) {
   struct Case {
     std::uint32_t action_1_keys;
+    bool locked;
     int ticks_of_action_1;  // after the click, before action 0 takes over
   };
-  // Action 1 gives way once its frame is within two keys of its end.
-  const Case cases[] = {{4, 6}, {3, 3}, {2, 0}};
+  // Action 1 gives way once its frame is within two keys of its end; a
+  // locked action plays to its last key first.
+  const Case cases[] = {{4, false, 6}, {3, false, 3}, {2, false, 0}, {4, true, 13}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.action_1_keys);
+    SCOPED_TRACE(testing::Message() << c.action_1_keys << (c.locked ? " locked" : ""));
     SceneRig rig;
     rig.run({});
     rig.click(rig.create_x(), rig.row_y());
     auto& panel = rig.scene.char_make;
     ASSERT_TRUE(panel.open);
-    for (auto& f : panel.faces) f = face_with(c.action_1_keys);
+    for (auto& f : panel.faces) f = face_with(c.action_1_keys, c.locked);
     const auto [x, y] = ui::CharMake::origin(rig.width, rig.height);
     auto tick = [&] {
       rig.clock += 40;
