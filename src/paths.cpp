@@ -31,7 +31,8 @@ std::optional<fs::path> user_folder(const Env& env, const PackageDir& pkg) {
 #else
   (void)pkg;
   // Every packaged run, packed or bundled, follows the XDG base-directory
-  // convention; a relative XDG_CONFIG_HOME is ignored, as that convention asks.
+  // convention: an installed program's folder is usually not the user's to
+  // write. A relative XDG_CONFIG_HOME is ignored, as that convention asks.
   if (env.xdg_config_home && !env.xdg_config_home->empty() && fs::path(*env.xdg_config_home).is_absolute()) {
     return fs::path(*env.xdg_config_home) / kUserFolder;
   }
@@ -44,6 +45,8 @@ std::optional<fs::path> user_folder(const Env& env, const PackageDir& pkg) {
 
 Env Env::from_process() {
   Env env;
+  // Only Linux tells us the executable so far; elsewhere every run counts as
+  // unpackaged, and the macOS folders above wait for this to learn it there.
 #if defined(__linux__)
   std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);

@@ -101,7 +101,8 @@ void CharMake::tick() {
     preview.previous_frame = old_whole;
   }
   if (preview.frame <= 0) preview.frame += k - 1;
-  if (a.play_once) {
+  // The file's lock flag holds a face's action on its last key.
+  if (a.lock_position) {
     if (preview.frame < k) return;
     preview.frame = k - 0.01f;
   } else {

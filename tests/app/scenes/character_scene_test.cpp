@@ -4,6 +4,8 @@
 
 #include <zarn_client/log.hpp>
 
+#include <kit/models.hpp>
+
 #include "scene_kit.hpp"
 
 namespace zarn_3d::scenes::character {
@@ -282,6 +284,72 @@ TEST(CharacterScene, TheCreationPanelSendsANameOfFourToTenUnits) {
   EXPECT_EQ(rig.run(keys({UiKeyKind::Enter})), CharacterSceneAction(ca::Create{"abcd", 0}));
   EXPECT_EQ(rig.scene.message_box.kind, kind::waiting);
   EXPECT_FALSE(rig.scene.char_make.open);
+}
+
+// A face whose action 0 has two keys and action 1 `action_1_keys`, all
+// still: only the key counts and the lock flag matter to the preview's clock.
+model::Model face_with(std::uint32_t action_1_keys, bool action_1_locked) {
+  bmd::Bmd b;
+  b.name = "Face";
+  b.meshes.push_back(zarn_3d::test::box_mesh({0, 0, 8}, 3, 0, "face.jpg", 0));
+  b.actions.push_back({2, false, {}, 0, false});
+  b.actions.push_back({action_1_keys, action_1_locked, {}, 0, false});
+  bmd::BmdBone root{"Root", false, -1, {}};
+  for (std::uint32_t n : {2u, action_1_keys}) {
+    root.keys.push_back(zarn_3d::test::keys(std::vector<bmd::Vec3>(n), std::vector<bmd::Vec3>(n)));
+  }
+  b.bones.push_back(std::move(root));
+  return model::Model::from_bmd(std::move(b));
+}
+
+TEST(CharacterScene, AClassChangePlaysTheFacesAction1OnceAndThenLoopsAction0) {
+  struct Case {
+    std::uint32_t action_1_keys;
+    bool locked;
+    int ticks_of_action_1;  // after the click, before action 0 takes over
+  };
+  // Action 1 gives way once its frame is within two keys of its end; a
+  // locked action plays to its last key first.
+  const Case cases[] = {{4, false, 6}, {3, false, 3}, {2, false, 0}, {4, true, 13}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action_1_keys << (c.locked ? " locked" : ""));
+    SceneRig rig;
+    rig.run({});
+    rig.click(rig.create_x(), rig.row_y());
+    auto& panel = rig.scene.char_make;
+    ASSERT_TRUE(panel.open);
+    for (auto& f : panel.faces) f = face_with(c.action_1_keys, c.locked);
+    const auto [x, y] = ui::CharMake::origin(rig.width, rig.height);
+    auto tick = [&] {
+      rig.clock += 40;
+      rig.scene.update(rig.clock);
+    };
+    for (const float row : {183.0f, 209.0f}) {  // class 1, then class 2
+      rig.click(x + 346 + 10, y + row + 10);
+      ASSERT_EQ(panel.preview, (model::ActionState{1, 0, 0, 0}));
+      for (int t = 0; t < c.ticks_of_action_1; ++t) {
+        tick();
+        ASSERT_EQ(panel.preview.action, 1u) << "tick " << t + 1;
+      }
+      tick();
+      EXPECT_EQ(panel.preview.action, 0u);
+      EXPECT_EQ(panel.preview.previous_action, 1u);
+      EXPECT_EQ(panel.preview.frame, 0);
+      // Action 0 runs round its two keys for good: the frame keeps coming
+      // back to the start instead of resting on the last key.
+      int wraps = 0;
+      float last = panel.preview.frame;
+      for (int t = 0; t < 40; ++t) {
+        tick();
+        ASSERT_EQ(panel.preview.action, 0u) << "tick " << t + 1;
+        EXPECT_GE(panel.preview.frame, 0);
+        EXPECT_LT(panel.preview.frame, 2);
+        if (panel.preview.frame < last) ++wraps;
+        last = panel.preview.frame;
+      }
+      EXPECT_GE(wraps, 5);
+    }
+  }
 }
 
 // ---- the windows

@@ -163,8 +163,10 @@ std::expected<void, client::TeleportError> check_teleport(const TeleportState& h
   if (hero.busy) return std::unexpected(client::TeleportError::Busy);
   Pos target{hero.hero.map, x, y};
   if (grid) {
-    // The safe-zone flag is bit 0x01, whatever else the hero's tile carries.
-    if (grid->at(hero.hero.x, hero.hero.y) & 0x01) return std::unexpected(client::TeleportError::SafeZone);
+    // The byte 1, not the bit: a tile with other bits beside 0x01 (an event
+    // run's wall over a town tile, say) is no safe zone for the teleport, so
+    // the check goes on to the target. The region reads the bit instead.
+    if (grid->at(hero.hero.x, hero.hero.y) == 1) return std::unexpected(client::TeleportError::SafeZone);
     if (!within_radius(hero.hero, target, teleport_radius)) return std::unexpected(client::TeleportError::TooFar);
     if (grid->at(x, y) >= 2) return std::unexpected(client::TeleportError::Blocked);
     return {};

@@ -291,7 +291,12 @@ TEST(CheckTeleport, FirstFailingCheckDecides) {
   TerrainFile file;
   file.set(50, 50, 1);   // a safe-zone tile
   file.set(20, 15, 2);   // blocked
-  file.set(60, 50, 0x05); // blocked inside a safe zone
+  // Tiles that carry bit 0x01 beside other bits: none of them is the byte 1.
+  file.set(60, 50, 0x05);
+  file.set(70, 50, 0x09);  // a safe-zone tile under an event run's wall
+  file.set(80, 50, 0x21);
+  file.set(82, 50, 0x04);
+  file.set(90, 50, 0x03);
   auto grid = std::optional<TerrainGrid>(file.to_grid());
   TeleportState ok{{0, 20, 20}, true, true, 30, false};
   auto with = [](TeleportState s, auto change) {
@@ -316,8 +321,12 @@ TEST(CheckTeleport, FirstFailingCheckDecides) {
       {"busy", with(ok, [](auto& s) { s.busy = true; }), true, 21, 21, std::unexpected(Busy)},
       {"in a safe zone, target outside", with(ok, [](auto& s) { s.hero = {0, 50, 50}; }), true, 52, 50,
        std::unexpected(SafeZone)},
-      {"on a blocked safe-zone tile", with(ok, [](auto& s) { s.hero = {0, 60, 50}; }), true, 62, 50,
-       std::unexpected(SafeZone)},
+      {"on 0x05 the check goes on", with(ok, [](auto& s) { s.hero = {0, 60, 50}; }), true, 62, 50, {}},
+      {"on 0x09, target too far", with(ok, [](auto& s) { s.hero = {0, 70, 50}; }), true, 79, 50,
+       std::unexpected(TooFar)},
+      {"on 0x21, target blocked", with(ok, [](auto& s) { s.hero = {0, 80, 50}; }), true, 82, 50,
+       std::unexpected(Blocked)},
+      {"on 0x03, target next door", with(ok, [](auto& s) { s.hero = {0, 90, 50}; }), true, 91, 50, {}},
       {"8 east is within reach", ok, true, 28, 20, {}},
       {"6 east 6 north is too far", ok, true, 26, 14, std::unexpected(TooFar)},
       {"too far beats blocked", ok, true, 20, 11, std::unexpected(TooFar)},

@@ -53,6 +53,37 @@ TEST(Gates, ATeleportIsCheckedSentAndAnsweredByTheMoveWithoutTheGateFlag) {
   EXPECT_EQ(ok.try_receive(), command::Teleport::Reply(Pos{0, 104, 100}));
 }
 
+// Only the byte 1 under the hero is a safe zone; a tile that merely has bit
+// 0x01 among others lets the teleport go on to its target.
+TEST(Gates, ATeleportIsRefusedOnlyFromATileThatHoldsExactlyOne) {
+  struct Case {
+    const char* name;
+    std::uint8_t under_hero;
+    bool sent;
+  };
+  const std::vector<Case> cases{
+      {"a safe-zone tile", 1, false},
+      {"a plain tile", 0, true},
+      {"0x05", 0x05, true},
+      {"0x09, a safe tile under a wall", 0x09, true},
+      {"0x21", 0x21, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Kit k;
+    k.terrain.set(100, 100, c.under_hero);
+    k.start(mage());
+    auto rx = k.h->command(command::Teleport{.x = 104, .y = 100, .reply = {}});
+    if (c.sent) {
+      EXPECT_FALSE(rx.try_receive());
+      EXPECT_EQ(k.bodies(), std::vector<Bytes>{padded(proto::msg::teleport(104, 100))});
+    } else {
+      EXPECT_EQ(rx.try_receive(), command::Teleport::Reply(std::unexpected(TeleportError::SafeZone)));
+      EXPECT_TRUE(k.bodies().empty());
+    }
+  }
+}
+
 TEST(Gates, TheMoveAnswersTheGateOrTheTeleportWithWhereTheHeroNowStands) {
   struct Case {
     const char* name;
