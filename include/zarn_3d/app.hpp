@@ -61,8 +61,8 @@ struct AppServices {
   // Where video recording looks for the encoder; none: this process's PATH.
   std::optional<recording::EncoderSearch> encoder;
 
-  // The system's clock and TCP, the lookups on worker threads and the
-  // placeholder scenes.
+  // The system's clock and TCP, the lookups on worker threads and the real
+  // scenes: the login background, the character scene and the world.
   static AppServices system(paths::Env env);
 };
 

@@ -1,6 +1,6 @@
-// Scenes that stand in until the login background, the character scene and
-// the world scene are built: they keep their kind and a world's shared
-// fields, and draw and ask for nothing.
+// Scenes that stand in where a maker gives none (the application falls back
+// on them) and in tests that need no real scene: they keep their kind and a
+// world's shared fields, and draw and ask for nothing.
 
 #include "impl.hpp"
 

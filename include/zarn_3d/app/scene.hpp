@@ -9,7 +9,8 @@
 //
 // Scenes are made by SceneMakers, which the application is given; the
 // placeholders of placeholder_scenes() draw nothing and ask for nothing, so
-// the application runs whole before the real scenes exist.
+// a maker left empty still gives a scene and a test can run the application
+// whole without the real ones.
 
 #include <array>
 #include <cstdint>
@@ -209,7 +210,8 @@ struct SceneMakers {
   std::function<std::unique_ptr<Scene>(Ctx&, const start::StartOptions&, const GameTables&)> offline_world;
 };
 
-// Scenes that draw and ask for nothing; the offline maker gives none.
+// Scenes that draw and ask for nothing; the offline maker logs that nothing
+// is shown and gives an empty world of the map.
 SceneMakers placeholder_scenes();
 
 }  // namespace zarn_3d::app

@@ -6,9 +6,10 @@
 // events; offline (`--offline`) a scripted driver moves its players and
 // monsters instead.
 //
-// The hero's control, the interface's actions, skill visuals and the hover
-// refresh come later: their entry points exist here with empty bodies so
-// that the frame and the tick keep their order.
+// The frame and the tick call each of their steps (the interface phase,
+// the hero's control, the hover refresh, the skill visuals) through one
+// entry point here, in their fixed order; a test may take any of them over
+// through `seams`.
 
 #include <array>
 #include <chrono>
@@ -338,8 +339,9 @@ class WorldScene final : public app::Scene {
     Vec3 light{};
   };
 
-  // ---- seams the hero control, the interface and the skill visuals fill ----
-  // Each does nothing until its part is built; tests record the calls.
+  // ---- seams: stand-ins a test sets ----
+  // Each one set takes the place of the scene's own step (unset, the scene
+  // runs its own), so a test can record the calls or cut a step out.
   struct Seams {
     std::function<void(WorldScene&, const FrameArgs&)> interface_phase, world_input, hover_refresh;
     std::function<void(WorldScene&, std::uint16_t id, bool appear)> teleport_visual;
@@ -351,8 +353,8 @@ class WorldScene final : public app::Scene {
     std::function<void(WorldScene&)> skill_moments;
     // The player a trade, party or guild request goes to.
     std::function<std::optional<std::uint16_t>(const WorldScene&)> find_partner;
-    // Trails made and ended; without them a trail goes to the effect pools
-    // and an end reaches nothing yet.
+    // Trails made and ended; without them a trail is made in the effect
+    // pools and an end retires the pools' trails that match it.
     std::function<void(WorldScene&, const JointRequest&)> joint;
     std::function<void(WorldScene&, effects::EffectKind, std::optional<std::uint32_t> sub_kind,
                        std::uint16_t follows)>

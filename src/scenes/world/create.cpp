@@ -47,8 +47,8 @@ std::unique_ptr<WorldScene> WorldScene::create(Ctx& ctx, std::uint8_t map_number
   model_effects::ContextModelLoader effect_models(ctx.texture_context());
   s->model_effects = model_effects::ModelEffects(effect_models, map);
 
-  // The props' model effects are made from state 1; what they draw sets
-  // where the scene's random sequence starts.
+  // The objects loader queues no model effects for the map's props, so
+  // nothing is made here and the scene's random sequence starts at state 1.
   s->random = SceneRandom{};
 
   s->damage_numbers = damage_numbers::DamageNumbers::load(ctx.texture_context());

@@ -278,7 +278,7 @@ struct Interface {
   std::uint8_t repair_possible = 0, repair_mode = 0;
   std::uint8_t box_closed = 0;
   // What the next click on the world means beside walking and fighting (0:
-  // nothing else); no window sets one yet, and talking to an NPC ends it.
+  // nothing else); no window sets one, and talking to an NPC ends it.
   std::uint8_t click_mode = 0;
   float clock = 0;
 

@@ -2,8 +2,8 @@
 
 // The warehouse dialog: the stored items in the shared 8 x 15 grid, the
 // stored money and the fee, two money buttons and the lock button. The
-// buttons are drawn and light while pressed but act on nothing yet: a click
-// on them is taken by the window and goes no further.
+// buttons are drawn and light while pressed but have no action: a click on
+// them is taken by the window and goes no further.
 
 #include <array>
 #include <cstdint>
@@ -27,7 +27,7 @@ struct Warehouse {
   std::vector<zarn_client::SlotItem> items;
   std::uint32_t money = 0;
   std::uint16_t npc = 0;
-  std::uint8_t lock_state = 0;  // nothing locks it yet
+  std::uint8_t lock_state = 0;  // 1 locked; the lock button has no action, so it stays 0
 };
 }  // namespace dialog
 
