@@ -32,7 +32,7 @@ SceneMakers placeholder_scenes() {
       .offline_world =
           [](Ctx&, const start::StartOptions& options, const GameTables&) -> std::unique_ptr<Scene> {
         const auto spot = options.offline.value_or(args::OfflineSpot{});
-        logger().info("offline world of map {} at ({}, {}): the world scene is not built yet, nothing is shown",
+        logger().info("offline world of map {} at ({}, {}): a stand-in scene, nothing is shown",
                       spot.map, spot.x, spot.y);
         return std::make_unique<PlaceholderScene>(Scene::Kind::World, spot.map);
       },
