@@ -8,6 +8,7 @@
 
 #include <zarn_3d/character_draw.hpp>
 #include <zarn_3d/ctx.hpp>
+#include <zarn_3d/texture.hpp>
 #include <zarn_3d/ui/interface/item_models.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 
@@ -54,6 +55,15 @@ zarn_client::Bytes two_state_button(std::uint16_t w, std::uint16_t h) {
     }
   return test::write_ozt(w, h, stored);
 }
+
+// A .ozt of one colour that lets what lies below show through.
+zarn_client::Bytes glass(std::uint16_t w, std::uint16_t h, Rgba c) {
+  std::vector<std::uint8_t> stored;
+  for (std::uint32_t i = 0; i < std::uint32_t{w} * h; ++i) stored.insert(stored.end(), {c.b, c.g, c.r, c.a});
+  return test::write_ozt(w, h, stored);
+}
+constexpr std::string_view glass_body = "Interface\\test_glass_body.tga";
+constexpr std::string_view glass_strip = "Interface\\test_glass_strip.tga";
 
 text_table::TextTable texts() {
   std::vector<std::string> t(2400);
@@ -166,6 +176,8 @@ class SocialWindowsRender : public testing::Test {
         {"accept_box02", {60, 200, 220, 255}}, {"win_scrollbar", {100, 90, 80, 255}}};
     for (const auto& [name, fill] : buttons) framed(std::string(name) + ".jpg", 32, 32, fill, {235, 230, 220, 255});
     files->add("Interface\\win_button.tga", two_state_button(64, 32));
+    files->add(std::string(glass_body), glass(64, 64, {30, 40, 70, 150}));
+    files->add(std::string(glass_strip), glass(64, 8, {150, 130, 80, 150}));
     files->add("Interface\\Skill.jpg", icon_sheet(40));
     files->add("Interface\\Skill2.jpg", icon_sheet(120));
     files->add("Interface\\command.jpg", icon_sheet(200));
@@ -327,6 +339,24 @@ TEST_F(SocialWindowsRender, ShopWithTheSellQuestion) {
   ui.repair_mode = 1;
   std::get<dialog::Shop>(ui.dialog).mode = 2;
   test::expect_golden("shop_repairing_800x600", draw(ui, 800, 600, {290, 370}));
+}
+
+// The sale question is one box over the shop. An opaque box drawn twice
+// looks like one, the second hiding the first whole; so here its body and
+// strips are see-through, and a second box would shade the shop below twice
+// as dark and lay its words over the first box's words. The pointer rests
+// on Cancel.
+TEST_F(SocialWindowsRender, TheShopsSaleQuestionIsOneBoxOverTheShop) {
+  ZARN_NEED_CJK_FONT(path);
+  load_fonts(path);
+  auto ui = make();
+  ui.textures.boxes.body = texture::load_texture_info(ctx->texture_context(), glass_body);
+  ui.textures.boxes.strip = texture::load_texture_info(ctx->texture_context(), glass_strip);
+  ASSERT_TRUE(ui.textures.boxes.body && ui.textures.boxes.strip);
+  ui.open_shop({at(0, item(0, 0)), at(2, item(6, 0)), at(16, item(14, 0)), at(102, item(8, 1))}, 5, 243);
+  ui.carry.take(carry::source::inventory, at(12, item(0, 0, 9 << 3)));
+  std::get<dialog::Shop>(ui.dialog).confirm_sell = true;
+  test::expect_golden("shop_sale_question_once_800x600", draw_with_models(ui, 800, 600, {360, 200}));
 }
 
 TEST_F(SocialWindowsRender, Warehouse) {
