@@ -619,7 +619,7 @@ class WorldScene final : public app::Scene {
   float view_range = 2;
   float camera_yaw = 0;
   std::optional<float> camera_pitch;
-  bool camera_drag = false, camera_returning = false;
+  bool camera_drag = false;
   bool ground_blocked = false;  // the last clicked ground tile cannot be walked on
   DragState drag;
   MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };

@@ -162,7 +162,11 @@ void WorldScene::set_guild_member(std::uint16_t player_id, std::uint32_t guild, 
 
 void WorldScene::add_character(Ctx& ctx, std::uint16_t id, std::uint8_t class_byte, std::uint8_t x, std::uint8_t y,
                                std::uint8_t direction, const Gear& gear) {
-  Character c = Character::create(class_byte, x, y, direction, map, terrain ? &*terrain : nullptr);
+  const terrain::Terrain* ground = terrain ? &*terrain : nullptr;
+  Character c = Character::create(class_byte, x, y, direction, map, ground);
+  character::load_item_models(player_models, ctx.texture_context(), gear);
+  companions::load_models(companions, ctx.texture_context(), gear);
+  raven::load_model(ravens, ctx.texture_context(), gear.left());
   std::array<WornRecord, 12> worn{};
   const auto slots = character::gear::slots_from_appearance(gear);
   for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -171,9 +175,10 @@ void WorldScene::add_character(Ctx& ctx, std::uint16_t id, std::uint8_t class_by
   }
   c.full_set = gear_completes_set(player_models.item_sets, worn);
   c.set_gear(gear, player_models.items);
-  character::load_item_models(player_models, ctx.texture_context(), gear);
-  companions::load_models(companions, ctx.texture_context(), gear);
-  raven::load_model(ravens, ctx.texture_context(), gear.left());
+  // Dressing neither lifts a rider off the ground nor, on a fortress map,
+  // changes the stand the body was made with; placing the dressed body on
+  // its tile does both.
+  c.place_at_tile(x, y, ground, player_models.items);
   players.insert_or_assign(id, std::move(c));
 }
 

@@ -119,6 +119,13 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
   drawn.clear();
   const std::uint32_t this_frame = frame_ticks;
   frame_ticks = 0;
+  // A raven follows its owner into the picture: drawn right after it, and
+  // not at all while its owner is out of view (owner kind 0 the hero, 1 a
+  // player).
+  const auto draw_raven = [&](std::uint16_t owner_kind, std::uint16_t owner_id) {
+    ravens.draw(owner_kind, owner_id, scratch.pose, list, ground, volume, map, player_models.chrome, effects,
+                model_effects, random, clock);
+  };
 
   for (auto& [id, p] : players) {
     if (!in_view(volume, p.x, p.y)) continue;
@@ -127,6 +134,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     const bool highlight = hover.target_kind == entity_kind::player && hover.target_id == id;
     Character::draw(player_models, scratch, list, ground, map, highlight,
                     character::draw_args(p, clock, p.guild_mark, true, false), &fx);
+    draw_raven(1, id);
     drawn.push_back(drawn_player(entity_kind::player, id, p));
   }
 
@@ -168,6 +176,7 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
     if (hero->full_set) fx.sparkle_counter = &hero->extra_draw_value;
     Character::draw(player_models, scratch, list, ground, map, false,
                     character::draw_args(*hero, clock, hero->guild_mark, true, true), &fx);
+    draw_raven(0, 0);
     drawn.push_back(drawn_player(entity_kind::hero, 0, *hero));
   }
 
@@ -176,14 +185,6 @@ void WorldScene::draw_world(Ctx& ctx, gfx::DrawList& list, float clock) {
   ground_items.draw(player_models, scratch, list, ground, volume, map, clock, projection, item_fx);
 
   companions.draw(1.0f, player_models, scratch.pose, list, ground, volume, effects, random);
-  if (hero) ravens.draw(0, 0, scratch.pose, list, ground, volume, map, player_models.chrome, effects, model_effects,
-                        random, clock);
-  for (const auto& [id, p] : players) {
-    if (p.gear.left().is(13, 5)) {
-      ravens.draw(1, id, scratch.pose, list, ground, volume, map, player_models.chrome, effects, model_effects,
-                  random, clock);
-    }
-  }
 
   const gfx::Mat4 view = cam.view_matrix();
   if (!(map == 2 && (area == 3 || area >= 10))) effects::leaves::draw(effects, list, view);

@@ -77,7 +77,6 @@ void WorldScene::apply_events(std::span<const client::ClientEvent> events, float
       if (moved_by_command) {
         camera_yaw = 0;
         camera_pitch.reset();
-        camera_returning = false;
       }
       if (!hero) continue;
       if (hero_id && (teleported || hero->target_alpha == 0)) {

@@ -49,7 +49,6 @@ FrameInput WorldScene::camera_drag_step(const FrameInput& input, std::array<floa
       } else if (std::max(std::fabs(at[0] - drag.last[0]), std::fabs(at[1] - drag.last[1])) >= 4) {
         drag.phase = Phase::Dragging;
         drag.last = at;
-        camera_returning = false;
         clear_right(out);
       } else if (clock() - drag.pressed_at < long_press) {
         clear_right(out);

@@ -319,7 +319,6 @@ void WorldScene::apply_view_options(const ui_if::options::answer::View& v) {
     drag = DragState{};
     camera_yaw = 0;
     camera_pitch.reset();
-    camera_returning = false;
   }
   camera_drag = v.free_view;
 }

@@ -1,10 +1,9 @@
-// One 40 ms step of the world: the camera's easing, the map objects and
-// ground items, the weather, every character and monster, mounts, pets and
-// ravens, the plates and numbers, the falling stones and the interface's
-// counters. The order of the steps is the order the scene's random state is
-// drawn from.
+// One 40 ms step of the world: the camera distance's easing, the map
+// objects and ground items, the weather, every character and monster,
+// mounts, pets and ravens, the plates and numbers, the falling stones and
+// the interface's counters. The order of the steps is the order the scene's
+// random state is drawn from.
 
-#include <cmath>
 #include <limits>
 
 #include <zarn_3d/leaves_draw.hpp>
@@ -27,25 +26,6 @@ std::uint16_t footstep_sound(std::uint8_t map, std::uint8_t area, std::uint16_t 
 namespace {
 
 constexpr std::uint32_t saturating_inc(std::uint32_t v) { return v == UINT32_MAX ? v : v + 1; }
-
-float default_pitch(float d) {
-  const float side = 0.70710677f * d;
-  return std::atan2(d - 150, std::sqrt(2 * side * side)) * 57.29578f;
-}
-
-void ease_camera_back(WorldScene& s) {
-  float a = std::fmod(s.camera_yaw + 180, 360.0f);
-  if (a < 0) a += 360;
-  a -= 180;
-  s.camera_yaw = a - a / 3;
-  const float p = default_pitch(s.map == 30 ? 1100 : s.camera_distance);
-  if (s.camera_pitch) *s.camera_pitch += (p - *s.camera_pitch) / 3;
-  if (std::fabs(s.camera_yaw) < 0.1f && (!s.camera_pitch || std::fabs(p - *s.camera_pitch) < 0.1f)) {
-    s.camera_yaw = 0;
-    s.camera_pitch.reset();
-    s.camera_returning = false;
-  }
-}
 
 // Splashes at both feet in map 9's water; each foot draws its own chance
 // whether the other splashed or not.
@@ -109,7 +89,6 @@ void WorldScene::tick(float now) {
   ++ticks;
   ++frame_ticks;
   camera_distance += (camera_target_distance - camera_distance) / 3;
-  if (camera_returning) ease_camera_back(*this);
 
   // 2. area byte and terrain light
   area = area_at(focus[0], focus[1]).value_or(0);

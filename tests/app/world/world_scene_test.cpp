@@ -62,25 +62,6 @@ TEST_F(WorldFixture, ATickWithoutHeroCountsAndEasesTheCamera) {
   EXPECT_FLOAT_EQ(s->camera_distance, 1100);
 }
 
-TEST_F(WorldFixture, TheCameraEasesBackByAThirdOfTheWrappedYaw) {
-  struct Case {
-    float yaw;
-    std::vector<float> after;
-  };
-  for (const Case& c : {Case{170, {113.333f, 75.556f}}, Case{350, {-6.667f, -4.444f}}}) {
-    const auto s = scene(5);
-    s->camera_returning = true;
-    s->camera_yaw = c.yaw;
-    for (float want : c.after) {
-      s->tick(40);
-      EXPECT_NEAR(s->camera_yaw, want, 0.01f) << "from " << c.yaw;
-    }
-    for (int k = 0; k < 40 && s->camera_returning; ++k) s->tick(40);
-    EXPECT_FALSE(s->camera_returning);
-    EXPECT_EQ(s->camera_yaw, 0);
-  }
-}
-
 TEST_F(WorldFixture, Map30AsksForTheCastleMusicOnItsFirstTickAndEveryHalfHour) {
   const auto s = scene(30);
   s->tick(40);
