@@ -161,7 +161,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
 
   // 2. input, after the hit test the hero's input reads
-  mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
+  mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input, skills);
   // What the interface covers, the world's clicks and hover leave alone.
   mouse_over_interface = mouse_on_interface;
   auto result = interface.input(a.input, screen, skills, summary, texts);
