@@ -567,6 +567,39 @@ TEST_F(PhaseFixture, TheBarsSkillsAndDigitKeysComeFromTheViewsHeroElseTheOffline
   EXPECT_EQ(scene(0)->build_hero_skills(&online).energy, 40u) << "what greys an icon out comes along";
 }
 
+// The bar's three quick slots take a right press in y [452, 472) and x
+// [208, 228), [239, 259), [270, 290): each edge just inside and just
+// outside, the slot's potion in bag slots 12, 13 and 14.
+TEST_F(PhaseFixture, AQuickSlotTakesARightPressOnlyInsideItsCell) {
+  auto v = view_with_hero();
+  const auto potion = [](std::uint8_t index) {
+    zarn_client::ItemData item;
+    item.group = 14;
+    item.index = index;
+    item.durability = 3;
+    return item;
+  };
+  v.inventory = {{12, potion(0)}, {13, potion(4)}, {14, potion(8)}};
+  const struct {
+    float x, y;
+    const char* sent;  // "" for nothing
+  } cases[] = {
+      {207, 460, ""},           {208, 460, "use_item 12"}, {227, 460, "use_item 12"}, {228, 460, ""},
+      {238, 460, ""},           {239, 460, "use_item 13"}, {258, 460, "use_item 13"}, {259, 460, ""},
+      {269, 460, ""},           {270, 460, "use_item 14"}, {289, 460, "use_item 14"}, {290, 460, ""},
+      {218, 451, ""},           {218, 452, "use_item 12"}, {218, 471, "use_item 12"}, {218, 472, ""},
+  };
+  for (const auto& c : cases) {
+    net.sent.clear();
+    FrameInput in;
+    in.mouse = {c.x, c.y};
+    in.right_down = in.right_pressed = true;
+    frame(&v, in);
+    const std::vector<std::string> want = *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{};
+    EXPECT_EQ(net.sent, want) << "(" << c.x << ", " << c.y << ")";
+  }
+}
+
 TEST_F(PhaseFixture, TheFrameHandsKeysToTheInterfaceAndItsWidthToTheWorld) {
   s->free_camera = std::array<float, 2>{130, 130};
   gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
