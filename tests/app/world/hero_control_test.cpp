@@ -211,6 +211,30 @@ TEST_F(HeroControl, NpcClassesPickTheirWindows) {
   }
 }
 
+// A click on the NPC standing beside the hero talks at once (its tile is
+// taken, so there is no path to walk): the three event NPCs open the
+// harmony window, their neighbours in the class list get the plain talk.
+// The class table draws none of these classes, so each stands in on the
+// warehouse keeper's row under its own class.
+TEST_F(HeroControl, AClickOnAnEventNpcOpensTheHarmonyWindow) {
+  struct Case {
+    std::uint16_t cls;
+    NpcRequest want;
+  };
+  for (const Case c : {Case{367, NpcRequest::Talk}, Case{368, NpcRequest::Harmony}, Case{369, NpcRequest::Harmony},
+                       Case{370, NpcRequest::Harmony}, Case{371, NpcRequest::Talk}}) {
+    auto s = with_hero(100, 100);
+    auto row = monster::MonsterClass::find(240);
+    ASSERT_TRUE(row);
+    row->class_number = c.cls;
+    s->monsters.insert_or_assign(30, Monster::create(*row, 101, 100, &*s->terrain));
+    s->hover.npc = 30;
+    sent.sent.clear();
+    input(*s, click_at({320, 120}));
+    EXPECT_EQ(sent.sent, std::vector<std::string>{fmt::format("npc {} 30", static_cast<int>(c.want))}) << c.cls;
+  }
+}
+
 TEST_F(HeroControl, AnotherPlayerJumpsFifteenTilesAndWalksFourteen) {
   struct Case {
     std::uint8_t dx;
