@@ -511,10 +511,6 @@ class WorldScene final : public app::Scene {
   // What a typed command is examined with: the map, the hero's level, the
   // trade partner under the mouse, the party and guild standing.
   ChatContext chat_context(const zarn_client::client::WorldView* view) const;
-  // `clock_ms` is the game time a move command is noted at.
-  void typed_command(const std::string& line, float clock_ms, const zarn_client::client::WorldView* view,
-                     Requests* send,
-                     const text_table::TextTable& texts);
   void sync_guild(const FrameArgs& a, const zarn_client::client::WorldView* view, Requests* send,
                   const text_table::TextTable& texts);
   // The guild window's snapshot of `offline_guild`; none without one.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <zarn_client/client/view/walk.hpp>
+#include <zarn_client/values/roam.hpp>
 
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/scenes/world/hero.hpp>
@@ -483,7 +484,7 @@ void WorldScene::talk_to_npc(std::uint16_t npc, std::uint16_t hero_level, HeroRe
     request = NpcRequest::ChaosMachine;
   } else if (c == 240) {
     request = NpcRequest::Warehouse;
-  } else if (in_range(c, 368, 370)) {
+  } else if (zarn_client::event_npc_kind(c) != 255) {
     request = NpcRequest::Harmony;
   }
   if (requests) requests->npc(request, npc);

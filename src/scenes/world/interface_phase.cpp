@@ -62,12 +62,6 @@ texture::DecodedImage guild_mark_picture(const std::array<std::uint8_t, 64>& mar
 
 std::string guild_mark_texture_name(std::uint32_t number) { return fmt::format("zarn-3d guild mark {}", number); }
 
-std::vector<zarn_client::SlotItem> inventory_list(const client::WorldView& view) {
-  std::vector<zarn_client::SlotItem> out;
-  inventory_list_into(view, out);
-  return out;
-}
-
 void inventory_list_into(const client::WorldView& view, std::vector<zarn_client::SlotItem>& out) {
   out.clear();
   for (const auto& [slot, item] : view.inventory) out.push_back({slot, item});
@@ -161,7 +155,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
   const auto summary = ui_if::HeroSummary::build(hud_status.level, hud_status.hero_class, money, bag);
 
   // 2. input, after the hit test the hero's input reads
-  mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input);
+  mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input, skills);
   // What the interface covers, the world's clicks and hover leave alone.
   mouse_over_interface = mouse_on_interface;
   auto result = interface.input(a.input, screen, skills, summary, texts);
@@ -345,12 +339,6 @@ ChatContext WorldScene::chat_context(const client::WorldView* view) const {
     return p == players.end() ? std::nullopt : std::optional<std::string>{p->second.name};
   };
   return c;
-}
-
-void WorldScene::typed_command(const std::string& line, float clock_ms, const client::WorldView* view,
-                               Requests* send, const text_table::TextTable& texts) {
-  apply_chat_outcome(chat_outcome(ui_if::chat::request::Command{line}, chat_context(view), texts), interface, texts,
-                     send, clock_ms, move_command_sent);
 }
 
 void WorldScene::sync_guild(const FrameArgs& a, const client::WorldView* view, Requests* send,

@@ -182,10 +182,11 @@ InterfaceAction Interface::click(const FrameInput& in, std::array<float, 2> scre
     for (std::size_t i = 0; i < letters.size() && !quick_slot; ++i)
       if (has_letter(in, letters[i])) quick_slot = i;
   }
-  if (!quick_slot && in.right_pressed && within(m[1], 452, 472)) {
+  // Half-open cells: the far edge of a slot is outside it.
+  if (!quick_slot && in.right_pressed) {
     static constexpr std::array<float, 3> xs{208, 239, 270};
     for (std::size_t i = 0; i < xs.size(); ++i)
-      if (within(m[0], xs[i], xs[i] + 20)) quick_slot = i;
+      if (in_half_open(m, xs[i], 452, xs[i] + 20, 472)) quick_slot = i;
   }
   if (quick_slot) {
     if (trade || std::holds_alternative<dialog::Warehouse>(dialog)) {

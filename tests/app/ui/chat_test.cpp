@@ -417,7 +417,7 @@ TEST_F(Chat, TheBarTakesClicksOnlyWhileOpen) {
     FrameInput in;
     in.mouse = {186, 415};
     return in;
-  }()));
+  }(), HeroSkills{}));
 }
 
 TEST_F(Chat, TheWhisperTargetAndTheInputMethodArea) {

@@ -375,7 +375,7 @@ TEST(HitTest, Regions) {
   FrameInput in;
   auto at_point = [&](float x, float y, std::array<float, 2> s = screen) {
     in.mouse = {x, y};
-    return interface_hit_test(ui, s, in);
+    return interface_hit_test(ui, s, in, HeroSkills{});
   };
   EXPECT_TRUE(at_point(5, 432));
   EXPECT_FALSE(at_point(5, 431));

@@ -241,7 +241,7 @@ TEST(SkillBarHitTest, ThePopupCountsAsTheInterface) {
   EXPECT_FALSE(interface_hit_test(ui, {640, 480}, in, h));
   ui.skill_bar.popup_open = 1;
   EXPECT_TRUE(interface_hit_test(ui, {640, 480}, in, h));
-  EXPECT_FALSE(interface_hit_test(ui, {640, 480}, in));
+  EXPECT_FALSE(interface_hit_test(ui, {640, 480}, in, HeroSkills{})) << "a hero without skills lists nothing";
 }
 
 }  // namespace

@@ -211,6 +211,30 @@ TEST_F(HeroControl, NpcClassesPickTheirWindows) {
   }
 }
 
+// A click on the NPC standing beside the hero talks at once (its tile is
+// taken, so there is no path to walk): the three event NPCs open the
+// harmony window, their neighbours in the class list get the plain talk.
+// The class table draws none of these classes, so each stands in on the
+// warehouse keeper's row under its own class.
+TEST_F(HeroControl, AClickOnAnEventNpcOpensTheHarmonyWindow) {
+  struct Case {
+    std::uint16_t cls;
+    NpcRequest want;
+  };
+  for (const Case c : {Case{367, NpcRequest::Talk}, Case{368, NpcRequest::Harmony}, Case{369, NpcRequest::Harmony},
+                       Case{370, NpcRequest::Harmony}, Case{371, NpcRequest::Talk}}) {
+    auto s = with_hero(100, 100);
+    auto row = monster::MonsterClass::find(240);
+    ASSERT_TRUE(row);
+    row->class_number = c.cls;
+    s->monsters.insert_or_assign(30, Monster::create(*row, 101, 100, &*s->terrain));
+    s->hover.npc = 30;
+    sent.sent.clear();
+    input(*s, click_at({320, 120}));
+    EXPECT_EQ(sent.sent, std::vector<std::string>{fmt::format("npc {} 30", static_cast<int>(c.want))}) << c.cls;
+  }
+}
+
 TEST_F(HeroControl, AnotherPlayerJumpsFifteenTilesAndWalksFourteen) {
   struct Case {
     std::uint8_t dx;
@@ -577,6 +601,50 @@ TEST_F(Casting, AChargeGoesOutOnceAndItsReleaseCastsAround) {
   input(*s, FrameInput{});
   EXPECT_EQ(sent.sent, (std::vector<std::string>{"charge", "cast 40 around"}));
   EXPECT_FALSE(s->charging);
+}
+
+// The open skill list stands over the world: the raven commands in y
+// 330..366 from x 256, the one listed skill's icon at x 304..336 from y
+// 370. A press there is the list's, whatever lies beneath; just beside the
+// icon the world has it again. Every cast and walk the hero sends, it also
+// shows at once (the skill's aim, the path), which is what is read here
+// through the whole frame.
+TEST_F(Casting, ThePressesOverTheOpenSkillListNeitherCastNorWalk) {
+  struct Case {
+    const char* what;
+    std::array<float, 2> mouse;
+    bool right;  // a right press, else a left button held since a press elsewhere
+    bool reaches_world;
+  };
+  const Case cases[] = {
+      {"right press on the skill's icon", {320, 390}, true, false},
+      {"right press on a raven command", {270, 340}, true, false},
+      {"left held over the skill's icon", {320, 390}, false, false},
+      {"left held over a raven command", {270, 340}, false, false},
+      {"right press beside the icon", {340, 390}, true, true},
+      {"left held beside the icon", {340, 390}, false, true},
+  };
+  constexpr std::uint32_t hero_key = std::uint32_t{entity_kind::hero} << 16;
+  for (const auto& c : cases) {
+    auto s = caster({100, 100}, 9);
+    ASSERT_TRUE(s->tile_under_mouse(screen, c.mouse)) << c.what << ": the world must lie beneath";
+    s->ravens.ravens.push_back(raven::Raven{});  // the hero's own
+    s->interface.skill_bar.popup_open = 1;
+    FrameInput in;
+    in.mouse = c.mouse;
+    if (c.right) {
+      in.right_down = in.right_pressed = true;
+    } else {
+      in.left_down = true;
+    }
+    gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+    s->ticked = true;
+    s->run_frame(FrameArgs{*ctx, in, list, nullptr, nullptr, &view, {}, 0});
+    EXPECT_EQ(s->mouse_over_interface, !c.reaches_world) << c.what;
+    EXPECT_EQ(s->pending_attacks.contains(hero_key), c.right && c.reaches_world) << c.what << ": a cast";
+    EXPECT_EQ(s->hero->moving, !c.right && c.reaches_world) << c.what << ": a walk";
+    EXPECT_EQ(s->interface.skill_bar.popup_open, 1) << c.what;
+  }
 }
 
 TEST_F(Casting, TheAutoAttackModeFollowsTheClassAndSkill) {

@@ -121,8 +121,20 @@ struct PhaseFixture : WorldFixture {
   // One phase with nothing pressed.
   void frame(const client::WorldView* view, FrameInput in = {}) {
     gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
-    const FrameArgs args{*ctx, in, list, nullptr, nullptr, view, {}, 0, &t};
+    const FrameArgs args{*ctx, in, list, nullptr, nullptr, view, {}, clock_ms, &t};
     s->run_interface_phase(args, &net);
+  }
+  // As the player does it: Enter opens the chat bar, then the line is typed
+  // and Enter sends it.
+  void type_line(const client::WorldView* view, const std::string& line) {
+    const auto enter = UiKey::of(UiKeyKind::Enter);
+    FrameInput open;
+    open.keys = {enter};
+    frame(view, open);
+    FrameInput typed;
+    typed.text = line;
+    typed.keys = {enter};
+    frame(view, typed);
   }
   std::size_t queued(std::uint64_t text) const { return std::ranges::count(s->interface.text_queue, text); }
 
@@ -130,6 +142,7 @@ struct PhaseFixture : WorldFixture {
   Recorder net;
   text_table::TextTable t = texts();
   Instant now = Instant{} + std::chrono::seconds(5);
+  float clock_ms = 0;  // the frame's game time
 };
 
 // ---- the action table
@@ -218,12 +231,13 @@ TEST_F(PhaseFixture, OfflineTheBagTakesMovesJewelsAndUsesAndNothingIsSent) {
 
 TEST_F(PhaseFixture, AMoveCommandInAnyCaseIsNotedAndStillSent) {
   const auto v = view_with_hero();
-  s->typed_command("/MoVe town", 5000, &v, &net, t);
+  clock_ms = 5000;
+  type_line(&v, "/MoVe town");
   EXPECT_EQ(s->move_command_sent, 5000.0f);
   EXPECT_EQ(net.sent, (std::vector<std::string>{"command /MoVe town"}));
 
   s->move_command_sent.reset();
-  s->typed_command("/moved", 5000, &v, &net, t);
+  type_line(&v, "/moved");
   EXPECT_FALSE(s->move_command_sent) << "only the whole word counts";
   EXPECT_TRUE(ui_if::chat::is_move_command("/yd 1"));
   EXPECT_TRUE(ui_if::chat::is_move_command("/移动 x"));
@@ -251,15 +265,17 @@ TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest)
       {"guild while in none", "/战盟", 0, 50, 2, false, std::nullopt, {"ask_to_join_guild 7"}},
       {"any other line goes out", "/where", 0, 50, 2, false, std::nullopt, {"command /where"}},
   };
-  s->seams.find_partner = [](const WorldScene&) -> std::optional<std::uint16_t> { return 7; };
   for (const auto& c : cases) {
+    // A scene of its own: the party of one case would leave the next.
+    s = scene(0);
+    s->clock = [this] { return now; };
+    s->seams.find_partner = [](const WorldScene&) -> std::optional<std::uint16_t> { return 7; };
     auto v = view_with_hero(c.level);
     v.guild_role = c.guild_role;
     if (c.led_by_other) v.party = {{"Leader"}, {"Hero"}};
     s->map = c.map;
-    s->interface.message_queue.clear();
     net.sent.clear();
-    s->typed_command(c.line, 5000, &v, &net, t);
+    type_line(&v, c.line);
     EXPECT_EQ(net.sent, c.sent) << c.what;
     // The answers are system lines.
     if (c.text) {
@@ -274,9 +290,9 @@ TEST_F(PhaseFixture, TradePartyAndGuildCommandsAnswerWithMessagesOrTheirRequest)
 
 TEST_F(PhaseFixture, TheWhisperTextsBlockAndOpenWhispers) {
   const auto v = view_with_hero();
-  s->typed_command("/关闭密语", 5000, &v, &net, t);
+  type_line(&v, "/关闭密语");
   EXPECT_TRUE(s->interface.whispers_blocked);
-  s->typed_command("/打开密语", 5000, &v, &net, t);
+  type_line(&v, "/打开密语");
   EXPECT_FALSE(s->interface.whispers_blocked);
   EXPECT_EQ(s->interface.message_queue,
             (std::vector<ui_if::QueuedMessage>{{"已关闭密语", 1}, {"已打开密语", 1}}));
@@ -565,6 +581,39 @@ TEST_F(PhaseFixture, TheBarsSkillsAndDigitKeysComeFromTheViewsHeroElseTheOffline
     EXPECT_EQ(s->interface.skill_in_hand(bar.skills), c.after_digit_3);
   }
   EXPECT_EQ(scene(0)->build_hero_skills(&online).energy, 40u) << "what greys an icon out comes along";
+}
+
+// The bar's three quick slots take a right press in y [452, 472) and x
+// [208, 228), [239, 259), [270, 290): each edge just inside and just
+// outside, the slot's potion in bag slots 12, 13 and 14.
+TEST_F(PhaseFixture, AQuickSlotTakesARightPressOnlyInsideItsCell) {
+  auto v = view_with_hero();
+  const auto potion = [](std::uint8_t index) {
+    zarn_client::ItemData item;
+    item.group = 14;
+    item.index = index;
+    item.durability = 3;
+    return item;
+  };
+  v.inventory = {{12, potion(0)}, {13, potion(4)}, {14, potion(8)}};
+  const struct {
+    float x, y;
+    const char* sent;  // "" for nothing
+  } cases[] = {
+      {207, 460, ""},           {208, 460, "use_item 12"}, {227, 460, "use_item 12"}, {228, 460, ""},
+      {238, 460, ""},           {239, 460, "use_item 13"}, {258, 460, "use_item 13"}, {259, 460, ""},
+      {269, 460, ""},           {270, 460, "use_item 14"}, {289, 460, "use_item 14"}, {290, 460, ""},
+      {218, 451, ""},           {218, 452, "use_item 12"}, {218, 471, "use_item 12"}, {218, 472, ""},
+  };
+  for (const auto& c : cases) {
+    net.sent.clear();
+    FrameInput in;
+    in.mouse = {c.x, c.y};
+    in.right_down = in.right_pressed = true;
+    frame(&v, in);
+    const std::vector<std::string> want = *c.sent ? std::vector<std::string>{c.sent} : std::vector<std::string>{};
+    EXPECT_EQ(net.sent, want) << "(" << c.x << ", " << c.y << ")";
+  }
 }
 
 TEST_F(PhaseFixture, TheFrameHandsKeysToTheInterfaceAndItsWidthToTheWorld) {

@@ -147,9 +147,8 @@ texture::DecodedImage guild_mark_picture(const std::array<std::uint8_t, 64>& mar
 // The name the mark of guild `number` is uploaded under.
 std::string guild_mark_texture_name(std::uint32_t number);
 
-// The view's inventory as slot records, in slot order.
-std::vector<zarn_client::SlotItem> inventory_list(const zarn_client::client::WorldView& view);
-// The same into `out`, whose storage it keeps.
+// The view's inventory as slot records, in slot order, into `out`, whose
+// storage it keeps.
 void inventory_list_into(const zarn_client::client::WorldView& view, std::vector<zarn_client::SlotItem>& out);
 
 }  // namespace zarn_3d::scenes::world

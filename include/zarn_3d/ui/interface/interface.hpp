@@ -480,8 +480,10 @@ struct Interface {
 
 // The frame's mouse on the 640 x 480 screen; none for a screen without area.
 std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::array<float, 2> screen);
+// The skill bar and its open list are part of it only with the hero's
+// skills: without them the bar lists nothing.
 bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in,
-                        const HeroSkills& hero_skills = {});
+                        const HeroSkills& hero_skills);
 
 // The list without the record(s) at that slot.
 std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot);
