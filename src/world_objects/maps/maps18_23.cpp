@@ -145,6 +145,11 @@ void draw_maps18_23_effects(MapObject& o, std::size_t owner, const PosedModel* p
   }
 }
 
+void name_fortress_stage(WorldObjects& world, std::uint8_t stage) {
+  EventState& e = world.event;
+  if (e.stage / 3 != stage / 3) e.stage = stage;
+}
+
 void area_smoke(terrain::Tile tile, std::uint8_t stage, float height, float time, SceneRandom& random,
                 effects::Effects& effects, float& wind) {
   if (random.next() % 8 != 0) return;
