@@ -56,14 +56,15 @@ using SharedSamples = std::shared_ptr<const Samples>;
 
 // ---------------------------------------------------------------------------
 // Sample blocks from the audio thread to a video recording: an unbounded
-// channel. The receiver gets every block sent before the sender went, then
-// nothing. Sending never waits for the receiver; a block sent after the
-// receiver went is dropped.
+// channel with one sender. The receiver gets every block sent before the
+// sender went, then nothing. Sending takes no lock and never waits for the
+// receiver; a block sent after the receiver went is dropped.
 
 using SampleBlock = std::vector<float>;
 
 namespace detail {
 struct SampleQueue;
+struct SampleItem;
 }
 
 class SampleSender {
@@ -98,7 +99,10 @@ class SampleReceiver {
 
  private:
   void close();
+  std::optional<SampleBlock> take(detail::SampleItem& item);
   std::shared_ptr<detail::SampleQueue> queue_;
+  std::uint64_t taken_ = 0;
+  bool ended_ = false;  // the end was taken
 };
 
 std::pair<SampleSender, SampleReceiver> sample_channel();

@@ -603,7 +603,10 @@ class Step {
       if (j.option == 1) {
         bool keep = true;
         if (state->flag_ce != 1 || state->sub_kind == 99) {
-          if (ctx_.anyone_near(j.position, 100, state->target.tag, state->target.id)) {
+          // The carried effect's target is the one who shot it: he is never
+          // the one it bursts beside.
+          const std::uint16_t mode = state->target.tag == EffectTarget::Entity ? 1 : 0;
+          if (ctx_.anyone_near(j.position, 100, mode, state->target.id)) {
             fx_.create_explosion(ctx_.random, ctx_.time, j.position);
             keep = false;
           }

@@ -1,20 +1,30 @@
 // The channel of captured sample blocks and the tap that fills it.
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+
+#include <concurrentqueue/blockingconcurrentqueue.h>
 
 #include <zarn_3d/sound.hpp>
 
 namespace zarn_3d::sound {
 
 namespace detail {
+// The audio thread sends without a lock: the queue is lock-free, and its
+// semaphore wakes a waiting receiver without ever making the sender wait.
+// The stream's end is one more item through the same producer, so it comes
+// after every block the sender sent.
+struct SampleItem {
+  SampleBlock block;
+  bool end = false;
+};
 struct SampleQueue {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::deque<SampleBlock> blocks;
-  bool sender_gone = false;
-  bool receiver_gone = false;
+  moodycamel::BlockingConcurrentQueue<SampleItem> items;
+  // There is one sender; its producer keeps its items in the order sent.
+  // Declared after the queue it belongs to, so it goes first.
+  moodycamel::ProducerToken producer{items};
+  std::atomic<std::uint64_t> sent{0};
+  std::atomic<bool> sender_gone{false};
+  std::atomic<bool> receiver_gone{false};
 };
 }  // namespace detail
 
@@ -32,22 +42,16 @@ SampleSender::~SampleSender() { close(); }
 
 void SampleSender::close() {
   if (!queue_) return;
-  {
-    std::lock_guard lock(queue_->mutex);
-    queue_->sender_gone = true;
-  }
-  queue_->ready.notify_all();
+  queue_->items.enqueue(queue_->producer, detail::SampleItem{{}, true});
+  // Published with the count, which is final now.
+  queue_->sender_gone.store(true, std::memory_order_release);
   queue_.reset();
 }
 
 void SampleSender::send(SampleBlock block) {
-  if (!queue_) return;
-  {
-    std::lock_guard lock(queue_->mutex);
-    if (queue_->receiver_gone) return;
-    queue_->blocks.push_back(std::move(block));
-  }
-  queue_->ready.notify_one();
+  if (!queue_ || queue_->receiver_gone.load(std::memory_order_acquire)) return;
+  queue_->sent.fetch_add(1, std::memory_order_relaxed);
+  queue_->items.enqueue(queue_->producer, detail::SampleItem{std::move(block), false});
 }
 
 SampleReceiver::SampleReceiver(std::shared_ptr<detail::SampleQueue> queue) : queue_(std::move(queue)) {}
@@ -56,6 +60,8 @@ SampleReceiver& SampleReceiver::operator=(SampleReceiver&& other) noexcept {
   if (this != &other) {
     close();
     queue_ = std::move(other.queue_);
+    taken_ = std::exchange(other.taken_, 0);
+    ended_ = std::exchange(other.ended_, false);
   }
   return *this;
 }
@@ -64,45 +70,50 @@ SampleReceiver::~SampleReceiver() { close(); }
 
 void SampleReceiver::close() {
   if (!queue_) return;
-  std::lock_guard lock(queue_->mutex);
-  queue_->receiver_gone = true;
-  queue_->blocks.clear();
-  // The queue itself goes with the last of the two ends.
+  queue_->receiver_gone.store(true, std::memory_order_release);
+  // What was queued goes now; a block the sender was putting in just then
+  // goes with the queue, when the sender lets it go too.
+  detail::SampleItem item;
+  while (queue_->items.try_dequeue(item)) {
+  }
+  queue_.reset();
 }
 
-namespace {
-std::optional<SampleBlock> take_front(detail::SampleQueue& q) {
-  if (q.blocks.empty()) return std::nullopt;
-  SampleBlock block = std::move(q.blocks.front());
-  q.blocks.pop_front();
-  return block;
+std::optional<SampleBlock> SampleReceiver::take(detail::SampleItem& item) {
+  if (item.end) {
+    ended_ = true;
+    return std::nullopt;
+  }
+  ++taken_;
+  return std::move(item.block);
 }
-}  // namespace
 
 std::optional<SampleBlock> SampleReceiver::receive() {
-  if (!queue_) return std::nullopt;
-  std::unique_lock lock(queue_->mutex);
-  queue_->ready.wait(lock, [&] { return !queue_->blocks.empty() || queue_->sender_gone; });
-  return take_front(*queue_);
+  if (!queue_ || ended_) return std::nullopt;
+  detail::SampleItem item;
+  queue_->items.wait_dequeue(item);
+  return take(item);
 }
 
 std::optional<SampleBlock> SampleReceiver::receive_for(std::chrono::milliseconds wait) {
-  if (!queue_) return std::nullopt;
-  std::unique_lock lock(queue_->mutex);
-  queue_->ready.wait_for(lock, wait, [&] { return !queue_->blocks.empty() || queue_->sender_gone; });
-  return take_front(*queue_);
+  if (!queue_ || ended_) return std::nullopt;
+  detail::SampleItem item;
+  if (!queue_->items.wait_dequeue_timed(item, wait)) return std::nullopt;
+  return take(item);
 }
 
 std::optional<SampleBlock> SampleReceiver::try_receive() {
-  if (!queue_) return std::nullopt;
-  std::lock_guard lock(queue_->mutex);
-  return take_front(*queue_);
+  if (!queue_ || ended_) return std::nullopt;
+  detail::SampleItem item;
+  if (!queue_->items.try_dequeue(item)) return std::nullopt;
+  return take(item);
 }
 
 bool SampleReceiver::closed() const {
-  if (!queue_) return true;
-  std::lock_guard lock(queue_->mutex);
-  return queue_->sender_gone && queue_->blocks.empty();
+  if (!queue_ || ended_) return true;
+  // The end may still wait behind the last block taken.
+  return queue_->sender_gone.load(std::memory_order_acquire) &&
+         queue_->sent.load(std::memory_order_relaxed) == taken_;
 }
 
 std::pair<SampleSender, SampleReceiver> sample_channel() {

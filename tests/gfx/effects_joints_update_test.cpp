@@ -20,7 +20,7 @@ struct Scene {
   std::uint32_t flags = 0;
   std::int32_t tick = 1;
   std::optional<ModelEffectState> carried;  // model-effect slot 3
-  bool someone_near = false;
+  std::vector<std::uint16_t> near_ids;  // who stands near any point asked about
   std::vector<JointSpawn> spawns;
 
   void update(float time = 0) {
@@ -32,7 +32,10 @@ struct Scene {
     const auto state = [this](std::uint64_t slot) -> std::optional<ModelEffectState> {
       return slot == 3 ? carried : std::nullopt;
     };
-    const auto near = [this](Vec3, float, std::uint16_t, std::uint16_t) { return someone_near; };
+    // As the world answers: mode 1 passes over the excluded id.
+    const auto near = [this](Vec3, float, std::uint16_t mode, std::uint16_t excluded) {
+      return std::ranges::any_of(near_ids, [&](std::uint16_t id) { return mode != 1 || id != excluded; });
+    };
     JointContext ctx{.random = random,
                      .locate = locate,
                      .model_effect_state = state,
@@ -311,25 +314,38 @@ TEST(UpdateJoints, AnOrbitingFlareSoundsAtThirtyAndBurstsAtOne) {
   EXPECT_FALSE(s.at(0).alive);
 }
 
+// The carried model effect's target is the one who shot it: he never
+// counts as near, whoever else does.
 TEST(UpdateJoints, ACarrierOverSomeoneExplodesAndItsTwinFindsThePendingKill) {
   struct Case {
+    const char* what;
     std::uint8_t option;
-    bool near;
+    std::optional<std::uint16_t> shooter;
+    std::vector<std::uint16_t> near;
     std::size_t moves;
     bool keep;
   };
-  const Case cases[] = {{0, true, 0, true}, {1, false, 2, true}, {1, true, 1, false}};
+  const Case cases[] = {
+      {"a carrier without the option asks nobody", 0, 9, {5}, 0, true},
+      {"nobody near", 1, 9, {}, 2, true},
+      {"another body near", 1, 9, {5}, 1, false},
+      {"only its own shooter near", 1, 9, {9}, 2, true},
+      {"its shooter and another body", 1, 9, {9, 5}, 1, false},
+      {"a carried effect without a target passes over nobody", 1, std::nullopt, {9}, 1, false},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Scene s;
-    s.carried = ModelEffectState{.target = {EffectTarget::Entity, 9}, .base = {100, 100, 0}, .kind = 212};
-    s.someone_near = c.near;
+    const EffectTarget shooter = c.shooter ? EffectTarget{EffectTarget::Entity, *c.shooter} : EffectTarget{};
+    s.carried = ModelEffectState{.target = shooter, .base = {100, 100, 0}, .kind = 212};
+    s.near_ids = c.near;
     const EffectTarget slot{EffectTarget::ModelEffect, 0, 3};
     for (int k = 0; k < 2; ++k) {
       s.fx.create_joint(s.random, 2056, {0, 0, 0}, {100, 100, 0}, {}, 11, slot, 30);
       s.at(static_cast<std::size_t>(k)).option = c.option;
     }
     s.update();
-    ASSERT_EQ(s.fx.model_moves.size(), c.moves) << int(c.option) << c.near;
+    ASSERT_EQ(s.fx.model_moves.size(), c.moves);
     if (c.moves > 0) {
       EXPECT_EQ(s.fx.model_moves[0].keep, c.keep);
       EXPECT_EQ(s.fx.model_moves[0].slot, 3u);

@@ -1,7 +1,11 @@
 // The capture tap on the audio thread and the channel of sample blocks.
 
+#include <dlfcn.h>
+#include <pthread.h>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include <zarn_3d/data/memory.hpp>
@@ -9,8 +13,52 @@
 
 #include "fake_output.hpp"
 
+// Every blocking mutex lock of this program passes through here, so a test
+// can count the ones a thread takes while it watches: the audio thread's
+// part must take none. A thread sanitizer build keeps its own, which it
+// needs to see the locks.
+#if defined(__SANITIZE_THREAD__)
+#define ZARN_WATCHES_LOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZARN_WATCHES_LOCKS 0
+#endif
+#endif
+#ifndef ZARN_WATCHES_LOCKS
+#define ZARN_WATCHES_LOCKS 1
+#endif
+
+namespace {
+thread_local int watched_locks = -1;  // -1: this thread is not watched
+}  // namespace
+
+#if ZARN_WATCHES_LOCKS
+extern "C" int pthread_mutex_lock(pthread_mutex_t* mutex) {
+  using Lock = int (*)(pthread_mutex_t*);
+  // Constant-initialised, so no guard (which could lock) is taken here.
+  static std::atomic<Lock> real{nullptr};
+  Lock lock = real.load(std::memory_order_acquire);
+  if (!lock) {
+    lock = reinterpret_cast<Lock>(dlsym(RTLD_NEXT, "pthread_mutex_lock"));
+    real.store(lock, std::memory_order_release);
+  }
+  if (watched_locks >= 0) ++watched_locks;
+  return lock(mutex);
+}
+#endif
+
 namespace zarn_3d::test {
 namespace {
+
+// The blocking locks `f` takes on this thread.
+template <class F>
+int locks_taken(F&& f) {
+  watched_locks = 0;
+  f();
+  const int n = watched_locks;
+  watched_locks = -1;
+  return n;
+}
 
 using sound::CaptureTap;
 using sound::Sound;
@@ -63,6 +111,18 @@ TEST_F(CaptureTest, SendsWholeBlocksInOrderAndEndsAfterTheLastOne) {
 
   tap.feed(ramp(10));
   EXPECT_EQ(tap.pending(), 0u) << "an inactive tap holds nothing";
+}
+
+// The tap runs on the audio thread, which must never wait: handing a full
+// block over takes no lock, whoever holds the receiving end.
+TEST_F(CaptureTest, TheTapHandsBlocksOverWithoutALock) {
+  if (!ZARN_WATCHES_LOCKS) GTEST_SKIP() << "the thread sanitizer keeps the locks to itself";
+  std::mutex probe;
+  ASSERT_EQ(locks_taken([&] { std::lock_guard held(probe); }), 1) << "the count sees a lock";
+  auto capture = s.start_capture();
+  const auto samples = ramp(3 * 1024);
+  EXPECT_EQ(locks_taken([&] { tap.feed(samples); }), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(capture->receiver.try_receive()) << k;
 }
 
 TEST_F(CaptureTest, SamplesAreClampedToTheUnitRange) {
@@ -124,6 +184,23 @@ TEST(SampleChannel, ReceiverOnAnotherThreadGetsEveryBlockInOrderThenTheEnd) {
   ASSERT_EQ(seen.size(), 100u);
   for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<float>(i));
   EXPECT_TRUE(receiver.closed());
+}
+
+// The receiver may go while the sender still sends: what was queued and
+// what comes after is let go, and the sender goes on without waiting.
+TEST(SampleChannel, AReceiverGoneMidStreamLeavesTheSenderSending) {
+  auto [sender, receiver] = sound::sample_channel();
+  std::atomic<int> taken{0};
+  std::thread reader([&taken, receiver = std::move(receiver)]() mutable {
+    while (taken < 10 && receiver.receive()) ++taken;
+    // The receiver goes with the thread, with blocks still coming.
+  });
+  std::thread writer([sender = std::move(sender)]() mutable {
+    for (int i = 0; i < 2000; ++i) sender.send(sound::SampleBlock(64, static_cast<float>(i)));
+  });
+  writer.join();
+  reader.join();
+  EXPECT_EQ(taken, 10);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ void tick_maps18_23(MapObject& object, EventState& event, float ground, float ti
 // Once a frame for each object in view; the stage byte is event.stage.
 void draw_maps18_23_effects(MapObject& object, std::size_t owner, const PosedModel* posed, std::uint8_t stage,
                             float time, SceneRandom& random, effects::Effects& effects);
+// The world scene's frame hands it the stage its fortress window names (0,
+// 3 or 6), which becomes the stage byte. A stage whose ring has fallen (1,
+// 4 or 7) or whose objects have sunk (2, 5 or 8) keeps its own value while
+// the window still names that stage, and a fallen ring's group that is still
+// sinking finishes before the window's next stage comes.
+void name_fortress_stage(WorldObjects& world, std::uint8_t stage);
 // The world scene's frame calls it on these maps once a tick for every
 // tile in view (Terrain::visible_tiles' order), with the stage byte and the
 // hero's height: dust along the ring of walls of stage 0, 3 or 6.

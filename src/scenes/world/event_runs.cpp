@@ -6,6 +6,7 @@
 // attributes, which may come on any map.
 
 #include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/world_objects/maps18_23.hpp>
 
 #include "internal.hpp"
 
@@ -154,11 +155,9 @@ void WorldScene::draw_runs(const FrameArgs& a) {
   static const text_table::TextTable no_texts;
   runs.arena_stage.reset();
   feed::draw_run_windows(runs, map, *a.fonts, a.list, a.texts ? *a.texts : no_texts, a.clock_ms);
-  // The stage the fortress window names (0, 3 or 6) is what the ring's fall
-  // and the wall's dust wait for. A stage whose ring has fallen (1, 4 or 7)
-  // or whose objects have sunk (2, 5 or 8) keeps its own value while the
-  // window still names the stage, or the sinking would stop halfway.
-  if (runs.arena_stage && objects.event.stage / 3 != *runs.arena_stage / 3) objects.event.stage = *runs.arena_stage;
+  // The stage the fortress window names is what the ring's fall and the
+  // wall's dust wait for.
+  if (runs.arena_stage) objects::name_fortress_stage(objects, *runs.arena_stage);
 }
 
 }  // namespace zarn_3d::scenes::world

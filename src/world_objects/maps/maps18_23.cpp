@@ -145,6 +145,16 @@ void draw_maps18_23_effects(MapObject& o, std::size_t owner, const PosedModel* p
   }
 }
 
+void name_fortress_stage(WorldObjects& world, std::uint8_t stage) {
+  EventState& e = world.event;
+  // The byte is also the sinking group's: a window that names the next
+  // stage before the fallen ring's objects lie sunk waits for them, or they
+  // would stay half sunk for the rest of the run. A sink that no object of
+  // the group ends runs out with the event's countdown.
+  const bool sinking = e.stage % 3 == 1 && e.event_map == world.map && e.type >= 0 && e.countdown >= 0;
+  if (!sinking && e.stage / 3 != stage / 3) e.stage = stage;
+}
+
 void area_smoke(terrain::Tile tile, std::uint8_t stage, float height, float time, SceneRandom& random,
                 effects::Effects& effects, float& wind) {
   if (random.next() % 8 != 0) return;

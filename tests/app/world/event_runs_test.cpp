@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zarn_3d/text.hpp>
+
 #include "fixture.hpp"
 
 namespace zarn_3d::scenes::world::test {
@@ -130,6 +132,58 @@ TEST_F(EventRuns, EachRingFallsOnceInItsTurn) {
   EXPECT_EQ(s->objects.event.stage, 4);
   EXPECT_EQ(s->objects.event.countdown, 7);
   EXPECT_EQ(s->sounds.size(), 1u);
+}
+
+// The fortress window moves on to the next stage while the fallen ring's
+// wall is still on its way down: the wall goes all the way first, and the
+// window's stage comes once it lies sunk.
+TEST_F(EventRuns, AWallSinksAllTheWayThoughTheWindowMovesOnMidSink) {
+  struct Outcome {
+    float z;
+    std::uint8_t stage;
+  };
+  const auto run = [&](bool moves_on) {
+    auto s = scene(18);
+    objects::MapObject wall;
+    wall.type = 2;  // of the first ring's group
+    wall.position = wall.start_position = {3400, 7600, 400};
+    s->objects.objects.push_back(wall);
+    client::WorldView view;
+    client::HeroState h;
+    h.object_id = 1;
+    h.pos = {18, 34, 80};
+    h.relocations = 1;
+    view.hero = h;
+    view.fortress_run = {{600, 40, 44}, 4};  // 44 still standing: the first stage
+    text::Fonts fonts{text::Faces{}, {1, 2}, 1};
+    float clock = 0;
+    const auto frame = [&](const Events& events) {
+      gfx::DrawList list = gfx::DrawList::for_target(640, 480, 640, 480);
+      FrameInput in;
+      in.mouse = FrameInput::outside;
+      s->run_frame({*ctx, in, list, &fonts, nullptr, &view, events, clock});
+    };
+    frame(Events{event::FortressRunBegins{}});
+    frame({});
+    EXPECT_EQ(s->objects.event.stage, 0);
+    frame(Events{event::FortressRingFalls{0}});
+    EXPECT_EQ(s->objects.event.stage, 1);
+    for (int k = 0; k < 60; ++k) {
+      // Twenty ticks on, the wall is halfway down.
+      if (moves_on && k == 20) view.fortress_run.values = {560, 40, 34};  // the next stage
+      clock += 40;
+      s->tick(clock);
+      frame({});
+    }
+    EXPECT_EQ(s->objects.objects[0].effect_state, -2) << moves_on;
+    return Outcome{s->objects.objects[0].position[2], s->objects.event.stage};
+  };
+  const Outcome undisturbed = run(false);
+  EXPECT_LT(undisturbed.z, 400 - 29);
+  EXPECT_EQ(undisturbed.stage, 2) << "sunk, and the window still names the first stage";
+  const Outcome moved_on = run(true);
+  EXPECT_EQ(moved_on.z, undisturbed.z) << "sunk as far";
+  EXPECT_EQ(moved_on.stage, 3) << "the window's stage, once the wall lay sunk";
 }
 
 TEST_F(EventRuns, ARunsStartTurnsEveryoneAndItsEndSwitchesTheLoops) {

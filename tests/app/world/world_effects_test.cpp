@@ -381,5 +381,59 @@ TEST_F(WorldEffects, HeldSparksFollowTheSwingingHand) {
   expect_picture(*s, "world_effects_held_spark");
 }
 
+// The bow whose arrows carry flares (arrow 276): a volley's bursting flare
+// knows the arrow's shooter. It passes him by, however close it swings,
+// and bursts beside anyone else, which ends the arrow with it.
+TEST_F(WorldEffects, AVolleysFlareBurstsBesideOthersButNotBesideItsShooter) {
+  struct Volley {
+    float nearest_shooter = 1e9f, nearest_other = 1e9f;
+    bool burst = false;  // the arrow ended before its thirty ticks
+  };
+  const auto volleys = [&](bool other) {
+    const auto s = WorldScene::create(*ctx, 0);
+    Gear bow;
+    bow.slots[character::slot::left_hand] = {1, 4, 17, 0, 0, 0};
+    s->add_character(*ctx, archer, 0x40, 134, 130, 1, bow);
+    // Two tiles ahead of the shooter, out of the arrow's own reach of 100.
+    if (other) s->add_monster(*ctx, beast, 19, 134, 128, "");
+    const Character& shooter = s->players.at(archer);
+    std::vector<Volley> out;
+    for (int v = 0; v < 10; ++v) {
+      s->shoot_arrows({entity_kind::player, archer}, false, 0);
+      Volley seen;
+      for (int k = 0; k < 30; ++k, clock += 40) {
+        s->tick(clock);
+        for (const auto& j : s->effects.joints()) {
+          if (!j.alive || j.kind != 2056 || j.sub_kind != 11 || j.option != 1) continue;
+          const auto away = [&](float x, float y) { return std::hypot(j.position[0] - x, j.position[1] - y); };
+          seen.nearest_shooter = std::min(seen.nearest_shooter, away(shooter.x, shooter.y));
+          if (other) {
+            const auto& m = s->monsters.at(beast);
+            seen.nearest_other = std::min(seen.nearest_other, away(m.x, m.y));
+          }
+        }
+        if (k < 29 && alive(*s, 276) == 0) seen.burst = true;
+      }
+      out.push_back(seen);
+    }
+    return out;
+  };
+
+  const auto alone = volleys(false);
+  ASSERT_TRUE(std::ranges::any_of(alone, [](const Volley& v) { return v.nearest_shooter <= 100; }))
+      << "some flare swings within reach of the shooter";
+  for (std::size_t v = 0; v < alone.size(); ++v) {
+    EXPECT_FALSE(alone[v].burst) << "volley " << v << " came within " << alone[v].nearest_shooter;
+  }
+
+  const auto beside = volleys(true);
+  ASSERT_TRUE(std::ranges::any_of(beside, [](const Volley& v) { return v.nearest_other <= 100; }))
+      << "some flare swings within reach of the monster";
+  for (std::size_t v = 0; v < beside.size(); ++v) {
+    EXPECT_EQ(beside[v].burst, beside[v].nearest_other <= 100) << "volley " << v << " came within "
+                                                              << beside[v].nearest_other << " of the monster";
+  }
+}
+
 }  // namespace
 }  // namespace zarn_3d::scenes::world::test

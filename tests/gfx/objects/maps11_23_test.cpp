@@ -247,6 +247,56 @@ TEST(Maps18To23Sinking, DustForSixTicksThenTheGroupSinksAndTheStageMovesOn) {
   }
 }
 
+// The fortress window names a stage every frame. While a fallen ring's
+// group sinks, a stage the window moves on to waits until the group lies
+// sunk; a sink that no object of the group ends holds it up only while the
+// event lasts.
+TEST(Maps18To23Sinking, TheWindowsNextStageWaitsForTheSinkingGroup) {
+  struct Outcome {
+    float z;
+    int stage;
+    int stage_while_sinking;  // ten ticks after the window moved on
+  };
+  // A ring's fall, then sixty ticks; from the twentieth on the window names
+  // `named` after each tick, as the world's frame does.
+  const auto run = [](std::uint64_t type, std::optional<std::uint8_t> named) {
+    MapObject o = object_at(type, {3000, 8000, 400});
+    o.start_position = o.position;
+    WorldObjects w = world_of(18, {}, {o});
+    w.event = sink_event(40, 1);
+    Scene s;
+    Outcome out{};
+    for (int k = 0; k < 60; ++k) {
+      s.update(w, 0, 0, {3000, 8000, 250});
+      if (named && k >= 20) name_fortress_stage(w, *named);
+      if (k == 30) out.stage_while_sinking = w.event.stage;
+    }
+    out.z = w.objects[0].position[2];
+    out.stage = w.event.stage;
+    return out;
+  };
+  const float sunk = run(2, std::nullopt).z;
+  ASSERT_LT(sunk, 400 - 29);
+  struct Case {
+    const char* what;
+    std::uint64_t type;
+    std::uint8_t named;
+    float z;
+    int stage, stage_while_sinking;
+  };
+  const Case cases[] = {
+      {"the next stage mid-sink", 2, 3, sunk, 3, 1},
+      {"the stage of the fallen ring", 2, 0, sunk, 2, 1},
+      {"a sink with none of the group on the map", 33, 3, 400, 3, 1},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.type, c.named);
+    EXPECT_EQ(o.z, c.z) << c.what;
+    EXPECT_EQ(o.stage, c.stage) << c.what;
+    EXPECT_EQ(o.stage_while_sinking, c.stage_while_sinking) << c.what;
+  }
+}
+
 TEST(Maps18To23Sinking, DustRisesFromTheGivenHeight) {
   MapObject o = object_at(2, {3000, 8000, 400});
   EventState e = sink_event(31, 1);
