@@ -246,10 +246,13 @@ TEST_F(ChatRoad, TheGameMenusCharacterListRowLeavesTheWorldForTheList) {
                            if (!menu_open) menu_open = scene && scene->interface.game_menu == 1;
                            return true;
                          }});
+  // On its way the client is in the world until the request is written,
+  // then connected while it waits for the server and for the list: the
+  // first status past those is where the leave ends.
   clock.gates.push_back({700ms, [&] {
                            if (leaves == 0) return false;
                            const auto v = view();
-                           if (!v || v->status.kind == Kind::InWorld) return false;
+                           if (!v || v->status.kind == Kind::InWorld || v->status.kind == Kind::Connected) return false;
                            status_after = v->status.kind;
                            return true;
                          }});
@@ -259,7 +262,7 @@ TEST_F(ChatRoad, TheGameMenusCharacterListRowLeavesTheWorldForTheList) {
     return n;
   };
   ASSERT_TRUE(run(headless, clock));
-  ASSERT_FALSE(clock.timed_out) << "the client never left the world";
+  ASSERT_FALSE(clock.timed_out) << "the client never got past leaving the world";
   EXPECT_EQ(menu_open, true) << "Escape with nothing open shows the game menu";
   EXPECT_EQ(leaves, 1) << "one leave request for the one row picked";
   EXPECT_EQ(status_after, Kind::ChoosingCharacter);
