@@ -226,7 +226,7 @@ void WorldScene::rebuild_path_grid() {
     if (p.dying_counter == 0) mark(p.tile);
   }
   for (const auto& [id, m] : monsters) {
-    if (m.dying == 0 && !in_range(m.class_row.class_number, 100, 110)) mark(m.tile);
+    if (monster::targetable(m.dying != 0, m.class_row)) mark(m.tile);
   }
 }
 

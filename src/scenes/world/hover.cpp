@@ -101,8 +101,8 @@ void WorldScene::refresh_hover(const FrameInput& input, std::array<float, 2> scr
   std::optional<std::pair<std::uint16_t, std::uint16_t>> kept;
   if (hover.target_kind != 0xffff) {
     const auto m = hover.target_kind == entity_kind::monster ? monsters.find(hover.target_id) : monsters.end();
-    const bool engaged = auto_attack == 1 && !fortress_or_six(map) && m != monsters.end() && m->second.dying == 0 &&
-                         !in_range(m->second.class_row.class_number, 100, 110) &&
+    const bool engaged = auto_attack == 1 && !fortress_or_six(map) && m != monsters.end() &&
+                         monster::targetable(m->second.dying != 0, m->second.class_row) &&
                          !in_range(m->second.class_row.class_number, 201, 259);
     const bool busy = click_pending || auto_attack_mode == 2 || input.left_down || input.left_pressed ||
                       input.right_down || input.right_pressed || (hero && hero->dying_counter != 0);
