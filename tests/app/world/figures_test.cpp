@@ -56,15 +56,7 @@ TEST_F(WorldFixture, ADressedPlayerStandsAsItsGearSaysFromItsFirstFrame) {
 // ---- ravens
 
 client::WorldView hero_with_raven(std::uint8_t x, std::uint8_t y) {
-  client::WorldView v;
-  v.status = client::ConnectionStatus::in_world();
-  client::HeroState h;
-  h.name = "Hero";
-  h.object_id = 1;
-  h.pos = {0, x, y};
-  h.relocations = 1;
-  h.level = 20;
-  v.hero = h;
+  auto v = hero_view(x, y);
   zarn_client::ItemData raven;
   raven.group = 13;
   raven.index = 5;

@@ -40,4 +40,19 @@ class WorldFixture : public testing::Test {
   std::optional<Ctx> ctx;
 };
 
+// A view in the world with the hero (object 1, level 20) placed once on
+// map 0 at (x, y).
+inline zarn_client::client::WorldView hero_view(std::uint8_t x, std::uint8_t y) {
+  zarn_client::client::WorldView v;
+  v.status = zarn_client::client::ConnectionStatus::in_world();
+  zarn_client::client::HeroState h;
+  h.name = "Hero";
+  h.object_id = 1;
+  h.pos = {0, x, y};
+  h.relocations = 1;
+  h.level = 20;
+  v.hero = h;
+  return v;
+}
+
 }  // namespace zarn_3d::scenes::world::test

@@ -32,19 +32,6 @@ text_table::TextTable texts_of(std::initializer_list<std::pair<std::size_t, std:
   return text_table::load_text_table(files);
 }
 
-client::WorldView hero_view(std::uint8_t x, std::uint8_t y) {
-  client::WorldView v;
-  v.status = client::ConnectionStatus::in_world();
-  client::HeroState h;
-  h.name = "Hero";
-  h.object_id = 1;
-  h.pos = {0, x, y};
-  h.relocations = 1;
-  h.level = 20;
-  v.hero = h;
-  return v;
-}
-
 FrameInput idle() {
   FrameInput in;
   in.mouse = FrameInput::outside;
