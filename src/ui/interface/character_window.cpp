@@ -197,15 +197,6 @@ std::uint8_t plus_rows(const HudStatus& hud) { return hud.hero_class == 4 ? 5 : 
 
 }  // namespace
 
-std::optional<std::uint8_t> CharacterWindow::plus_button_at(const HudStatus& hud, std::array<float, 2> point) {
-  if (hud.points == 0 || point[0] < x0 + 125 || point[0] > x0 + 149) return std::nullopt;
-  for (std::uint8_t i = 0; i < plus_rows(hud); ++i) {
-    const float top = 115.0f + 60.0f * i;
-    if (point[1] >= top && point[1] <= top + 24) return i;
-  }
-  return std::nullopt;
-}
-
 void CharacterWindow::draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts,
                            const Draw& a) {
   if (!a.hud) return;

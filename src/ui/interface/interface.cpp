@@ -413,8 +413,4 @@ std::span<const SlotItem> Interface::trade_items() const {
   return {};
 }
 
-void Interface::buy_answered() {
-  if (auto* s = std::get_if<dialog::Shop>(&dialog)) s->buy_pending = false;
-}
-
 }  // namespace zarn_3d::ui::interface

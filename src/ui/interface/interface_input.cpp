@@ -4,8 +4,6 @@
 
 #include <zarn_3d/ui/interface/interface.hpp>
 
-#include <cmath>
-
 #include <zarn_3d/minimap.hpp>
 #include <zarn_3d/ui/sys_menu.hpp>
 
@@ -24,46 +22,43 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   const auto m = *mouse;
   const auto& f = ui.flags;
   const auto size = ui_text_size(screen[0]);
+  // Every area here is the picture drawn for it: it owns its left and top
+  // edges, and the unit past its right or bottom edge is the world's.
+  const auto over = [&](float x0, float y0, float x1, float y1) { return in_half_open(m, x0, y0, x1, y1); };
   if (ui.question && ui.question->box.area(size).contains(m[0], m[1])) return true;
   if (m[1] >= 432) return true;
-  const bool column_y = within(m[1], 0, 433);
-  if ((f.party || f.character || f.guild || f.alone) && within(m[0], 450, 640) && column_y) return true;
-  if (f.inventory && column_y && within(m[0], inventory_x(f), inventory_x(f) + 190)) return true;
-  if (f.beside && within(m[0], 260, 450) && column_y) return true;
-  if (ui.chat_bar.open && m[0] >= 186 && m[0] < 454 && m[1] >= 415 && m[1] < 444) return true;
-  if (f.move_list) {
-    const float w = screen[0];
-    const float right = w < 720 ? 191 : w < 912 ? 171 : w < 1152 ? 151 : 131;
-    const float base = w < 912 ? 6400 : w < 1152 ? 7040 : 7680;
-    const float row = std::floor(std::floor(base / std::floor(w)) + 2);
-    const auto rows = static_cast<float>(ui.move_list.places.size());
-    if (within(m[0], 1, right) && within(m[1], 1, row * rows + 61)) return true;
-  }
+  if ((f.party || f.character || f.guild || f.alone) && over(450, 0, 640, 433)) return true;
+  if (f.inventory && over(inventory_x(f), 0, inventory_x(f) + 190, 433)) return true;
+  if (f.beside && over(260, 0, 450, 433)) return true;
+  if (ui.chat_bar.open && over(186, 415, 454, 444)) return true;
+  // The list's own extent, so a press the list would not take is not kept
+  // from the world either.
+  if (f.move_list && ui.move_list.contains(m, screen[0])) return true;
   if (ui.press_started && frame.left_down) return true;
   // A minimap without its picture is not drawn: a click there walks.
   if (minimap::hit({ui.minimap_texture, ui.minimap.shown != 0, ui.minimap.left != 0}, screen[0], free_width(f),
                    frame.mouse))
     return true;
   if (const auto* c = std::get_if<dialog::Chaos>(&ui.dialog)) {
-    if (c->menu_open && in_box(m, 213, 60, 426, 370)) return true;
-    if (c->confirm_open && in_box(m, 213, 100, 426, 230)) return true;
+    if (c->menu_open && over(213, 60, 426, 370)) return true;
+    if (c->confirm_open && over(213, 100, 426, 230)) return true;
   }
-  if (const auto* s = std::get_if<dialog::Shop>(&ui.dialog); s && s->confirm_sell && in_box(m, 213, 100, 426, 230))
+  if (const auto* s = std::get_if<dialog::Shop>(&ui.dialog); s && s->confirm_sell && over(213, 100, 426, 230))
     return true;
-  if (!std::holds_alternative<std::monostate>(ui.run_box) && in_box(m, 213, 60, 426, 435)) return true;
-  if (ui.fortress_answer && in_box(m, 213, 100, 426, 270)) return true;
-  if (ui.result_box && in_box(m, 213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
+  if (!std::holds_alternative<std::monostate>(ui.run_box) && over(213, 60, 426, 435)) return true;
+  if (ui.fortress_answer && over(213, 100, 426, 270)) return true;
+  if (ui.result_box && over(213, 60, 426, ui.result_box->form() == 1 ? 230 : 350)) return true;
   if (ui.game_menu && ::zarn_3d::ui::game_menu::covers(m[0], m[1])) return true;
   if (ui.options_page != options::page::closed && options::OptionsWindow::contains(ui.options_page, m)) return true;
   if (const auto* t = std::get_if<dialog::Trainer>(&ui.dialog)) {
-    if (t->page == 2 ? in_box(m, 260, 0, 450, 433) : in_box(m, 213, 90, 426, 290)) return true;
+    if (t->page == 2 ? over(260, 0, 450, 433) : over(213, 90, 426, 290)) return true;
   }
   if (const auto* t = std::get_if<dialog::Trade>(&ui.dialog)) {
-    if ((t->money_entry || t->notice == 1) && in_box(m, 213, 60, 426, 124)) return true;
-    if (t->confirm_box && in_box(m, 213, 100, 426, 230)) return true;
+    if ((t->money_entry || t->notice == 1) && over(213, 60, 426, 124)) return true;
+    if (t->confirm_box && over(213, 100, 426, 230)) return true;
   }
-  if ((ui.trade_request || ui.party_invitation) && in_box(m, 213, 60, 426, 124)) return true;
-  if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255 && in_box(m, 213, 60, 426, 124))
+  if ((ui.trade_request || ui.party_invitation) && over(213, 60, 426, 124)) return true;
+  if (const auto* g = std::get_if<dialog::GuildMaster>(&ui.dialog); g && g->error != 255 && over(213, 60, 426, 124))
     return true;
   return !std::holds_alternative<skill_bar::hit::NoHit>(
       skill_bar::SkillBar::hit_test(ui.skill_bar, m[0], m[1], hero_skills, ui.skills));

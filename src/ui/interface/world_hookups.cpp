@@ -1,6 +1,5 @@
 #include <zarn_3d/ui/interface/world_hookups.hpp>
 
-#include <algorithm>
 #include <cmath>
 
 namespace zarn_3d::ui::interface::hookups {
@@ -64,74 +63,6 @@ std::optional<GuildSnapshot> guild_snapshot(const client::WorldView& view) {
                                         view.hero->character_class() == zarn_client::CharacterClass::Dl,
                                         view.hero->command);
   return g;
-}
-
-std::uint16_t npc_class(const client::WorldView& view, std::uint16_t npc) {
-  const auto it = std::ranges::find_if(view.monsters, [&](const client::ViewMonster& m) { return m.id == npc; });
-  return it == view.monsters.end() ? 0 : it->monster_class;
-}
-
-void apply_window_answer(Interface& ui, const session::NpcWindowResult& answer, const client::WorldView* view) {
-  namespace w = session::npc_window;
-  if (const auto* shop = std::get_if<w::ShopOpened>(&answer)) {
-    ui.open_shop(shop->items, shop->npc, view ? npc_class(*view, shop->npc) : 0);
-  } else if (const auto* store = std::get_if<w::WarehouseOpened>(&answer)) {
-    ui.open_warehouse(store->npc);
-  } else if (std::holds_alternative<w::Bought>(answer) || std::holds_alternative<w::BuyFailed>(answer)) {
-    ui.buy_answered();
-  }
-}
-
-void send_party_request(session::Session& session, const PartyRequest& request, std::string_view hero_name) {
-  if (std::holds_alternative<party_request::AskParty>(request)) {
-    session.ask_party();
-  } else if (std::holds_alternative<party_request::AnswerInvitation>(request)) {
-    session.answer_party(true);
-  } else if (const auto* m = std::get_if<party_request::Member>(&request)) {
-    if (m->name == hero_name)
-      session.leave_party();
-    else
-      session.kick_from_party(m->name);
-  }
-}
-
-void send_guild_request(session::Session& session, const GuildRequest& request) {
-  std::visit(
-      [&](const auto& r) {
-        using R = std::decay_t<decltype(r)>;
-        if constexpr (std::is_same_v<R, guild_request::AskGuildList>) session.ask_guild_list();
-        else if constexpr (std::is_same_v<R, guild_request::AnswerJoin>) session.answer_guild_request(r.accept);
-        else if constexpr (std::is_same_v<R, guild_request::LeaveGuild>) session.command("/退盟");
-        else if constexpr (std::is_same_v<R, guild_request::DisbandGuild>) session.command("/解散战盟");
-        else if constexpr (std::is_same_v<R, guild_request::BeginGuild>) session.begin_guild();
-        else if constexpr (std::is_same_v<R, guild_request::MakeGuild>) session.make_guild(r.name, r.mark);
-      },
-      request);
-}
-
-bool send_window_action(session::Session& session, InterfaceAction a) {
-  const auto b1 = a.byte1(), b2 = a.byte2();
-  switch (a.kind()) {
-    case action::buy: session.buy(b1); return true;
-    case action::sell: session.sell(b1); return true;
-    case action::store: session.store(b1, b2); return true;
-    case action::take_warehouse: session.take(b1, b2); return true;
-    case action::shift_warehouse: session.shift(b1, b2); return true;
-    case action::repair:
-      session.repair((b1 & 1) ? std::optional<std::uint8_t>{b2} : std::nullopt, (a.byte3() & 1) != 0);
-      return true;
-    case action::close_window:
-      // A kind the client does not know is nothing to close.
-      if (b1 > static_cast<std::uint8_t>(client::WindowKind::GuildMaster)) return false;
-      session.close_window(static_cast<client::WindowKind>(b1));
-      return true;
-    case action::answer_trade: session.answer_trade((b1 & 1) != 0); return true;
-    case action::trade_put: session.trade_put(b1, b2); return true;
-    case action::trade_take: session.trade_take(b1, b2); return true;
-    case action::offer_zen: session.offer_zen(a.amount()); return true;
-    case action::confirm_trade: session.confirm_trade((b1 & 1) != 0); return true;
-    default: return false;
-  }
 }
 
 void restore_skill_in_hand(Interface& ui, std::optional<std::uint8_t> remembered) {

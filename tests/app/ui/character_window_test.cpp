@@ -6,6 +6,7 @@
 #include <zarn_3d/data/memory.hpp>
 #include <zarn_3d/items/stats.hpp>
 #include <zarn_3d/ui/interface/character_window.hpp>
+#include <zarn_3d/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>
@@ -112,16 +113,35 @@ TEST(CharacterWindow, ClassTitles) {
   EXPECT_EQ(class_title_text(9, 0), 24u);
 }
 
-TEST(CharacterWindow, PlusButtons) {
-  auto h = hero(1, 10, 10);
-  h.points = 3;
-  EXPECT_EQ(CharacterWindow::plus_button_at(h, {580, 120}), 0);
-  EXPECT_EQ(CharacterWindow::plus_button_at(h, {599, 319}), 3);
-  EXPECT_EQ(CharacterWindow::plus_button_at(h, {580, 360}), std::nullopt);
-  h.hero_class = 4;
-  EXPECT_EQ(CharacterWindow::plus_button_at(h, {580, 360}), 4);
-  h.points = 0;
-  EXPECT_EQ(CharacterWindow::plus_button_at(h, {580, 120}), std::nullopt);
+// A press on an add-point button of the open window spends a point on its
+// row's stat; class 4 has a fifth row for command, and without points to
+// spend the buttons take nothing.
+TEST(CharacterWindow, APressOnAPlusButtonAddsThatRowsPoint) {
+  struct Case {
+    const char* what;
+    std::uint8_t hero_class;
+    std::uint16_t points;
+    std::array<float, 2> mouse;
+    InterfaceAction action;
+  };
+  const Case cases[] = {
+      {"strength", 1, 3, {580, 120}, InterfaceAction::make(action::add_point, 0)},
+      {"energy, the button's far corner", 1, 3, {599, 319}, InterfaceAction::make(action::add_point, 3)},
+      {"command, not for class 1", 1, 3, {580, 360}, no_action},
+      {"command for class 4", 4, 3, {580, 360}, InterfaceAction::make(action::add_point, 4)},
+      {"left of the buttons", 1, 3, {574, 120}, no_action},
+      {"no points to spend", 1, 0, {580, 120}, no_action},
+  };
+  for (const auto& c : cases) {
+    Interface ui;
+    ui.flags.character = 1;
+    auto h = hero(c.hero_class, 10, 10);
+    h.points = c.points;
+    FrameInput in;
+    in.mouse = c.mouse;
+    in.left_down = in.left_pressed = true;
+    EXPECT_EQ(ui.click(in, {640, 480}, {}, items::ItemTable{}, h, {}), c.action) << c.what;
+  }
 }
 
 // Stand-in pictures: which quads a draw made is read back by texture id.

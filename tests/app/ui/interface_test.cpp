@@ -384,20 +384,21 @@ TEST(HitTest, Regions) {
 
   ui.question = Question{{{"a", "", "b"}, 1, msg_box::held::none}, question::Notice{}};
   EXPECT_TRUE(at_point(214, 85));
-  EXPECT_TRUE(at_point(427, 176));
-  EXPECT_FALSE(at_point(214, 177));
+  EXPECT_TRUE(at_point(426, 175));
+  EXPECT_FALSE(at_point(427, 100));
+  EXPECT_FALSE(at_point(214, 176));
   ui.question.reset();
 
   // The move list's panel narrows on wider screens.
   ui.flags.move_list = 1;
   ui.move_list.places.resize(2);  // rows of 12 at 640: height 2 x 12 + 61 = 85
-  EXPECT_TRUE(at_point(191, 85));
-  EXPECT_FALSE(at_point(192, 85));
-  EXPECT_FALSE(at_point(191, 86));
-  EXPECT_TRUE(at_point(171 * 800 / 640.0f, 10, {800, 480}));
-  EXPECT_FALSE(at_point(172 * 800 / 640.0f, 10, {800, 480}));
-  EXPECT_TRUE(at_point(151 * 1000 / 640.0f, 10, {1000, 480}));
-  EXPECT_FALSE(at_point(152 * 1000 / 640.0f, 10, {1000, 480}));
+  EXPECT_TRUE(at_point(190, 84));
+  EXPECT_FALSE(at_point(191, 10));
+  EXPECT_FALSE(at_point(100, 85));
+  EXPECT_TRUE(at_point(170 * 800 / 640.0f, 10, {800, 480}));
+  EXPECT_FALSE(at_point(171 * 800 / 640.0f, 10, {800, 480}));
+  EXPECT_TRUE(at_point(150 * 1000 / 640.0f, 10, {1000, 480}));
+  EXPECT_FALSE(at_point(151 * 1000 / 640.0f, 10, {1000, 480}));
   ui.flags.move_list = 0;
 
   // The minimap's diamond at the right edge: 160 wide at 640; without its

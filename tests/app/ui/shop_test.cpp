@@ -149,7 +149,9 @@ text_table::TextTable texts() {
   return text_table::load_text_table(files);
 }
 
-TEST(ShopInterface, RefusalLineNoSecondBuyAndTheAnswerFreesTheNext) {
+// The answer that frees the next buy comes through the world's interface
+// phase; its test is there.
+TEST(ShopInterface, RefusalLineAndNoSecondBuyBeforeTheAnswer) {
   const auto t = texts();
   const auto table = item_kit::item_table();
   Interface ui;
@@ -163,9 +165,6 @@ TEST(ShopInterface, RefusalLineNoSecondBuyAndTheAnswerFreesTheNext) {
   };
   EXPECT_EQ(click(280, 55), InterfaceAction::make(action::buy, 0));
   EXPECT_EQ(click(280, 55), no_action);  // nothing leaves the interface
-  ui.buy_answered();
-  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::buy, 0));
-  ui.buy_answered();
 
   ui.carry.take(carry::source::inventory, inventory[0]);
   EXPECT_EQ(click(300, 100), no_action);

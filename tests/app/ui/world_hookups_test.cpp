@@ -2,8 +2,6 @@
 
 #include <zarn_3d/ui/interface/world_hookups.hpp>
 
-#include "item_kit.hpp"
-
 namespace zarn_3d::ui::interface::hookups {
 namespace {
 
@@ -47,27 +45,6 @@ TEST(Hookups, GuildSnapshotFromTheView) {
   EXPECT_EQ(g->score, 1200u);
   EXPECT_EQ(g->is_master, 1);
   EXPECT_EQ(g->member_limit, 39u);
-}
-
-TEST(Hookups, AFailedBuyFreesTheNextOne) {
-  Interface ui;
-  client::WorldView view;
-  view.monsters.push_back({});
-  view.monsters[0].id = 9;
-  view.monsters[0].monster_class = 243;
-  apply_window_answer(ui, session::npc_window::ShopOpened{{item_kit::at(0, item_kit::item(14, 0))}, 9}, &view);
-  auto* shop = std::get_if<dialog::Shop>(&ui.dialog);
-  ASSERT_NE(shop, nullptr);
-  EXPECT_TRUE(shop->repair_allowed);
-  for (const session::NpcWindowResult& answer : {session::NpcWindowResult{session::npc_window::Bought{}},
-                                                 session::NpcWindowResult{session::npc_window::BuyFailed{}}}) {
-    shop->buy_pending = true;
-    apply_window_answer(ui, answer, &view);
-    EXPECT_FALSE(shop->buy_pending);
-  }
-  shop->buy_pending = true;
-  apply_window_answer(ui, session::npc_window::Sold{}, &view);
-  EXPECT_TRUE(shop->buy_pending);
 }
 
 TEST(Hookups, SkillInHandAcrossMaps) {

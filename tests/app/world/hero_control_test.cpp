@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <zarn_client/log.hpp>
@@ -128,6 +130,140 @@ TEST_F(HeroControl, AMonsterClickAttacksOutsideTheTownAndWalksInside) {
     } else {
       EXPECT_EQ(s->pending_attacks.at(2u << 16), (PendingAttack{0, 0, 7}));
     }
+  }
+}
+
+// Every area of the interface owns its left and top edges and leaves its
+// right and bottom ones to the world: a press on the last unit inside keeps
+// the hero still, one unit further walks. The move list holds its three
+// places, so on this screen it ends at x 191 and y 97.
+TEST_F(HeroControl, APressJustPastAnInterfaceAreaWalksAndJustInsideDoesNot) {
+  namespace ui_if = ui::interface;
+  using Setup = std::function<void(WorldScene&, client::WorldView&)>;
+  const Setup move_list = [](WorldScene& s, client::WorldView&) { s.interface.flags.move_list = 1; };
+  const Setup question = [](WorldScene& s, client::WorldView&) {
+    // One line at size 12: x 214 to 427, y 92 to 169.
+    ui_if::msg_box::MessageBox box;
+    box.lines = {"a"};
+    box.style = 0;
+    s.interface.question = ui_if::Question{box, ui_if::question::Notice{}};
+  };
+  const Setup chaos_menu = [](WorldScene& s, client::WorldView&) { s.interface.open_chaos(5, {}); };
+  const Setup chaos_confirm = [](WorldScene& s, client::WorldView&) {
+    s.interface.open_chaos(5, {});
+    auto& c = std::get<ui_if::dialog::Chaos>(s.interface.dialog);
+    c.menu_open = false;
+    c.confirm_open = true;
+  };
+  const Setup shop_confirm = [](WorldScene& s, client::WorldView&) {
+    s.interface.open_shop({}, 5, 0);
+    std::get<ui_if::dialog::Shop>(s.interface.dialog).confirm_sell = true;
+  };
+  const Setup run_box = [](WorldScene& s, client::WorldView&) { s.interface.set_run_text(5); };
+  const Setup fortress = [](WorldScene& s, client::WorldView&) {
+    s.interface.fortress_answer = ui_if::FortressAnswer{{"a"}, 12};
+  };
+  const Setup chaos_result = [](WorldScene& s, client::WorldView&) {
+    s.interface.set_result_box(ui_if::chaos_result_of({}));
+  };
+  const Setup castle_result = [](WorldScene& s, client::WorldView&) {
+    s.interface.set_result_box(ui_if::castle_result_of({}));
+  };
+  const auto trainer = [](std::uint8_t page) -> Setup {
+    return [page](WorldScene& s, client::WorldView&) {
+      s.interface.open_trainer(5);
+      std::get<ui_if::dialog::Trainer>(s.interface.dialog).page = page;
+    };
+  };
+  const auto trade = [](bool money, bool confirm) -> Setup {
+    return [money, confirm](WorldScene& s, client::WorldView& v) {
+      v.trade.emplace();
+      s.interface.sync_trade(&*v.trade, std::nullopt);
+      auto& t = std::get<ui_if::dialog::Trade>(s.interface.dialog);
+      if (money) t.money_entry = "";
+      t.confirm_box = confirm;
+    };
+  };
+  const Setup trade_request = [](WorldScene& s, client::WorldView& v) {
+    v.trade_asker = "bob";
+    s.interface.sync_trade(nullptr, v.trade_asker);
+  };
+  const Setup invitation = [](WorldScene& s, client::WorldView& v) {
+    v.party_asker = "bob";
+    s.interface.set_party_invitation(v.party_asker);
+  };
+  const Setup guild_master_error = [](WorldScene& s, client::WorldView&) {
+    s.interface.open_guild_master();
+    std::get<ui_if::dialog::GuildMaster>(s.interface.dialog).error = 2;
+  };
+  struct Case {
+    const char* what;
+    Setup setup;
+    std::array<float, 2> mouse;
+    bool on_interface;
+  };
+  const Case cases[] = {
+      {"move list, its last column", move_list, {190, 50}, true},
+      {"move list, past its right edge", move_list, {191, 50}, false},
+      {"move list, its last row", move_list, {100, 96}, true},
+      {"move list, past its bottom", move_list, {100, 97}, false},
+      {"question, its last column", question, {426, 120}, true},
+      {"question, past its right edge", question, {427, 120}, false},
+      {"question, its last row", question, {300, 168}, true},
+      {"question, past its bottom", question, {300, 169}, false},
+      {"chaos menu, its last row", chaos_menu, {220, 369}, true},
+      {"chaos menu, past its bottom", chaos_menu, {220, 370}, false},
+      {"chaos confirmation, its last row", chaos_confirm, {220, 229}, true},
+      {"chaos confirmation, past its bottom", chaos_confirm, {220, 230}, false},
+      {"sale confirmation, its last row", shop_confirm, {220, 229}, true},
+      {"sale confirmation, past its bottom", shop_confirm, {220, 230}, false},
+      {"run box, its last column", run_box, {425, 200}, true},
+      {"run box, past its right edge", run_box, {426, 200}, false},
+      {"fortress answer, its last column", fortress, {425, 150}, true},
+      {"fortress answer, past its right edge", fortress, {426, 150}, false},
+      {"fortress answer, its last row", fortress, {300, 269}, true},
+      {"fortress answer, past its bottom", fortress, {300, 270}, false},
+      {"chaos result, its last column", chaos_result, {425, 100}, true},
+      {"chaos result, past its right edge", chaos_result, {426, 100}, false},
+      {"chaos result, its last row", chaos_result, {300, 229}, true},
+      {"chaos result, past its bottom", chaos_result, {300, 230}, false},
+      {"castle result, its last row", castle_result, {300, 349}, true},
+      {"castle result, past its bottom", castle_result, {300, 350}, false},
+      {"trainer's revive page, its last column", trainer(2), {449, 200}, true},
+      {"trainer's revive page, past its right edge", trainer(2), {450, 200}, false},
+      {"trainer's menu, its last column", trainer(0), {425, 150}, true},
+      {"trainer's menu, past its right edge", trainer(0), {426, 150}, false},
+      {"trainer's menu, its last row", trainer(0), {300, 289}, true},
+      {"trainer's menu, past its bottom", trainer(0), {300, 290}, false},
+      {"trade money field, its last row", trade(true, false), {220, 123}, true},
+      {"trade money field, past its bottom", trade(true, false), {220, 124}, false},
+      {"trade confirmation, its last row", trade(false, true), {220, 229}, true},
+      {"trade confirmation, past its bottom", trade(false, true), {220, 230}, false},
+      {"trade request, its last column", trade_request, {425, 100}, true},
+      {"trade request, past its right edge", trade_request, {426, 100}, false},
+      {"trade request, its last row", trade_request, {300, 123}, true},
+      {"trade request, past its bottom", trade_request, {300, 124}, false},
+      {"party invitation, its last column", invitation, {425, 100}, true},
+      {"party invitation, past its right edge", invitation, {426, 100}, false},
+      {"party invitation, its last row", invitation, {300, 123}, true},
+      {"party invitation, past its bottom", invitation, {300, 124}, false},
+      {"guild master's error, its last column", guild_master_error, {425, 100}, true},
+      {"guild master's error, past its right edge", guild_master_error, {426, 100}, false},
+      {"guild master's error, its last row", guild_master_error, {300, 123}, true},
+      {"guild master's error, past its bottom", guild_master_error, {300, 124}, false},
+  };
+  for (const auto& c : cases) {
+    auto s = with_hero(100, 100);
+    view.trade.reset();
+    view.trade_asker.reset();
+    view.party_asker.reset();
+    c.setup(*s, view);
+    ASSERT_TRUE(s->tile_under_mouse(screen, c.mouse)) << c.what << ": the world must lie beneath";
+    gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+    s->ticked = true;
+    s->run_frame(FrameArgs{*ctx, click_at(c.mouse), list, nullptr, nullptr, &view, {}, 0});
+    EXPECT_EQ(s->mouse_over_interface, c.on_interface) << c.what;
+    EXPECT_EQ(s->hero->moving, !c.on_interface) << c.what << ": a walk";
   }
 }
 

@@ -515,6 +515,82 @@ TEST_F(PhaseFixture, NpcWindowRecordsOpenAndAnswerTheDialogs) {
   EXPECT_TRUE(std::holds_alternative<ui_if::dialog::GuildMaster>(s->interface.dialog));
 }
 
+// Only three kinds of NPC repair, and the shop asks the scene which kind
+// stands under the shop's id: an NPC the scene has not placed repairs
+// nothing, whatever the view says of it.
+TEST_F(PhaseFixture, TheShopRepairsByItsNpcsClassInTheScene) {
+  namespace nw = session::npc_window;
+  constexpr std::uint16_t npc = 3;
+  const struct {
+    const char* what;
+    std::optional<std::uint16_t> in_scene, in_view;
+    bool repairs;
+  } cases[] = {
+      {"a 243", 243, std::nullopt, true},
+      {"a 246", 246, std::nullopt, true},
+      {"a 251", 251, std::nullopt, true},
+      {"another NPC", 240, std::nullopt, false},
+      {"another NPC the view calls a 243", 240, 243, false},
+      {"an NPC only the view has", std::nullopt, 243, false},
+  };
+  for (const auto& c : cases) {
+    s = scene(0);
+    if (c.in_scene) {
+      s->add_monster(*ctx, npc, *c.in_scene, 60, 60, "");
+      ASSERT_TRUE(s->monsters.contains(npc)) << c.what << ": the scene must place it";
+    }
+    auto v = view_with_hero();
+    if (c.in_view) {
+      client::ViewMonster m;
+      m.id = npc;
+      m.monster_class = *c.in_view;
+      m.npc = true;
+      v.monsters.push_back(m);
+    }
+    net.windows = {nw::ShopOpened{{}, npc}};
+    frame(&v);
+    const auto* shop = std::get_if<ui_if::dialog::Shop>(&s->interface.dialog);
+    ASSERT_NE(shop, nullptr) << c.what;
+    EXPECT_EQ(shop->repair_allowed, c.repairs) << c.what;
+  }
+}
+
+// One buy at a time: the next goes once the server answered, or once the
+// buy failed on the way; a sale's answer frees nothing.
+TEST_F(PhaseFixture, ABuyWaitsForItsAnswerOrItsFailure) {
+  namespace nw = session::npc_window;
+  zarn_client::ItemData sword;
+  sword.index = 1;
+  const struct {
+    const char* what;
+    session::NpcWindowResult answer;
+    bool next_goes;
+  } cases[] = {
+      {"bought", nw::Bought{}, true},
+      {"failed on the way", nw::BuyFailed{}, true},
+      {"a sale's answer", nw::Sold{}, false},
+  };
+  FrameInput on_the_goods;
+  on_the_goods.mouse = {280, 55};
+  on_the_goods.left_down = on_the_goods.left_pressed = true;
+  for (const auto& c : cases) {
+    s = scene(0);
+    const auto v = view_with_hero();
+    net.windows = {nw::ShopOpened{{{0, sword}}, 3}};
+    frame(&v);
+    net.sent.clear();
+    frame(&v, on_the_goods);
+    EXPECT_EQ(net.sent, (std::vector<std::string>{"buy 0"})) << c.what;
+    frame(&v, on_the_goods);
+    EXPECT_EQ(net.sent.size(), 1u) << c.what << ": a second buy before the answer";
+    net.windows = {c.answer};
+    frame(&v);
+    net.sent.clear();
+    frame(&v, on_the_goods);
+    EXPECT_EQ(net.sent, c.next_goes ? std::vector<std::string>{"buy 0"} : std::vector<std::string>{}) << c.what;
+  }
+}
+
 TEST_F(PhaseFixture, AWarehouseTheViewNoLongerHoldsCloses) {
   auto v = view_with_hero();
   s->interface.open_warehouse(2);

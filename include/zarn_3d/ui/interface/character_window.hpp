@@ -59,10 +59,6 @@ struct CharacterWindow {
     float clock_ms = 0;
   };
   static void draw(gfx::DrawList& list, text::Fonts& fonts, const text_table::TextTable& texts, const Draw& args);
-
-  // The stat row of the add-point button under the point (0 strength ..
-  // 4 command, class 4 only), while points are unspent.
-  static std::optional<std::uint8_t> plus_button_at(const HudStatus& hud, std::array<float, 2> point);
 };
 
 }  // namespace zarn_3d::ui::interface

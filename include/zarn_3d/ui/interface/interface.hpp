@@ -403,8 +403,6 @@ struct Interface {
     return skill_bar.in_hand(hero_skills);
   }
   bool skill_ready(std::span<const std::uint16_t> hero_skills) const { return skill_bar.ready(hero_skills); }
-  // The shop's buy got its answer (or failed on the way): the next may go.
-  void buy_answered();
 
   // ---- the frame
   InputResult input(const FrameInput& in, std::array<float, 2> screen, const HeroSkills& skills,

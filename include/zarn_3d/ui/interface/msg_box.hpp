@@ -52,8 +52,9 @@ struct BoxButton {
 };
 
 struct Area {
-  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds included
-  bool contains(float x, float y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  // The drawn box: its right and bottom edges are the first units past it.
+  bool contains(float x, float y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
   friend bool operator==(const Area&, const Area&) = default;
 };
 

@@ -1,21 +1,17 @@
 #pragma once
 
-// What the world scene needs to feed the party, skill, guild, shop,
-// warehouse and trade windows from the client's view, and to turn their
-// requests into the session's operations. Plain functions over the view,
-// so the scene's frame stays a list of calls.
+// What the world scene needs to feed the party, skill and guild windows
+// from the client's view, and the skill in hand across maps. Plain
+// functions over the view, so the scene's frame stays a list of calls.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include <zarn_3d/session.hpp>
-#include <zarn_3d/session/results.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_client/client/view.hpp>
 
@@ -39,23 +35,6 @@ HeroSkills hero_skills(const zarn_client::client::HeroState& hero, bool has_rave
 
 // None without a guild (or before its member list came).
 std::optional<GuildSnapshot> guild_snapshot(const zarn_client::client::WorldView& view);
-
-// The class of the NPC a shop belongs to, which says whether it repairs.
-std::uint16_t npc_class(const zarn_client::client::WorldView& view, std::uint16_t npc);
-
-// The window answers the shop, warehouse and guild master windows take:
-// opening them, and the buy's answer, which lets the next buy go (a buy
-// that failed on the way counts as answered too).
-void apply_window_answer(Interface& ui, const session::NpcWindowResult& answer,
-                         const zarn_client::client::WorldView* view);
-
-// The session operations of the party and guild requests; the hero's own
-// name in a member request means leaving the party.
-void send_party_request(session::Session& session, const PartyRequest& request, std::string_view hero_name);
-void send_guild_request(session::Session& session, const GuildRequest& request);
-// The session operation of an action of the shop, warehouse and trade
-// windows (kinds 4 to 8, 18, 19 and 24 to 28); false for any other kind.
-bool send_window_action(session::Session& session, InterfaceAction action);
 
 // The skill in hand across map changes: the remembered skill to restore,
 // and the skill to remember (none while a restore is pending or no skill is

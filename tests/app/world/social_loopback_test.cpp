@@ -1,8 +1,9 @@
 // The party, guild, guild master, shop, warehouse and trade windows end to
-// end: the interface's clicks and keys become requests, the session sends
-// them to the scripted game server on loopback, and the frames are checked
-// there. Time runs on
-// the manual clock; waits are bounded polls for a condition.
+// end in the world scene: the interface's clicks and keys become requests
+// in the scene's interface phase, the session sends them to the scripted
+// game server on loopback, and the frames are checked there; the session's
+// window answers come back through the same phase. Time runs on the manual
+// clock; waits are bounded polls for a condition.
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,24 @@
 #include <zarn_3d/session.hpp>
 #include <zarn_3d/ui/interface/interface.hpp>
 #include <zarn_3d/ui/interface/party.hpp>
-#include <zarn_3d/ui/interface/world_hookups.hpp>
 #include <zarn_client/log.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 
 #include <support/game_data_writers.hpp>
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>
+#include <support/server_messages.hpp>
 #include <support/test_config.hpp>
 
 #include <kit/quads.hpp>
 #include <kit/server_bodies.hpp>
 
-namespace zarn_3d::ui::interface {
+#include "fixture.hpp"
+
+namespace zarn_3d::scenes::world::test {
 namespace {
+
+using namespace ui::interface;
 
 using namespace std::chrono_literals;
 namespace msg = zarn_client::proto::msg;
@@ -80,7 +85,7 @@ text_table::TextTable texts() {
   return text_table::load_text_table(files);
 }
 
-class SocialLoopback : public ::testing::Test {
+class SocialLoopback : public WorldFixture {
  protected:
   SocialLoopback() : server(io) {
     support::game_data::TerrainFile().write(data.path() / "maps", 1);
@@ -92,6 +97,11 @@ class SocialLoopback : public ::testing::Test {
       session->quit();
       advance_until([&] { return view().status.kind == client::ConnectionStatus::Kind::Stopped; });
     }
+  }
+  void SetUp() override {
+    WorldFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    s = scene(0);
   }
 
   client::ClientConfig config() {
@@ -130,6 +140,7 @@ class SocialLoopback : public ::testing::Test {
     return found;
   }
   void c1(const zarn_client::Bytes& b) { server.send(0, server.codec().c1(b)); }
+  void send(const msg::ServerMessage& m) { server.send(0, support::message_frame(server.codec(), m)); }
 
   void log_in() {
     ASSERT_TRUE(session->connect(config()));
@@ -142,16 +153,30 @@ class SocialLoopback : public ::testing::Test {
     ASSERT_TRUE(until([&] { return view().status.kind == client::ConnectionStatus::Kind::InWorld; }));
   }
 
-  // One interface frame; its party and guild requests go to the session.
-  InputResult input(const FrameInput& in) {
-    auto out = ui.input(in, screen, {}, {}, t);
-    if (out.party) hookups::send_party_request(*session, *out.party, "alice");
-    if (out.guild) hookups::send_guild_request(*session, *out.guild);
-    return out;
+  // One world frame over the session's latest view, as far as the
+  // interface goes: the view and its events into the scene, then the
+  // interface phase, which sends what the interface asked for over the
+  // session and applies the session's window answers. The 3D and 2D
+  // passes are left out, so the frame's sounds stay in the interface.
+  void step(const FrameInput& in = {}) {
+    const auto v = view();
+    const auto events = session->drain_events();
+    s->sync_view(*ctx, v, events, 0);
+    s->event_passes(events, {v, &t, nullptr, screen[0]});
+    gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+    s->interface_phase(FrameArgs{*ctx, in, list, nullptr, session.get(), &v, events, 0, &t});
   }
   void click(float x, float y) {
-    input(press(x, y));
-    input(release(x, y));
+    step(press(x, y));
+    step(release(x, y));
+  }
+  Interface& ui() { return s->interface; }
+  // Frames until the session's answer has been applied.
+  bool step_until(const std::function<bool()>& done) {
+    return until([&] {
+      step();
+      return done();
+    });
   }
 
   std::unique_ptr<session::Session> session;  // first, so it goes last
@@ -160,14 +185,14 @@ class SocialLoopback : public ::testing::Test {
   std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
   support::game_data::TempFolder data;
   std::size_t cursor = 0;
-  Interface ui;
+  std::unique_ptr<WorldScene> s;
   text_table::TextTable t = texts();
   zarn_client::log::Capture log;
 };
 
 TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
   log_in();
-  ui.open_guild_master();
+  ui().open_guild_master();
   click(500, 100);
   const auto begin = frame(0x54);
   ASSERT_TRUE(begin);
@@ -179,14 +204,14 @@ TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
     return false;
   }));
 
-  input(typed("天空"));
+  step(typed("天空"));
   GuildMark mark{};
   for (const auto& [c, r, colour] : {std::tuple{0, 0, 4}, {7, 7, 12}, {3, 4, 15}}) {
-    input(press(465 + 20 * static_cast<float>(colour % 8), colour < 8 ? 265 : 285));
+    step(press(465 + 20 * static_cast<float>(colour % 8), colour < 8 ? 265 : 285));
     FrameInput paint;
     paint.mouse = {500 + 15.0f * static_cast<float>(c) + 7, 100 + 15.0f * static_cast<float>(r) + 7};
     paint.left_down = true;
-    input(paint);
+    step(paint);
     mark[static_cast<std::size_t>(r * 8 + c)] = static_cast<std::uint8_t>(colour);
   }
   click(550, 365);  // the name and mark pass
@@ -194,31 +219,38 @@ TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
   const auto made = frame(0x55);
   ASSERT_TRUE(made);
   EXPECT_EQ(made->body, msg::create_guild("天空", mark));
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(ui.dialog));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(ui().dialog));
 }
 
+// The hero in guild 77, first as a member, then as its master.
 TEST_F(SocialLoopback, GuildListLeaveAndDisbandThroughTheQuestion) {
   log_in();
-  GuildSnapshot g;
-  g.name = "天空";
-  g.members = {{"alice", 1, 0, guild_title::master}};
-  g.is_master = 0;
-  ui.guild = g;
-  input(typed("", {UiKey::letter(U'G')}));
+  send(msg::GuildMarks{{{77, 0, false, hero_id}}});
+  ASSERT_TRUE(until([&] { return view().guild_role == 0; }));
+  step(typed("", {UiKey::letter(U'G')}));
   const auto asked = frame(0x52);
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->body, msg::guild_list_request());
+  send(msg::GuildList{1, 1200, std::nullopt, {{"alice", false, 0, 0x80, true}}});
+  ASSERT_TRUE(until([&] { return view().guild.has_value(); }));
+  step();
+  ASSERT_TRUE(ui().guild);
+  EXPECT_EQ(ui().guild->is_master, 0);
 
-  ui.guild_view.tab = 0;
+  ui().guild_view.tab = 0;
   click(530, 370);
   const auto leave = frame(0x00);
   ASSERT_TRUE(leave);
   EXPECT_EQ(leave->body, msg::chat("alice", *msg::encode_gbk("/退盟")));
 
-  ui.guild->is_master = 1;
+  send(msg::GuildMarks{{{77, 0x80, true, hero_id}}});
+  ASSERT_TRUE(until([&] { return view().guild_role == 1; }));
+  step();
+  ASSERT_TRUE(ui().guild);
+  EXPECT_EQ(ui().guild->is_master, 1);
   click(530, 370);
-  ASSERT_TRUE(ui.question);
-  const auto yes = ui.question->box.button_layout(12)[0];
+  ASSERT_TRUE(ui().question);
+  const auto yes = ui().question->box.button_layout(12)[0];
   click(yes.x + 2, yes.y + 2);
   const auto disband = frame(0x00);
   ASSERT_TRUE(disband);
@@ -227,16 +259,15 @@ TEST_F(SocialLoopback, GuildListLeaveAndDisbandThroughTheQuestion) {
 
 TEST_F(SocialLoopback, PartyAskedAMemberPutOutAndTheLeaderLeaving) {
   log_in();
-  input(typed("", {UiKey::letter(U'P')}));
+  step(typed("", {UiKey::letter(U'P')}));
   const auto asked = frame(0x42);
   ASSERT_TRUE(asked);
   EXPECT_EQ(asked->body, msg::party_list_request());
   c1(party_list({{"alice", 800}, {"bob", 300}, {"carol", 900}}));
   ASSERT_TRUE(until([&] { return view().party.size() == 3; }));
-  const auto v = view();
-  ui.set_party(hookups::party_members(v.party, [](std::string_view) { return true; }, "alice", true), std::nullopt,
-               "alice");
-  EXPECT_EQ(ui.party[1].life_tenths, 3);
+  step();
+  ASSERT_EQ(ui().party.size(), 3u);
+  EXPECT_EQ(ui().party[1].life_tenths, 3);
 
   click(600, 60 + 35);  // bob's button
   const auto out = frame(0x43);
@@ -264,24 +295,23 @@ TEST_F(SocialLoopback, AnInvitationAcceptedShowsBothInThePartyWindow) {
   EXPECT_TRUE(begins_with(asked->body, msg::party_request(partner)));
   c1(party_list({{"alice", 800}, {"bob", 300}}));
   ASSERT_TRUE(until([&] { return view().party.size() == 2; }));
-  ui.set_party(hookups::party_members(view().party, [](std::string_view) { return true; }, "alice", true),
-               std::nullopt, "alice");
-  ASSERT_EQ(ui.party.size(), 2u);
-  EXPECT_EQ(ui.party[0].name, "alice");
-  EXPECT_EQ(ui.party[1].name, "bob");
+  step();
+  ASSERT_EQ(ui().party.size(), 2u);
+  EXPECT_EQ(ui().party[0].name, "alice");
+  EXPECT_EQ(ui().party[1].name, "bob");
 
   text::Fonts fonts(text::Faces{}, {1, 2}, 1);
   const ExitBoxTextures box{texture::TextureInfo{5, 32, 32, 32, 32}, texture::TextureInfo{6, 32, 32, 32, 32},
-                                   std::nullopt};
+                            std::nullopt};
   gfx::DrawList list = gfx::DrawList::for_target(640, 480, 640, 480);
-  party::PartyWindow::draw(box, list, fonts, t, {}, ui.party, "alice", 0, 0, false);
-  const auto quads = test::list_quads(list);
+  party::PartyWindow::draw(box, list, fonts, t, {}, ui().party, "alice", 0, 0, false);
+  const auto quads = zarn_3d::test::list_quads(list);
   std::vector<float> fills;
   for (const auto& q : quads)
     if (std::abs(q.color[0] - 0.882f) < 0.01f && std::abs(q.color[1] - 0.059f) < 0.01f) fills.push_back(q.rect.width);
   EXPECT_EQ(fills, (std::vector<float>{72, 27}));
   // The leader's two row buttons and the close button.
-  EXPECT_EQ(std::ranges::count_if(quads, [](const test::Quad& q) { return q.texture == 5; }), 3);
+  EXPECT_EQ(std::ranges::count_if(quads, [](const zarn_3d::test::Quad& q) { return q.texture == 5; }), 3);
 }
 
 // group = b5 >> 4, index = b0, level in bits 3 to 6 of b1.
@@ -289,63 +319,56 @@ zarn_client::WireItem wire(std::uint8_t group, std::uint8_t index, std::uint8_t 
   return {index, static_cast<std::uint8_t>(level << 3), 20, 0, 0, static_cast<std::uint8_t>(group << 4), 0};
 }
 
+// The frames of one opcode the server has had so far.
+std::size_t count_of(const support::GameServer& server, std::uint8_t opcode) {
+  if (server.connections() == 0) return 0;
+  const auto& all = server.received(0);
+  return static_cast<std::size_t>(std::ranges::count_if(all, [&](const auto& f) { return f.opcode() == opcode; }));
+}
+
+// The shop's NPC is a smith (class 251) of the view, which the scene
+// places, so the shop repairs.
 TEST_F(SocialLoopback, ABuyASaleAfterTheQuestionAndARepairOfEverything) {
   log_in();
   server.send(0, server.codec().c4(body::inventory(12, wire(0, 0, 7))));
   server.send(0, server.codec().c2(body::monsters({{600, 251, 131, 125}})));
   ASSERT_TRUE(until([&] { return view().inventory.size() == 1 && view().monsters.size() == 1; }));
+  step();
+  ASSERT_TRUE(s->monsters.contains(600));
   session->talk_to(600);
   ASSERT_TRUE(frame(0x30));
   server.send(0, server.codec().c2(body::npc_items(0, wire(14, 1))));
-  std::vector<session::NpcWindowResult> answers;
-  ASSERT_TRUE(until([&] {
-    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
-    return !answers.empty();
-  }));
-  const auto v = view();
-  hookups::apply_window_answer(ui, answers[0], &v);
-  auto* shop = std::get_if<dialog::Shop>(&ui.dialog);
-  ASSERT_NE(shop, nullptr);
-  EXPECT_TRUE(shop->repair_allowed);
+  ASSERT_TRUE(step_until([&] { return std::holds_alternative<dialog::Shop>(ui().dialog); }));
+  const auto shop = [&]() -> dialog::Shop& { return std::get<dialog::Shop>(ui().dialog); };
+  EXPECT_TRUE(shop().repair_allowed);
 
-  const auto table = items::ItemTable{};
-  std::vector<SlotItem> inventory;
-  for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
-  const auto click = [&](float x, float y) {
-    auto a = ui.click(press(x, y), screen, inventory, table, {}, t);
-    if (a != no_action) {
-      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
-    }
-    return a;
-  };
-  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::buy, 0));
+  step(press(280, 55));
   const auto bought = frame(0x32);
   ASSERT_TRUE(bought);
   EXPECT_TRUE(begins_with(bought->body, msg::buy_item(0)));
-  EXPECT_EQ(click(280, 55), no_action);  // no second buy before the answer
+  step(press(280, 55));  // no second buy before the answer
+  EXPECT_TRUE(shop().buy_pending);
   // The server never answers: the buy fails on the way and the next may go.
-  answers.clear();
   ASSERT_TRUE(advance_until([&] {
-    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
-    return !answers.empty();
+    step();
+    return !shop().buy_pending;
   }));
-  EXPECT_TRUE(std::holds_alternative<session::npc_window::BuyFailed>(answers[0]));
-  hookups::apply_window_answer(ui, answers[0], &v);
-  EXPECT_FALSE(std::get<dialog::Shop>(ui.dialog).buy_pending);
 
   // A +7 sword asks first; the sale goes out on OK.
-  ui.carry.take(carry::source::inventory, inventory[0]);
-  EXPECT_EQ(click(300, 100), no_action);
-  EXPECT_TRUE(std::get<dialog::Shop>(ui.dialog).confirm_sell);
-  EXPECT_EQ(click(240, 200), InterfaceAction::make(action::sell, 12));
+  const auto& [slot, sword] = *view().inventory.begin();
+  ui().carry.take(carry::source::inventory, {slot, sword});
+  step(press(300, 100));
+  EXPECT_TRUE(shop().confirm_sell);
+  step(press(240, 200));
   const auto sold = frame(0x33);
   ASSERT_TRUE(sold);
   EXPECT_TRUE(begins_with(sold->body, msg::sell_item(12)));
 
-  EXPECT_EQ(click(380, 370), InterfaceAction::make(action::repair, 0, 0, 0));
+  step(press(380, 370));
   const auto repaired = frame(0x34);
   ASSERT_TRUE(repaired);
   EXPECT_TRUE(begins_with(repaired->body, msg::repair_item(0xFF, 0)));
+  EXPECT_EQ(count_of(server, 0x32), 1u) << "one buy in all";
 }
 
 TEST_F(SocialLoopback, AWarehouseStoreAndTake) {
@@ -356,51 +379,27 @@ TEST_F(SocialLoopback, AWarehouseStoreAndTake) {
   session->open_warehouse(601);
   ASSERT_TRUE(frame(0x30));
   server.send(0, server.codec().c2(body::npc_items(5, wire(14, 1))));
-  std::vector<session::NpcWindowResult> answers;
-  ASSERT_TRUE(until([&] {
-    for (auto& a : session->take_npc_windows()) answers.push_back(std::move(a));
-    return !answers.empty();
-  }));
-  ASSERT_TRUE(std::holds_alternative<session::npc_window::WarehouseOpened>(answers[0]));
-  auto v = view();
-  hookups::apply_window_answer(ui, answers[0], &v);
-  ASSERT_TRUE(std::holds_alternative<dialog::Warehouse>(ui.dialog));
-  ui.flags.inventory = 1;
-
-  const auto table = items::ItemTable{};
-  std::vector<SlotItem> inventory;
-  // The scene's step: the view's bag and warehouse into the interface.
-  const auto follow = [&] {
-    v = view();
-    inventory.clear();
-    for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
-    ASSERT_TRUE(v.warehouse);
-    ui.set_warehouse_items(v.warehouse->items, v.warehouse->zen);
-  };
-  follow();
-  const auto click = [&](float x, float y) {
-    auto a = ui.click(press(x, y), screen, inventory, table, {}, t);
-    if (a != no_action) {
-      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
-    }
-    return a;
-  };
+  ASSERT_TRUE(step_until([&] { return std::holds_alternative<dialog::Warehouse>(ui().dialog); }));
+  EXPECT_EQ(ui().flags.inventory, 1) << "the bag opens beside the warehouse";
+  // The phase keeps the dialog's goods in step with the view.
+  step();
+  ASSERT_EQ(std::get<dialog::Warehouse>(ui().dialog).items.size(), 1u);
 
   // The bag's sword into the warehouse's first cell.
-  click(470, 205);
-  ASSERT_EQ(ui.carry.source, carry::source::inventory);
-  EXPECT_EQ(click(280, 55), InterfaceAction::make(action::store, 12, 0));
+  step(press(470, 205));
+  ASSERT_EQ(ui().carry.source, carry::source::inventory);
+  step(press(280, 55));
   const auto stored = frame(0x24);
   ASSERT_TRUE(stored);
   EXPECT_TRUE(begins_with(stored->body, msg::move_inventory_to_warehouse(12, wire(0, 0, 3), 0)));
   server.send(0, server.codec().c3(body::item_move_result(2, 0)));
   ASSERT_TRUE(until([&] { return view().inventory.empty() && view().warehouse && view().warehouse->items.size() == 2; }));
-  follow();
+  step();
 
   // The warehouse's other item into the bag.
-  EXPECT_EQ(click(380, 55), no_action);
-  ASSERT_EQ(ui.carry.source, carry::source::warehouse);
-  EXPECT_EQ(click(470, 205), InterfaceAction::make(action::take_warehouse, 5, 12));
+  step(press(380, 55));
+  ASSERT_EQ(ui().carry.source, carry::source::warehouse);
+  step(press(470, 205));
   const auto taken = frame(0x24);
   ASSERT_TRUE(taken);
   EXPECT_TRUE(begins_with(taken->body, msg::move_from_warehouse(5, wire(14, 1), 0, 12)));
@@ -418,38 +417,22 @@ TEST_F(SocialLoopback, AWholeTradeWithTheItemsMoneyAndBothAccepts) {
   server.send(0, server.codec().c3(body::trade_requested("bob")));
   ASSERT_TRUE(until([&] { return view().trade_asker.has_value(); }));
 
-  const auto table = items::ItemTable{};
-  std::vector<SlotItem> inventory;
-  // The scene's step: the view's bag, money and trade into the interface.
-  const auto follow = [&] {
-    const auto v = view();
-    inventory.clear();
-    for (const auto& [slot, item] : v.inventory) inventory.push_back({slot, item});
-    ui.hero_money = v.hero ? v.hero->zen : 0;
-    return ui.sync_trade(v.trade ? &*v.trade : nullptr, v.trade_asker);
-  };
-  const auto click = [&](const FrameInput& in) {
-    auto a = ui.click(in, screen, inventory, table, {}, t);
-    if (a != no_action) {
-      EXPECT_TRUE(hookups::send_window_action(*session, a)) << debug_form(a);
-    }
-    return a;
-  };
-  EXPECT_EQ(follow(), no_action);
-  ASSERT_TRUE(ui.trade_request);
-  EXPECT_EQ(click(press(240, 100)), InterfaceAction::make(action::answer_trade, 1));
+  step();
+  ASSERT_TRUE(ui().trade_request);
+  step(press(240, 100));
   const auto answered = frame(0x37);
   ASSERT_TRUE(answered);
   EXPECT_EQ(answered->body, msg::trade_answer(true));
   c1(body::trade_opened("bob", 50));
   ASSERT_TRUE(until([&] { return view().trade.has_value(); }));
-  follow();
-  ASSERT_TRUE(ui.trade_open());
-  ASSERT_EQ(ui.flags.inventory, 1) << "the bag opens beside the trade";
+  step();
+  ASSERT_TRUE(ui().trade_open());
+  ASSERT_EQ(ui().flags.inventory, 1) << "the bag opens beside the trade";
+  const auto trade = [&]() -> dialog::Trade& { return std::get<dialog::Trade>(ui().dialog); };
 
   // Our sword into the offer.
-  click(press(470, 205));
-  EXPECT_EQ(click(press(280, 275)), InterfaceAction::make(action::trade_put, 12, 0));
+  step(press(470, 205));
+  step(press(280, 275));
   const auto put = frame(0x24);
   ASSERT_TRUE(put);
   EXPECT_TRUE(begins_with(put->body, msg::move_inventory_to_trade(12, wire(0, 0, 3), 0)));
@@ -462,44 +445,45 @@ TEST_F(SocialLoopback, AWholeTradeWithTheItemsMoneyAndBothAccepts) {
   theirs.insert(theirs.end(), w.begin(), w.end());
   c1(theirs);
   ASSERT_TRUE(until([&] { return view().trade && view().trade->theirs.size() == 1; }));
-  ui.sounds.clear();
-  follow();
-  EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{29}));
-  EXPECT_EQ(std::get<dialog::Trade>(ui.dialog).partner.size(), 1u);
+  ui().sounds.clear();
+  step();
+  EXPECT_EQ(ui().sounds, (std::vector<std::uint32_t>{29}));
+  EXPECT_EQ(trade().partner.size(), 1u);
 
   // Money: the field, five thousand and Enter.
-  EXPECT_EQ(click(press(290, 395)), no_action);
-  ASSERT_TRUE(std::get<dialog::Trade>(ui.dialog).money_entry);
-  EXPECT_EQ(click(typed("5000", {UiKey::of(UiKeyKind::Enter)})),
-            InterfaceAction::make(action::offer_zen, 0, 0, 0, 5000));
+  step(press(290, 395));
+  ASSERT_TRUE(trade().money_entry);
+  step(typed("5000", {UiKey::of(UiKeyKind::Enter)}));
   const auto money = frame(0x3A);
   ASSERT_TRUE(money);
   EXPECT_EQ(money->body, msg::trade_zen(5000));
   c1(body::of(msg::TradeZenAccepted{}));
   ASSERT_TRUE(until([&] { return view().trade && view().trade->our_zen == 5000; }));
-  follow();
-  EXPECT_EQ(std::get<dialog::Trade>(ui.dialog).own_money, 5000u);
+  step();
+  EXPECT_EQ(trade().own_money, 5000u);
 
   // The accept box stays shut while the changed offer settles.
-  EXPECT_EQ(click(press(360, 395)), no_action);
-  for (std::uint32_t i = 0; i < trade::offer_cooldown; ++i) ui.tick();
-  EXPECT_EQ(click(press(360, 395)), InterfaceAction::make(action::confirm_trade, 1));
+  step(press(360, 395));
+  EXPECT_FALSE(trade().accept_sent);
+  for (std::uint32_t i = 0; i < trade::offer_cooldown; ++i) ui().tick();
+  step(press(360, 395));
   const auto accepted = frame(0x3C);
   ASSERT_TRUE(accepted);
   EXPECT_TRUE(begins_with(accepted->body, msg::trade_confirm(true)));
   c1(body::of(msg::TradeConfirmed{true}));
   ASSERT_TRUE(until([&] { return view().trade && view().trade->their_confirm == 1; }));
-  ui.sounds.clear();
-  follow();
-  EXPECT_EQ(ui.sounds, (std::vector<std::uint32_t>{25})) << "the partner's accept clicks";
-  EXPECT_TRUE(std::get<dialog::Trade>(ui.dialog).partner_accept);
+  ui().sounds.clear();
+  step();
+  EXPECT_EQ(ui().sounds, (std::vector<std::uint32_t>{25})) << "the partner's accept clicks";
+  EXPECT_TRUE(trade().partner_accept);
+  EXPECT_EQ(count_of(server, 0x3C), 1u) << "one accept in all";
 
   // Done: the trade goes from the view and the window with it.
   c1(body::trade_result(true));
   ASSERT_TRUE(until([&] { return !view().trade.has_value(); }));
-  follow();
-  EXPECT_FALSE(ui.trade_open());
+  step();
+  EXPECT_FALSE(ui().trade_open());
 }
 
 }  // namespace
-}  // namespace zarn_3d::ui::interface
+}  // namespace zarn_3d::scenes::world::test
