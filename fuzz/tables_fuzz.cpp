@@ -1,6 +1,7 @@
 // The item, skill and text tables on hostile files: the first byte picks the
 // table (0 items, 1 skills, 2 texts), the rest is the file as stored. Every
-// row the world and the windows can ask for is asked for.
+// row the world and the windows can ask for is asked for, with the item
+// windows' own reading of its cell size.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include <zarn_3d/items.hpp>
 #include <zarn_3d/skills.hpp>
 #include <zarn_3d/text_table.hpp>
+#include <zarn_3d/ui/interface/grid.hpp>
 
 #include "input.hpp"
 
@@ -25,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (unsigned i = 0; i < 256; i += 3) {
           const auto group = static_cast<std::uint8_t>(g), index = static_cast<std::uint8_t>(i);
           (void)table.name(group, index);
-          const auto [w, h] = table.cell_size(group, index);
-          zarn_fuzz::check(w >= 1 && h >= 1);
+          const auto size = ui::interface::grid::item_cell_size(table, group, index);
+          zarn_fuzz::check(size.width >= 1 && size.height >= 1);
           if (auto row = table.row(group, index)) zarn_fuzz::check(row->size() == items::row_size);
         }
       (void)table.byte43_by_code();

@@ -115,7 +115,6 @@ class App {
   float display_scale() const;
   void set_display_scale(float scale);
 
-  Ctx& ctx();
   const start::StartOptions& options() const;
   Scene& scene();
   // The login window while the login scene is shown.

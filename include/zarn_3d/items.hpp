@@ -69,8 +69,6 @@ class ItemTable {
   }
   // A byte of a row; 0 beyond the table.
   std::uint8_t byte_at(std::uint32_t number, std::size_t offset) const;
-  // Cell size in the inventory, (1, 1) for a missing row; a zero counts as 1.
-  std::pair<std::uint8_t, std::uint8_t> cell_size(std::uint8_t group, std::uint8_t index) const;
 
   // Row byte 43 of every row where it is not 0, keyed by (group, index);
   // indexes 256 and up wrap onto the low byte and a later row wins.
@@ -149,19 +147,5 @@ bool item_has_value(const PricedItem& item);
 // excellent bits and the set bits.
 std::uint16_t max_durability(std::uint8_t durability_base, std::uint32_t number, std::uint8_t option,
                              std::uint8_t excellent, std::uint8_t extra);
-
-// An item with its computed attributes.
-struct ItemInstance {
-  ItemAttributes attributes;
-  std::uint32_t number = 0;
-  PricedItem item;
-  std::uint8_t row_durability = 0;  // row byte 45
-};
-
-// Nothing for a row outside the table.
-std::optional<ItemInstance> item_instance(const ItemTable& table, const PricedItem& item,
-                                          const ItemStatsSource& stats);
-// The sum of the values of the options of that kind; 0 without an instance.
-std::uint32_t option_total(const std::optional<ItemInstance>& instance, std::uint8_t kind);
 
 }  // namespace zarn_3d::items

@@ -233,9 +233,6 @@ class Sound final : public monster::table::SoundRegistry {
 
   // Read-only views for tests and diagnostics.
   float volume() const;
-  bool effects_on() const;
-  bool music_on() const;
-  bool focused() const;
   bool is_playing(std::uint16_t id) const;
   std::size_t playing_count() const;
   // The id's path if it can be played now.

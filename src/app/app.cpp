@@ -107,7 +107,6 @@ void App::set_display_scale(float scale) {
   impl_->fonts.set_scale(scale);
   impl_->options.scale = scale;
 }
-Ctx& App::ctx() { return impl_->ctx; }
 const start::StartOptions& App::options() const { return impl_->options; }
 Scene& App::scene() { return *impl_->scene; }
 ui::LoginWindow* App::login_window() { return impl_->in_login() ? impl_->login.get() : nullptr; }

@@ -40,12 +40,6 @@ std::string ItemTable::name(std::uint8_t group, std::uint8_t index) const {
   return data::decode_game_text(field.first(static_cast<std::size_t>(end - field.begin())));
 }
 
-std::pair<std::uint8_t, std::uint8_t> ItemTable::cell_size(std::uint8_t group, std::uint8_t index) const {
-  const auto r = row(group, index);
-  if (!r) return {1, 1};
-  return {std::max<std::uint8_t>((*r)[row::width], 1), std::max<std::uint8_t>((*r)[row::height], 1)};
-}
-
 std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint8_t> ItemTable::byte43_by_code() const {
   std::map<std::pair<std::uint8_t, std::uint8_t>, std::uint8_t> out;
   const std::size_t rows = std::min<std::size_t>(row_count(), 131072);
@@ -77,27 +71,6 @@ ItemAttributes row_attributes(const ItemTable& table, std::uint8_t group, std::u
 ItemAttributes ItemStatsSource::item_stats(const ItemTable& table, std::uint8_t group, std::uint8_t index,
                                            std::uint32_t, std::uint16_t) const {
   return row_attributes(table, group, index);
-}
-
-std::optional<ItemInstance> item_instance(const ItemTable& table, const PricedItem& item,
-                                          const ItemStatsSource& stats) {
-  const auto r = table.row(item.group, item.index);
-  if (!r) return std::nullopt;
-  return ItemInstance{
-      .attributes = stats.item_stats(table, item.group, item.index, item.option_word(), 0),
-      .number = item.number(),
-      .item = item,
-      .row_durability = (*r)[row::durability],
-  };
-}
-
-std::uint32_t option_total(const std::optional<ItemInstance>& instance, std::uint8_t kind) {
-  if (!instance) return 0;
-  std::uint32_t total = 0;
-  for (const auto& o : instance->attributes.options) {
-    if (o.kind == kind) total += o.value;
-  }
-  return total;
 }
 
 }  // namespace zarn_3d::items

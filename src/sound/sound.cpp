@@ -323,9 +323,6 @@ std::string Sound::heard_text() const {
 }
 
 float Sound::volume() const { return impl_->volume; }
-bool Sound::effects_on() const { return impl_->effects_on; }
-bool Sound::music_on() const { return impl_->music_on; }
-bool Sound::focused() const { return impl_->focused; }
 bool Sound::is_playing(std::uint16_t id) const { return impl_->playing.contains(id); }
 std::size_t Sound::playing_count() const { return impl_->playing.size(); }
 

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace zarn_3d::character {
 
@@ -54,7 +53,6 @@ inline constexpr std::size_t pet = 8;  // pet or mount
 }  // namespace slot
 
 inline constexpr std::size_t gear_slots = 9;
-inline constexpr std::size_t gear_bytes = gear_slots * 6;
 
 struct Gear {
   std::array<GearSlot, gear_slots> slots{};
@@ -64,9 +62,6 @@ struct Gear {
   const GearSlot& wings() const { return slots[slot::wings]; }
   const GearSlot& pet() const { return slots[slot::pet]; }
 
-  // The 54-byte appearance record, slot after slot.
-  static Gear from_bytes(std::span<const std::uint8_t, gear_bytes> bytes);
-  std::array<std::uint8_t, gear_bytes> bytes() const;
   friend bool operator==(const Gear&, const Gear&) = default;
 };
 

@@ -9,25 +9,6 @@ bool same_slot(const GearSlot& a, const GearSlot& b) {
   return a == b;
 }
 
-Gear Gear::from_bytes(std::span<const std::uint8_t, gear_bytes> bytes) {
-  Gear g;
-  for (std::size_t s = 0; s < gear_slots; ++s) {
-    const std::uint8_t* b = bytes.data() + s * 6;
-    g.slots[s] = {b[0], b[1], b[2], b[3], b[4], b[5]};
-  }
-  return g;
-}
-
-std::array<std::uint8_t, gear_bytes> Gear::bytes() const {
-  std::array<std::uint8_t, gear_bytes> out{};
-  for (std::size_t s = 0; s < gear_slots; ++s) {
-    const GearSlot& x = slots[s];
-    const std::array<std::uint8_t, 6> b{x.present, x.group, x.index, x.level, x.option1, x.option2};
-    for (std::size_t k = 0; k < 6; ++k) out[s * 6 + k] = b[k];
-  }
-  return out;
-}
-
 bool same_gear(const Gear& a, const Gear& b) {
   for (std::size_t s = 0; s < gear_slots; ++s) {
     if (!same_slot(a.slots[s], b.slots[s])) return false;

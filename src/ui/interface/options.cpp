@@ -122,8 +122,6 @@ bool is_slider(RowKind kind) {
   return kind == K::Volume || kind == K::CameraDistance || kind == K::WindowSize || kind == K::ViewRange;
 }
 
-std::size_t cell_count(RowKind slider) { return is_slider(slider) ? slider_of(slider).cells : 0; }
-
 std::optional<std::size_t> current_cell(RowKind slider, const OptionsRecord& r) {
   switch (slider) {
     case K::Volume:

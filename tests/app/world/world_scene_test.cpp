@@ -375,6 +375,45 @@ TEST_F(WorldFixture, AFadedOutPlayerJumpsWhileOthersWalk) {
   EXPECT_FALSE(s->players.contains(2));
 }
 
+// A player's nine slots as the view gives them: the worn pieces with their
+// level and excellent mark, a hand's held item where no piece is worn there,
+// wings and pet by their item alone.
+TEST_F(WorldFixture, APlayersGearComesFromItsWornPiecesAndHeldItems) {
+  namespace slot = character::slot;
+  using zarn_client::proto::msg::GearPiece;
+  const auto s = scene(0);
+  auto v = view_with_hero(1, 130, 130);
+  auto p = view_player(2, 120, 120);
+  p.right_hand = client::ItemRef{0, 3};
+  p.left_hand = client::ItemRef{6, 7};
+  p.appearance.left_hand = GearPiece{.marker_a = true, .marker_b = true, .group = 6, .index = 2, .level = 9};
+  p.appearance.helm = GearPiece{.marker_a = false, .marker_b = true, .group = 7, .index = 1, .level = 5};
+  p.appearance.boots = GearPiece{.marker_a = true, .marker_b = false, .group = 11, .index = 4, .level = 13};
+  p.wings = client::ItemRef{12, 1};
+  p.pet = client::ItemRef{13, 0};
+  v.players = {p};
+  s->sync_view(*ctx, v, {}, 0);
+  // present, group, index, level, flag byte
+  const auto worn = [&](std::size_t k) {
+    const auto& x = s->players.at(2).gear.slots[k];
+    return std::array{x.present, x.group, x.index, x.level, x.option1};
+  };
+  using W = std::array<std::uint8_t, 5>;
+  EXPECT_EQ(worn(slot::right_hand), (W{1, 0, 3, 0, 0})) << "held, nothing worn there";
+  EXPECT_EQ(worn(slot::left_hand), (W{1, 6, 2, 9, 1})) << "the worn piece over the held item";
+  EXPECT_EQ(worn(slot::helm), (W{1, 7, 1, 5, 0}));
+  EXPECT_EQ(worn(slot::boots), (W{1, 11, 4, 13, 1}));
+  for (std::size_t k : {slot::armour, slot::pants, slot::gloves}) EXPECT_EQ(worn(k), W{}) << k;
+  EXPECT_EQ(s->players.at(2).gear.slots[slot::wings], (character::GearSlot{1, 12, 1, 0, 0, 0}));
+  EXPECT_EQ(s->players.at(2).gear.slots[slot::pet], (character::GearSlot{1, 13, 0, 0, 0, 0}));
+
+  // A piece taken off empties its slot on the next view.
+  v.players[0].appearance.helm.reset();
+  s->sync_view(*ctx, v, {}, 20);
+  EXPECT_EQ(worn(slot::helm), W{});
+  EXPECT_EQ(worn(slot::boots), (W{1, 11, 4, 13, 1}));
+}
+
 TEST_F(WorldFixture, ANewPlayerWithState0x100GetsFiveTrailsAndOneSound) {
   const auto s = scene(0);
   auto v = view_with_hero(1, 130, 130);

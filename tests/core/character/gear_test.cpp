@@ -52,13 +52,6 @@ TEST(SetGear, KeepsSeatsAttacksAndTheFortress) {
   EXPECT_EQ(f.action.action, 1u);
 }
 
-TEST(Gear, RoundTripsItsFiftyFourBytes) {
-  std::array<std::uint8_t, gear_bytes> bytes{};
-  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
-  EXPECT_EQ(Gear::from_bytes(bytes).bytes(), bytes);
-  EXPECT_EQ(Gear::from_bytes(bytes).slots[2].level, 15 * 7);  // byte 2 x 6 + 3
-}
-
 TEST(Gear, EquipmentSlotsPackTheItemAndItsSetByte) {
   Gear g = gear_of({{R, 2, 5}, {slot::boots, 11, 3}, {slot::wings, 12, 1}});
   g.slots[R].option2 = 0x0A;

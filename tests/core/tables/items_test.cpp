@@ -28,7 +28,7 @@ TEST(ItemTable, LoadsRowsUnscrambledAndDropsAPartialRow) {
   EXPECT_EQ(table.name(0, 0), "短剑");
   EXPECT_EQ(table.name(0, 1), "second row");
   EXPECT_EQ(table.name(0, 2), "");
-  EXPECT_EQ(table.cell_size(0, 2), std::make_pair(std::uint8_t{1}, std::uint8_t{1}));
+  EXPECT_FALSE(table.row(0, 2)) << "the partial row is no row";
 
   const auto empty = ItemTable::load(data::MemorySource{});
   EXPECT_EQ(empty.row_count(), 0u);
@@ -179,16 +179,31 @@ TEST(MaxDurability, LevelSetAndExcellentSteps) {
   EXPECT_EQ(max_durability(20, code(0, 19), 0, 0x01, 0), 20);
 }
 
-TEST(ItemInstance, SumsOptionsOfAKind) {
-  const auto table = table_of({{code(0, 0), ItemRow{}.durability(33)}});
-  FixedOptions stats;
-  stats.options = {{80, 4}, {84, 1}, {80, 8}};
-  const auto inst = item_instance(table, item(0, 0), stats);
-  ASSERT_TRUE(inst);
-  EXPECT_EQ(inst->row_durability, 33);
-  EXPECT_EQ(option_total(inst, 80), 12u);
-  EXPECT_EQ(option_total(inst, 81), 0u);
-  EXPECT_EQ(option_total(item_instance(table, item(1, 0), stats), 80), 0u);
+TEST(ItemValue, EveryOptionCountsOnItsOwnInListOrder) {
+  // Options of one kind are never summed first: each adds its own step to
+  // the value the options before it left.
+  const auto table = table_of({{code(0, 3), ItemRow{}.item_level(10).flag(1)}, {code(13, 3), ItemRow{}}});
+  struct Case {
+    const char* what;
+    PricedItem item;
+    std::vector<ItemOption> options;
+    std::int64_t want;
+  };
+  const Case cases[] = {
+      // 725 + 725 x 6/10 = 1160, + 1160 x 6/10 = 1856; a summed 8 would give 1740.
+      {"two options 80 of 4", item(0, 3), {{80, 4}, {80, 4}}, 1'800},
+      // 1160, + 1160 / 4 = 1450, + 1450 x 14/10 = 3480.
+      {"another kind between them", item(0, 3), {{80, 4}, {84, 1}, {80, 8}}, 3'400},
+      {"one option 80 of 8", item(0, 3), {{80, 8}}, 1'700},
+      // 960 000 + 300 000 for each option of kind 97, 103 or 104, 98 not among them.
+      {"(13,3) counts its options", item(13, 3), {{97, 0}, {103, 0}, {98, 0}, {104, 0}, {97, 0}}, 2'160'000},
+      {"(13,3) without options", item(13, 3), {}, 960'000},
+  };
+  for (const auto& c : cases) {
+    FixedOptions stats;
+    stats.options = c.options;
+    EXPECT_EQ(item_value(table, c.item, PriceMode::Buy, stats), c.want) << c.what;
+  }
 }
 
 TEST(PricedItem, ReadsTheWireBytes) {

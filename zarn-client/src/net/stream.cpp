@@ -7,17 +7,6 @@
 
 namespace zarn_client::net {
 
-asio::awaitable<IoResult<void>> read_exact(ReadStream& stream, std::span<std::uint8_t> buffer) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    auto n = co_await stream.read_some(buffer.subspan(done));
-    if (!n) co_return std::unexpected(n.error());
-    if (*n == 0) co_return std::unexpected(make_error_code(asio::error::eof));
-    done += *n;
-  }
-  co_return IoResult<void>{};
-}
-
 asio::awaitable<IoResult<std::size_t>> TcpReadHalf::read_some(std::span<std::uint8_t> buffer) {
   std::error_code ec;
   const std::size_t n =
@@ -32,11 +21,6 @@ asio::awaitable<IoResult<void>> TcpWriteHalf::write_all(ByteView bytes) {
                              asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return std::unexpected(ec);
   co_return IoResult<void>{};
-}
-
-void TcpWriteHalf::shutdown_send() {
-  std::error_code ignored;
-  socket_->shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
 }
 
 TcpHalves split(asio::ip::tcp::socket socket) {

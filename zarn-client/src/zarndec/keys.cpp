@@ -79,33 +79,6 @@ constexpr std::uint32_t low16(std::uint32_t v) { return v & 0xFFFF; }
 // must not divide by zero.
 constexpr std::uint32_t mod(std::uint32_t v, std::uint32_t m) { return m ? v % m : v; }
 
-// The 18 stored bits of a value: its two low bytes whole, then bits 17 and 16.
-// As one 18-bit field of the block's bit stream, most significant bit first.
-constexpr std::uint32_t field_of(std::uint32_t v) { return (v & 0xFF) << 10 | ((v >> 8) & 0xFF) << 2 | ((v >> 16) & 3); }
-constexpr std::uint32_t value_of(std::uint32_t f) { return ((f >> 10) & 0xFF) | ((f >> 2) & 0xFF) << 8 | (f & 3) << 16; }
-constexpr std::uint64_t field_mask = (1u << 18) - 1;
-
-// The four fields fill bits 0..71 of the block: the first 64 bits as one
-// big-endian word, the last 8 as byte 8. This is copy_bits's layout (the
-// general definition, which the key tests hold this against), done with
-// shifts.
-inline void pack_values(std::uint8_t* block, const std::uint32_t (&s)[4]) {
-  const std::uint64_t f3 = field_of(s[3]);
-  const std::uint64_t head = std::uint64_t{field_of(s[0])} << 46 | std::uint64_t{field_of(s[1])} << 28 |
-                             std::uint64_t{field_of(s[2])} << 10 | f3 >> 8;
-  for (int i = 0; i < 8; ++i) block[i] = static_cast<std::uint8_t>(head >> (56 - 8 * i));
-  block[8] = static_cast<std::uint8_t>(f3);
-}
-
-inline void unpack_values(const std::uint8_t* block, std::uint32_t (&s)[4]) {
-  std::uint64_t head = 0;
-  for (int i = 0; i < 8; ++i) head = head << 8 | block[i];
-  s[0] = value_of(static_cast<std::uint32_t>(head >> 46 & field_mask));
-  s[1] = value_of(static_cast<std::uint32_t>(head >> 28 & field_mask));
-  s[2] = value_of(static_cast<std::uint32_t>(head >> 10 & field_mask));
-  s[3] = value_of(static_cast<std::uint32_t>((head & 0x3FF) << 8 | block[8]));
-}
-
 // The remainders by a key set's four moduli, by the division instruction.
 struct Divide {
   const std::array<std::uint32_t, 4>& m;
@@ -146,16 +119,15 @@ void encrypt_block(const std::uint8_t* plain, std::uint8_t* out, const KeySet& k
   const std::uint32_t r1 = rem(1, (w[1] ^ ks.x[1] ^ low16(r0)) * ks.k[1]);
   const std::uint32_t r2 = rem(2, (w[2] ^ ks.x[2] ^ low16(r1)) * ks.k[2]);
   const std::uint32_t r3 = rem(3, (w[3] ^ ks.x[3] ^ low16(r2)) * ks.k[3]);
-  const std::uint32_t s[4] = {r0 ^ low16(r1) ^ ks.x[0], r1 ^ low16(r2) ^ ks.x[1], r2 ^ low16(r3) ^ ks.x[2], r3};
-  pack_values(out, s);
+  pack_block_values(std::span<std::uint8_t, cipher_block>(out, cipher_block),
+                    {r0 ^ low16(r1) ^ ks.x[0], r1 ^ low16(r2) ^ ks.x[1], r2 ^ low16(r3) ^ ks.x[2], r3});
   out[9] = static_cast<std::uint8_t>(sum ^ plain_block ^ 0xC5);
   out[10] = static_cast<std::uint8_t>(sum ^ 0xF8);
 }
 
 template <class Mod>
 bool decrypt_block(const std::uint8_t* in, std::uint8_t* out, const KeySet& ks, const Mod& rem) {
-  std::uint32_t s[4];
-  unpack_values(in, s);
+  auto s = unpack_block_values(std::span<const std::uint8_t, cipher_block>(in, cipher_block));
   s[2] ^= low16(s[3]) ^ ks.x[2];
   s[1] ^= low16(s[2]) ^ ks.x[1];
   s[0] ^= low16(s[1]) ^ ks.x[0];
@@ -191,17 +163,6 @@ bool decrypt_all(ByteView ciphered, std::span<std::uint8_t> out, std::size_t blo
 }
 
 }  // namespace
-
-void pack_block_values(std::span<std::uint8_t, cipher_block> block, const std::array<std::uint32_t, 4>& values) {
-  const std::uint32_t s[4] = {values[0], values[1], values[2], values[3]};
-  pack_values(block.data(), s);
-}
-
-std::array<std::uint32_t, 4> unpack_block_values(std::span<const std::uint8_t, cipher_block> block) {
-  std::uint32_t s[4];
-  unpack_values(block.data(), s);
-  return {s[0], s[1], s[2], s[3]};
-}
 
 void encrypt_blocks_into(ByteView plain, std::span<std::uint8_t> out, const KeySet& keys) {
   const std::size_t blocks = std::min(plain.size() / plain_block, out.size() / cipher_block);

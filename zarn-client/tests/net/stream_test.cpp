@@ -14,18 +14,24 @@
 namespace zarn_client::net {
 namespace {
 
-TEST(ReadExact, FillsAcrossPiecesAndReportsAnEarlyEnd) {
+// The program reads a stream only through the frame reader: a frame that
+// comes in pieces is put back together, and an end inside the next frame's
+// header ends the reader with the end of the stream, not with a frame.
+TEST(ReadHalf, PiecesMakeOneFrameAndAnEndInsideAHeaderIsEof) {
   asio::io_context io;
   auto pipe = support::make_pipe(io.get_executor());
-  pipe.writer->feed_in_pieces(Bytes{1, 2, 3, 4, 5}, 2);
+  // A whole C1 of three body bytes, then two of a C2's three header bytes.
+  pipe.writer->feed_in_pieces(Bytes{0xC1, 0x05, 0x01, 0x02, 0x03, 0xC2, 0x00}, 2);
   pipe.writer->close();
-  std::uint8_t four[4];
-  auto first = support::complete(io, read_exact(*pipe.reader, four));
-  ASSERT_TRUE(first && *first);
-  EXPECT_EQ(Bytes(four, four + 4), (Bytes{1, 2, 3, 4}));
-  auto second = support::complete(io, read_exact(*pipe.reader, four));
-  ASSERT_TRUE(second);
-  EXPECT_EQ(second->error(), asio::error::eof);
+  auto [tx, rx] = sync::channel<proto::frame::FrameResult>(io.get_executor(), 8);
+  const auto keys = std::make_shared<zarndec::CipherKeys>(zarndec::CipherKeys::builtin());
+  ASSERT_TRUE(support::complete(io, proto::frame::read_frames(std::move(pipe.reader), keys, std::move(tx))));
+  EXPECT_EQ(rx.try_receive(), proto::frame::FrameResult(proto::frame::Frame{proto::frame::FrameKind::C1, {1, 2, 3}}));
+  const auto end = rx.try_receive();
+  ASSERT_TRUE(end && !end->has_value());
+  EXPECT_EQ(end->error().kind, proto::frame::FrameError::Kind::Io);
+  EXPECT_EQ(end->error().io, asio::error::eof);
+  EXPECT_TRUE(rx.ended());
 }
 
 // The TCP halves over a loopback connection: the client writes a frame, the

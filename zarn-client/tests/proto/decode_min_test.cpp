@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include <support/server_messages.hpp>
 #include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
 
@@ -153,7 +154,7 @@ std::vector<MinCase> min_cases() {
 TEST(DecodeMinimal, EveryMessageDecodesFromItsShortestBodyAndNotFromOneByteLess) {
   std::set<std::size_t> seen;
   for (const auto& c : min_cases()) {
-    auto what = std::string(message_name(c.index)) + " " + frame::hex(c.body);
+    auto what = std::string(support::message_name(c.index)) + " " + frame::hex(c.body);
     auto full = decode(c.kind, c.body);
     EXPECT_EQ(full.index(), c.index) << what << " gave " << debug_form(full);
     Bytes shorter(c.body.begin(), c.body.end() - 1);
@@ -167,15 +168,14 @@ TEST(DecodeMinimal, EveryMessageDecodesFromItsShortestBodyAndNotFromOneByteLess)
     }
     seen.insert(c.index);
   }
-  for (std::size_t i = 0; i < not_understood; ++i) EXPECT_TRUE(seen.count(i)) << message_name(i);
+  for (std::size_t i = 0; i < not_understood; ++i) EXPECT_TRUE(seen.count(i)) << support::message_name(i);
 }
 
 TEST(DecodeMinimal, NamesFollowTheVariantOrder) {
-  EXPECT_EQ(message_name(0), "BuildAnswer");
-  EXPECT_EQ(message_name(20), "RavenStance");
-  EXPECT_EQ(message_name(61), "Walked");
-  EXPECT_EQ(message_name(113), "NotUnderstood");
-  EXPECT_EQ(message_name(114), "");
+  EXPECT_EQ(name(ServerMessage{std::in_place_index<0>}), "BuildAnswer");
+  EXPECT_EQ(name(ServerMessage{std::in_place_index<20>}), "RavenStance");
+  EXPECT_EQ(name(ServerMessage{std::in_place_index<61>}), "Walked");
+  EXPECT_EQ(name(ServerMessage{std::in_place_index<113>}), "NotUnderstood");
   EXPECT_EQ(name(ServerMessage{Chat{}}), "Chat");
   // every debug form opens with the message's own name
   for (std::size_t i = 0; i < server_message_count; ++i) {

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include <support/server_messages.hpp>
 #include <zarn_client/proto/msg/decode.hpp>
 #include <zarn_client/proto/msg/reader.hpp>
 
@@ -98,7 +99,7 @@ TEST(DecodeProperty, RandomBodiesOfEveryLengthForEverySelector) {
         if (round == 0) std::fill(body.begin(), body.end(), 0xFF);  // counts at their largest
         for (std::size_t i = 0; i < s.lead.size() && i < len; ++i) body[i] = s.lead[i];
         auto got = decode(s.kind, body);
-        auto what = std::string(message_name(s.index)) + " of " + std::to_string(len) + " bytes";
+        auto what = std::string(support::message_name(s.index)) + " of " + std::to_string(len) + " bytes";
         if (len < s.least) {
           EXPECT_NE(got.index(), s.index) << what;
           if (s.shorter_is_unknown) {

@@ -32,7 +32,7 @@ TEST(ServerWriter, EveryKindWithRandomFieldsReadsBackEqual) {
       auto sent = random_message(index, r);
       auto body = support::encode_message(sent);
       auto back = decode(body.kind, body.body);
-      ASSERT_EQ(back, sent) << message_name(index) << " round " << round << "\nsent " << debug_form(sent)
+      ASSERT_EQ(back, sent) << support::message_name(index) << " round " << round << "\nsent " << debug_form(sent)
                             << "\nread " << debug_form(back);
     }
   }
@@ -54,9 +54,9 @@ TEST(ServerWriter, EveryKindAtTheBoundsIsWritten) {
         // A kind byte one past its range may name a sibling of the same
         // opcode (a countdown's code past 255 wraps to a square's): any
         // message read back is the answer, as long as one is.
-        EXPECT_LT(back.index(), server_message_count) << message_name(index);
+        EXPECT_LT(back.index(), server_message_count) << support::message_name(index);
       } else {
-        EXPECT_EQ(back, sent) << message_name(index) << " at bound " << static_cast<int>(bound) << "\nsent "
+        EXPECT_EQ(back, sent) << support::message_name(index) << " at bound " << static_cast<int>(bound) << "\nsent "
                               << debug_form(sent) << "\nread " << debug_form(back);
       }
     }
@@ -74,10 +74,10 @@ TEST(ServerWriter, WholeFramesOfEveryFrameKindReadBackEqual) {
       auto sent = random_message(index, r);
       auto bytes = support::message_frame(codec, sent);
       auto cut = frame::cut_frame(bytes, codec.keys());
-      EXPECT_EQ(cut.consumed, bytes.size()) << message_name(index);
-      ASSERT_TRUE(cut.frame.has_value() && cut.frame->has_value()) << message_name(index);
+      EXPECT_EQ(cut.consumed, bytes.size()) << support::message_name(index);
+      ASSERT_TRUE(cut.frame.has_value() && cut.frame->has_value()) << support::message_name(index);
       EXPECT_EQ(cut.frame->value().kind, support::encode_message(sent).kind);
-      EXPECT_EQ(decode(cut.frame->value()), sent) << message_name(index) << " round " << round;
+      EXPECT_EQ(decode(cut.frame->value()), sent) << support::message_name(index) << " round " << round;
     }
   }
 }

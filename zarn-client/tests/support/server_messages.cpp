@@ -1,8 +1,11 @@
 #include <support/server_messages.hpp>
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <type_traits>
+#include <utility>
+#include <variant>
 
 #include <zarn_client/proto/msg/text.hpp>
 
@@ -446,6 +449,14 @@ ServerBody encode_message(const msg::ServerMessage& message) {
 Bytes message_frame(const ServerCodec& codec, const msg::ServerMessage& message) {
   auto encoded = encode_message(message);
   return codec.frame(encoded.kind, encoded.body);
+}
+
+std::string_view message_name(std::size_t index) {
+  static constexpr auto names = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<std::string_view, sizeof...(I)>{
+        msg::MessageName<std::variant_alternative_t<I, msg::ServerMessage>>::value...};
+  }(std::make_index_sequence<msg::server_message_count>{});
+  return index < names.size() ? names[index] : std::string_view{};
 }
 
 }  // namespace support

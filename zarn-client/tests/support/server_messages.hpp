@@ -7,6 +7,9 @@
 // their sources; a record whose derived fields disagree with those sources
 // cannot come back unchanged.
 
+#include <cstddef>
+#include <string_view>
+
 #include <zarn_client/bytes.hpp>
 #include <zarn_client/net/frame.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
@@ -33,5 +36,9 @@ zarn_client::WireItem gear_change_wire(const zarn_client::proto::msg::GearChange
 
 // A player list entry of seen_player_size bytes.
 Bytes seen_player_entry(const zarn_client::proto::msg::SeenPlayer& player);
+
+// The name of the message kind at a variant index, to label a test's cases
+// by index; "" past the last.
+std::string_view message_name(std::size_t index);
 
 }  // namespace support

@@ -104,7 +104,6 @@ bool is_slider(RowKind kind);
 // A slider's filled cells go up to its current cell; none for a volume of
 // 0 or 1, which shows all cells empty.
 std::optional<std::size_t> current_cell(RowKind slider, const OptionsRecord& record);
-std::size_t cell_count(RowKind slider);
 
 struct OptionsWindow {
   static OptionsAnswer click(std::uint8_t page, std::array<float, 2> mouse, const OptionsRecord& record);

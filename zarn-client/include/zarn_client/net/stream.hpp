@@ -40,9 +40,6 @@ class WriteStream {
   virtual asio::awaitable<IoResult<void>> write_all(ByteView bytes) = 0;
 };
 
-// Fills the whole buffer; an early end of the stream is asio::error::eof.
-asio::awaitable<IoResult<void>> read_exact(ReadStream& stream, std::span<std::uint8_t> buffer);
-
 // The two halves of one TCP socket, sharing it. Reading and writing may run at
 // once from two tasks; when they run on different threads of one io_context,
 // give the socket a strand as its executor. Destroying both halves closes the
@@ -60,8 +57,6 @@ class TcpWriteHalf final : public WriteStream {
  public:
   explicit TcpWriteHalf(std::shared_ptr<asio::ip::tcp::socket> socket) : socket_(std::move(socket)) {}
   asio::awaitable<IoResult<void>> write_all(ByteView bytes) override;
-  // Shuts the sending direction down (the peer reads the end of the stream).
-  void shutdown_send();
 
  private:
   std::shared_ptr<asio::ip::tcp::socket> socket_;

@@ -91,12 +91,42 @@ constexpr std::size_t padded_size(std::size_t n) { return (n + plain_block - 1) 
 // The ciphered size of a padded plain length.
 constexpr std::size_t ciphered_size(std::size_t padded) { return padded / plain_block * cipher_block; }
 
+namespace packing {
+// The 18 stored bits of a value: its two low bytes whole, then bits 17 and 16.
+// As one 18-bit field of the block's bit stream, most significant bit first.
+constexpr std::uint32_t field_of(std::uint32_t v) { return (v & 0xFF) << 10 | ((v >> 8) & 0xFF) << 2 | ((v >> 16) & 3); }
+constexpr std::uint32_t value_of(std::uint32_t f) { return ((f >> 10) & 0xFF) | ((f >> 2) & 0xFF) << 8 | (f & 3) << 16; }
+inline constexpr std::uint64_t field_mask = (1u << 18) - 1;
+}  // namespace packing
+
 // The four stored values of a block in its bits 0..71 (bytes 0 to 8, which
-// pack_block_values overwrites), 18 bits each; higher bits are dropped.
-// These are what the cipher uses: shifts over the bits that
-// crypto::copy_bits would place one by one.
-void pack_block_values(std::span<std::uint8_t, cipher_block> block, const std::array<std::uint32_t, 4>& values);
-std::array<std::uint32_t, 4> unpack_block_values(std::span<const std::uint8_t, cipher_block> block);
+// pack_block_values overwrites), 18 bits each; higher bits are dropped. The
+// first 64 bits are one big-endian word, the last 8 byte 8: copy_bits's
+// layout (the general definition, which the key tests hold this against),
+// done with shifts. The cipher packs every block with these; they are
+// inline so its block loops keep them in line.
+inline void pack_block_values(std::span<std::uint8_t, cipher_block> block, const std::array<std::uint32_t, 4>& s) {
+  using namespace packing;
+  const std::uint64_t f3 = field_of(s[3]);
+  const std::uint64_t head = std::uint64_t{field_of(s[0])} << 46 | std::uint64_t{field_of(s[1])} << 28 |
+                             std::uint64_t{field_of(s[2])} << 10 | f3 >> 8;
+  std::uint8_t* out = block.data();
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<std::uint8_t>(head >> (56 - 8 * i));
+  out[8] = static_cast<std::uint8_t>(f3);
+}
+
+inline std::array<std::uint32_t, 4> unpack_block_values(std::span<const std::uint8_t, cipher_block> block) {
+  using namespace packing;
+  const std::uint8_t* in = block.data();
+  std::uint64_t head = 0;
+  for (int i = 0; i < 8; ++i) head = head << 8 | in[i];
+  return {
+      value_of(static_cast<std::uint32_t>(head >> 46 & field_mask)),
+      value_of(static_cast<std::uint32_t>(head >> 28 & field_mask)),
+      value_of(static_cast<std::uint32_t>(head >> 10 & field_mask)),
+      value_of(static_cast<std::uint32_t>((head & 0x3FF) << 8 | in[8])),
+  };
+}
 
 // The plain length must be a multiple of 8 (a trailing partial block is
 // ignored); an empty input gives an empty output.

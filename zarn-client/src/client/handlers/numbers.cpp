@@ -70,8 +70,6 @@ void apply_hit(HeroContext& ctx, const proto::msg::Hit& m) {
   ctx.events.send(event::HitDealt{m.kind, m.kind_raw, m.target, m.damage});
 }
 
-void hero_died(HeroContext& ctx) { hero_died(ctx.world, ctx.publish, ctx.events); }
-
 void hero_died(WorldState* w, const Publisher& publish, EventSender& events) {
   if (!w || !w->alive) return;
   w->alive = false;

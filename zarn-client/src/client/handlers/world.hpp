@@ -112,7 +112,6 @@ asio::awaitable<Step> handle(CombatContext& ctx, proto::msg::AreaCastForUs& m, H
 void apply_hit(HeroContext& ctx, const proto::msg::Hit& m);
 // The hero's death, once per life.
 void hero_died(WorldState* world, const Publisher& publish, EventSender& events);
-void hero_died(HeroContext& ctx);
 
 asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Hit& m, Handler);
 asio::awaitable<Step> handle(HeroContext& ctx, proto::msg::Experience& m, Handler);

@@ -71,10 +71,6 @@ static_assert(list_matches_variant(), "the message list and the variant disagree
 
 std::string_view name(const ServerMessage& message) { return message_names[message.index()]; }
 
-std::string_view message_name(std::size_t index) {
-  return index < message_names.size() ? message_names[index] : std::string_view{};
-}
-
 // ---- debug forms ----------------------------------------------------------
 
 std::string debug_form(EnhanceKind v) {

@@ -524,7 +524,6 @@ ZARN_MESSAGE_PARTS(ZARN_DECLARE_PART)
 
 // The variant's name ("Chat", "NotUnderstood"), for log lines.
 std::string_view name(const ServerMessage& message);
-std::string_view message_name(std::size_t index);  // "" past the last
 
 // Debug forms: "Hit { target: 5, damage: 120, kind: 1, kind_raw: 1 }".
 std::string debug_form(const ServerMessage& message);
