@@ -81,18 +81,7 @@ class MixLoopback : public ::testing::Test {
   // The next client frame with this opcode after the last one taken.
   std::optional<support::ClientFrame> frame(std::uint8_t opcode) {
     std::optional<support::ClientFrame> found;
-    until([&] {
-      if (server.connections() == 0) return false;
-      const auto& all = server.received(0);
-      for (std::size_t i = cursor; i < all.size(); ++i) {
-        if (all[i].opcode() == opcode) {
-          found = all[i];
-          cursor = i + 1;
-          return true;
-        }
-      }
-      return false;
-    });
+    until([&] { return (found = frames_taken.take(server, 0, opcode)).has_value(); });
     return found;
   }
   std::size_t frames_sent() { return server.connections() == 0 ? 0 : server.received(0).size(); }
@@ -207,7 +196,7 @@ class MixLoopback : public ::testing::Test {
   support::GameServer server;
   std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
   support::game_data::TempFolder data;
-  std::size_t cursor = 0;
+  support::FrameCursor frames_taken;
   items::ItemTable table = test::item_table_of(test::mix_item_rows());
   text_table::TextTable texts = test::mix_window_text_table();
   Interface ui;

@@ -125,18 +125,7 @@ class SocialLoopback : public WorldFixture {
   // The next frame with this opcode after the last one taken.
   std::optional<support::ClientFrame> frame(std::uint8_t opcode) {
     std::optional<support::ClientFrame> found;
-    until([&] {
-      if (server.connections() == 0) return false;
-      const auto& all = server.received(0);
-      for (std::size_t i = cursor; i < all.size(); ++i) {
-        if (all[i].opcode() == opcode) {
-          found = all[i];
-          cursor = i + 1;
-          return true;
-        }
-      }
-      return false;
-    });
+    until([&] { return (found = frames_taken.take(server, 0, opcode)).has_value(); });
     return found;
   }
   void c1(const zarn_client::Bytes& b) { server.send(0, server.codec().c1(b)); }
@@ -184,7 +173,7 @@ class SocialLoopback : public WorldFixture {
   support::GameServer server;
   std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
   support::game_data::TempFolder data;
-  std::size_t cursor = 0;
+  support::FrameCursor frames_taken;
   std::unique_ptr<WorldScene> s;
   text_table::TextTable t = texts();
   zarn_client::log::Capture log;

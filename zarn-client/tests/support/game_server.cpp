@@ -119,6 +119,18 @@ const std::vector<ClientFrame>& GameServer::received(std::size_t conn) const { r
 bool GameServer::client_closed(std::size_t conn) const { return conns_.at(conn)->closed; }
 const std::string& GameServer::error(std::size_t conn) const { return conns_.at(conn)->error; }
 
+std::optional<ClientFrame> FrameCursor::take(const GameServer& server, std::size_t conn, std::uint8_t opcode) {
+  if (conn >= server.connections()) return std::nullopt;
+  const auto& all = server.received(conn);
+  for (std::size_t i = next_; i < all.size(); ++i) {
+    if (all[i].opcode() == opcode) {
+      next_ = i + 1;
+      return all[i];
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<asio::ip::tcp::socket> connect_to(asio::io_context& io, GameServer& server) {
   const std::size_t before = server.connections();
   asio::ip::tcp::socket socket(io);

@@ -96,6 +96,17 @@ class GameServer {
   std::function<void(std::size_t, const std::string&)> on_bad_frame_;
 };
 
+// Walks one connection's frames in the order they came, so a test takes each
+// frame once: take() answers the next frame with the opcode after the last
+// one taken (skipping others), nullopt while none has come yet.
+class FrameCursor {
+ public:
+  std::optional<ClientFrame> take(const GameServer& server, std::size_t conn, std::uint8_t opcode);
+
+ private:
+  std::size_t next_ = 0;
+};
+
 // A client socket connected to the server, once the server has taken the
 // connection (its number is connections() - 1 then); nullopt when the
 // connect failed or the server took nothing within run_until's limit.
