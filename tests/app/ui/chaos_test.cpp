@@ -8,6 +8,7 @@
 
 #include <kit/fonts.hpp>
 #include <kit/mix_windows.hpp>
+#include <kit/mouse.hpp>
 #include <kit/quads.hpp>
 
 namespace zarn_3d::ui::interface {
@@ -33,12 +34,7 @@ SlotItem item(std::uint8_t slot, std::uint8_t g, std::uint8_t i, std::uint8_t du
   return {slot, test::item_data(g, i, option, 0, 0, durability)};
 }
 
-FrameInput press(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_pressed = in.left_down = true;
-  return in;
-}
+using test::press;
 
 // An interface with the chaos dialog open on kind 0 (menu closed) over the
 // demo recipes, and a box of one 12-15 and ten 14-13 (the refining).

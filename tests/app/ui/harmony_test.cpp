@@ -6,6 +6,7 @@
 #include <zarn_3d/ui/interface/interface.hpp>
 
 #include <kit/mix_windows.hpp>
+#include <kit/mouse.hpp>
 
 namespace zarn_3d::ui::interface {
 namespace {
@@ -34,12 +35,7 @@ SlotItem sword(std::uint8_t slot, std::uint8_t harmony_byte = 0, std::uint8_t ex
 }
 SlotItem stone(std::uint8_t slot) { return {slot, test::item_data(14, 41, 0, 0, 0, 1)}; }
 
-FrameInput press(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_pressed = in.left_down = true;
-  return in;
-}
+using test::press;
 
 struct Harmony {
   Interface ui;

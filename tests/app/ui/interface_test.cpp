@@ -8,6 +8,8 @@
 
 #include "item_kit.hpp"
 
+#include <kit/mouse.hpp>
+
 namespace zarn_3d::ui::interface {
 namespace {
 
@@ -51,18 +53,8 @@ FrameInput keys(std::vector<UiKey> k) {
   in.mouse = {5, 5};
   return in;
 }
-FrameInput press(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_pressed = in.left_down = true;
-  return in;
-}
-FrameInput release(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_released = true;
-  return in;
-}
+using test::press;
+using test::release;
 FrameInput right_press(float x, float y) {
   FrameInput in;
   in.mouse = {x, y};

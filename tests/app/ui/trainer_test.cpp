@@ -6,6 +6,7 @@
 #include <zarn_3d/ui/interface/trainer.hpp>
 
 #include <kit/mix_windows.hpp>
+#include <kit/mouse.hpp>
 
 namespace zarn_3d::ui::interface {
 namespace {
@@ -28,12 +29,7 @@ SlotItem item(std::uint8_t slot, std::uint8_t g, std::uint8_t i, std::uint8_t du
   return {slot, test::item_data(g, i, static_cast<std::uint8_t>(level << 3), 0, 0, durability)};
 }
 
-FrameInput press(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_pressed = in.left_down = true;
-  return in;
-}
+using test::press;
 
 TrainerWindow with_pets(std::uint8_t raven_level, std::uint8_t horse_level) {
   TrainerWindow w;

@@ -29,6 +29,7 @@
 #include <support/server_messages.hpp>
 #include <support/test_config.hpp>
 
+#include <kit/mouse.hpp>
 #include <kit/quads.hpp>
 #include <kit/server_bodies.hpp>
 
@@ -55,18 +56,8 @@ zarn_client::Bytes party_list(const std::vector<std::pair<std::string, std::uint
   return body::of(list);
 }
 
-FrameInput press(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_pressed = in.left_down = true;
-  return in;
-}
-FrameInput release(float x, float y) {
-  FrameInput in;
-  in.mouse = {x, y};
-  in.left_released = true;
-  return in;
-}
+using zarn_3d::test::press;
+using zarn_3d::test::release;
 FrameInput typed(std::string text, std::vector<UiKey> keys = {}) {
   FrameInput in;
   in.text = std::move(text);
