@@ -335,7 +335,8 @@ TEST_F(SocialLoopback, ABuyASaleAfterTheQuestionAndARepairOfEverything) {
   }));
 
   // A +7 sword asks first; the sale goes out on OK.
-  const auto& [slot, sword] = *view().inventory.begin();
+  const auto inventory = view().inventory;
+  const auto& [slot, sword] = *inventory.begin();
   ui().carry.take(carry::source::inventory, {slot, sword});
   step(press(300, 100));
   EXPECT_TRUE(shop().confirm_sell);
