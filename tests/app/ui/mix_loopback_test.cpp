@@ -87,14 +87,7 @@ class MixLoopback : public ::testing::Test {
   std::size_t frames_sent() { return server.connections() == 0 ? 0 : server.received(0).size(); }
 
   void log_in() {
-    ASSERT_TRUE(session->connect([&] {
-      auto c = support::test_config();
-      c.server = server.address();
-      c.character = "alice";
-      c.data_dir = data.path();
-      c.pause_one_in = 0;
-      return c;
-    }()));
+    ASSERT_TRUE(session->connect(support::play_config(server.address(), data.path())));
     ASSERT_TRUE(frame(0xF1));
     c1(body::login_result(1));
     ASSERT_TRUE(frame(0xF3));

@@ -95,14 +95,6 @@ class SocialLoopback : public WorldFixture {
     s = scene(0);
   }
 
-  client::ClientConfig config() {
-    auto c = support::test_config();
-    c.server = server.address();
-    c.character = "alice";
-    c.data_dir = data.path();
-    c.pause_one_in = 0;
-    return c;
-  }
   bool until(const std::function<bool()>& done) { return support::run_until(io, done, 60000ms); }  // a hang guard only
   bool advance_until(const std::function<bool()>& done) {
     for (auto passed = 0ms; passed <= 30s; passed += 100ms) {
@@ -123,7 +115,7 @@ class SocialLoopback : public WorldFixture {
   void send(const msg::ServerMessage& m) { server.send(0, support::message_frame(server.codec(), m)); }
 
   void log_in() {
-    ASSERT_TRUE(session->connect(config()));
+    ASSERT_TRUE(session->connect(support::play_config(server.address(), data.path())));
     ASSERT_TRUE(frame(0xF1));
     c1(body::login_result(1));
     ASSERT_TRUE(frame(0xF3));

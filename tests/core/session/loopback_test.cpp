@@ -67,11 +67,7 @@ class SessionLoopback : public ::testing::Test {
   }
 
   client::ClientConfig config() {
-    auto c = support::test_config();
-    c.server = server.address();
-    c.character = "alice";
-    c.data_dir = data.path();
-    c.pause_one_in = 0;
+    auto c = support::play_config(server.address(), data.path());
     c.kick_pause_secs = 2;
     return c;
   }
