@@ -45,8 +45,8 @@ std::optional<fs::path> user_folder(const Env& env, const PackageDir& pkg) {
 
 Env Env::from_process() {
   Env env;
-  // Only Linux tells us the executable so far; elsewhere every run counts as
-  // unpackaged, and the macOS folders above wait for this to learn it there.
+  // Only Linux tells us the executable; elsewhere every run counts as
+  // unpackaged, so the macOS folders above are never reached.
 #if defined(__linux__)
   std::error_code ec;
   auto exe = fs::read_symlink("/proc/self/exe", ec);
