@@ -105,6 +105,7 @@ HeadlessOptions build_headless_options(const args::Args& args, ScreenSize screen
   }
   h.lines = args.typed;
   h.lines.insert(h.lines.end(), args.whisper.begin(), args.whisper.end());
+  h.lines.insert(h.lines.end(), args.keys.begin(), args.keys.end());
   h.presses = args.press;
   if (args.every && *args.every > 0) h.every = args.every;
   h.screen_size = screen;

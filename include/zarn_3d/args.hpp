@@ -52,6 +52,7 @@ struct Args {
   std::vector<ClickAt> rclick;
   std::vector<LineAt> typed;
   std::vector<LineAt> whisper;
+  std::vector<LineAt> keys;  // typed without Enter
   std::vector<KeyAt> press;
   std::optional<WindowPoint> mouse;
   std::vector<ClickAt> point;  // the mouse moved, no button

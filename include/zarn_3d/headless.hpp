@@ -44,7 +44,7 @@ WallClock& system_clock();
 // The scripted input: which click, line or press a frame at time t gets.
 // Clicks and presses start at most one a frame, each the first in list
 // order that is due; a line becomes prepared frames (3 for a typed line, 7
-// for a whisper) that go before any press.
+// for a whisper, 1 for bare keys) that go before any press.
 class Script {
  public:
   explicit Script(const start::HeadlessOptions& options);

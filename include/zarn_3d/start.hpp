@@ -86,7 +86,7 @@ std::string debug_form(const StartOptions& options);
 struct HeadlessOptions {
   fs::path path;
   std::vector<args::ClickAt> clicks;  // --click entries, then --rclick ones (right set)
-  std::vector<args::LineAt> lines;    // --type entries, then --whisper ones
+  std::vector<args::LineAt> lines;    // --type entries, then --whisper ones, then --keys ones
   std::vector<args::KeyAt> presses;
   std::optional<float> every;  // only when above 0
   ScreenSize screen_size;

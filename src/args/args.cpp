@@ -317,6 +317,11 @@ class Definition {
                 "With `--screenshot`: whisper a line at this time, `name>text@seconds` (Enter, Tab, the name, Tab, "
                 "the text, Enter)",
                 a.whisper, parse_whisper_line);
+    list_option("--keys", "KEYS",
+                "With `--screenshot`: type these characters at this time into the field that has the keyboard, "
+                "`text@seconds`, with no Enter before or after, e.g. `--keys 2000@9` into the trade's money entry "
+                "opened by a click on its button",
+                a.keys, parse_bare_keys);
     list_option("--press", "PRESS",
                 "With `--screenshot`: press a letter key at this time, `letter@seconds`, e.g. `--press v@1` (the "
                 "inventory), a number key, e.g. `--press 2@1` (a skill), or the space bar, `space@seconds`. `shift+` "

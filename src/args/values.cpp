@@ -389,6 +389,12 @@ std::expected<LineAt, std::string> parse_whisper_line(std::string_view value) {
   return LineAt{line->text.substr(gt + 1), line->text.substr(0, gt), line->time};
 }
 
+std::expected<LineAt, std::string> parse_bare_keys(std::string_view value) {
+  auto line = parse_typed_line(value);
+  if (line) line->bare = true;
+  return line;
+}
+
 std::expected<KeyAt, std::string> parse_press(std::string_view value) {
   auto fail = [&] {
     return std::unexpected(expected_text(

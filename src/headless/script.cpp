@@ -57,7 +57,7 @@ void Script::prepare(FrameInput& input, float t) {
   if (auto line = take_due(lines_, t, [](const args::LineAt& l) { return l.time; })) {
     const auto enter = UiKey::of(UiKeyKind::Enter);
     const auto tab = UiKey::of(UiKeyKind::Tab);
-    queue_.push_back({{}, {enter}});
+    if (!line->bare) queue_.push_back({{}, {enter}});
     if (line->whisper_to) {
       // The chat box's name field: over to it, clear it, type the name, back.
       queue_.push_back({{}, {tab}});
@@ -66,7 +66,7 @@ void Script::prepare(FrameInput& input, float t) {
       queue_.push_back({{}, {tab}});
     }
     queue_.push_back({line->text, {}});
-    queue_.push_back({{}, {enter}});
+    if (!line->bare) queue_.push_back({{}, {enter}});
   }
 
   input.shift = false;

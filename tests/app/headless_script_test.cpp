@@ -65,6 +65,19 @@ TEST(HeadlessScript, AWhisperTakesSevenFramesThroughTheNameField) {
   EXPECT_EQ(seen, want);
 }
 
+// Bare keys go to the field that has the keyboard: an Enter before them
+// would submit it empty, so there is none; the Enter that submits is a press.
+TEST(HeadlessScript, BareKeysAreOneFrameOfTextWithNoEnterAndAPressDueWithThemComesAfter) {
+  start::HeadlessOptions o;
+  o.lines = {{"2000", std::nullopt, 0.5f, true}};
+  o.presses = {{enter, 0.5f, false}};
+  const auto seen = play(o, 28);
+  for (int f = 0; f < 25; ++f) EXPECT_EQ(seen[f], Seen{}) << f;
+  EXPECT_EQ(seen[25], (Seen{"2000", {}}));
+  EXPECT_EQ(seen[26], (Seen{"", {enter}}));
+  EXPECT_EQ(seen[27], Seen{});
+}
+
 TEST(HeadlessScript, LinesDueTogetherQueueOneAfterTheOther) {
   start::HeadlessOptions o;
   o.lines = {{"a", std::nullopt, 0}, {"b", std::nullopt, 0}};

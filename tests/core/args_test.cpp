@@ -74,7 +74,7 @@ TEST(CommandLine, RepeatableOptionsKeepCommandLineOrder) {
   auto a = read({"--spawn", "3@135,125", "--cast", "0x04@1", "--spawn=7@140,130", "--stroll=-6,0@1", "--act",
                  "128@1", "--monster-cast", "3@1", "--raven", "0@1", "--castle", "gate@12", "--castle", "won@13",
                  "--dress", "1@135,123,3=0-0", "--drop", "zen=5@1,1", "--click", "1,2@3", "--rclick", "4,5@6",
-                 "--type", "hi@1", "--whisper", "a>b@2", "--press", "v@1", "--press", "shift+f3@2"});
+                 "--type", "hi@1", "--whisper", "a>b@2", "--keys", "12@3", "--press", "v@1", "--press", "shift+f3@2"});
   ASSERT_TRUE(a) << a.error().text;
   EXPECT_EQ(a->spawn, (std::vector<SpawnSpec>{{3, 135, 125}, {7, 140, 130}}));
   EXPECT_EQ(a->stroll, (std::vector<StrollAt>{{-6, 0, 1}}));
@@ -91,6 +91,8 @@ TEST(CommandLine, RepeatableOptionsKeepCommandLineOrder) {
   EXPECT_FALSE(a->rclick[0].right);  // main marks them
   EXPECT_EQ(a->typed.size(), 1u);
   EXPECT_EQ(a->whisper[0].whisper_to, "a");
+  EXPECT_FALSE(a->typed[0].bare || a->whisper[0].bare);
+  EXPECT_EQ(a->keys, (std::vector<LineAt>{{"12", std::nullopt, 3, true}}));
   EXPECT_EQ(a->press, (std::vector<KeyAt>{{UiKey::letter(U'V'), 1, false}, {UiKey::of(UiKeyKind::F3), 2, true}}));
 }
 

@@ -102,7 +102,7 @@ TEST(ScreenSize, CommandLineElseSettingsAtLeast800By600) {
 
 TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   auto a = parse({"--screenshot", "out/x.png", "--rclick", "1,1@1", "--click", "2,2@2", "--click", "3,3@3",
-                  "--whisper", "a>b@1", "--type", "hi@2", "--press", "v@1", "--scale", "8", "--every", "0",
+                  "--whisper", "a>b@1", "--keys", "12@3", "--type", "hi@2", "--press", "v@1", "--scale", "8", "--every", "0",
                   "--after", "2", "--alt", "--mouse", "5,6", "--lockstep", "--point", "7,8@1.5"});
   auto h = build_headless_options(a, {900, 700}, true);
   EXPECT_EQ(h.path, std::filesystem::path("out/x.png"));
@@ -111,9 +111,10 @@ TEST(HeadlessOptions, OrderScaleEveryAndBench) {
   EXPECT_FALSE(h.clicks[0].right);
   EXPECT_EQ(h.clicks[2].x, 1.0f);
   EXPECT_TRUE(h.clicks[2].right);
-  ASSERT_EQ(h.lines.size(), 2u);
+  ASSERT_EQ(h.lines.size(), 3u);
   EXPECT_EQ(h.lines[0].text, "hi");
   EXPECT_EQ(h.lines[1].whisper_to, "a");
+  EXPECT_EQ(h.lines[2], (args::LineAt{"12", std::nullopt, 3, true}));
   EXPECT_EQ(h.presses.size(), 1u);
   EXPECT_FALSE(h.every);
   EXPECT_EQ(h.scale, 4.0f);

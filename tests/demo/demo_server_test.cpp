@@ -272,7 +272,8 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     }));
 
     // Birch, a player in view, trades at once: his jewel and 1500 zen for
-    // the bought sword and 2000 zen, done when the hero accepts.
+    // the bought sword and 2000 zen. He accepts on the round after the
+    // hero (--tick 0: the hero's next walk), and that ends the trade.
     auto asked = player.ask(client.ask_to_trade(0x2002));
     ASSERT_TRUE(asked && *asked) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: ask Birch to trade: accepted")) << log.output();
@@ -287,6 +288,12 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     EXPECT_TRUE(log.wait_for_line("client 1: offer 2000 zen"));
     auto confirmed = player.ask(client.confirm_trade(true));
     ASSERT_TRUE(confirmed && *confirmed) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: accept the trade with Birch")) << log.output();
+    auto stepped = player.ask(client.walk(std::vector<zarn_client::Direction>{3}));
+    ASSERT_TRUE(stepped && *stepped) << log.output();
+    // Lines are taken in order: the trade ends after the walk, not before.
+    EXPECT_TRUE(log.wait_for([](std::string_view l) { return l.starts_with("client 1: walk from"); }));
+    EXPECT_TRUE(log.wait_for_line("client 1: Birch accepts the trade")) << log.output();
     EXPECT_TRUE(log.wait_for_line("client 1: trade with Birch: done, 1 item and 1500 zen in")) << log.output();
     // The inventory that follows the result has the partner's jewel in the
     // first free bag slot, the one the sword left.

@@ -567,6 +567,7 @@ void DemoGame::move(std::size_t n, const ClientFrame& f) {
   const auto item = source->at(from);
   source->erase(from);
   (*target)[to] = item;
+  if (c.trade && (from_place == trade_place || to_place == trade_place)) c.trade->we_accepted = false;
   line(n, fmt::format("move {} of place {} to {} of place {}", from, from_place, to, to_place));
   send_c3(n, Bytes{0x00, 0x24, to_place, to});
 }
@@ -727,6 +728,7 @@ void DemoGame::trade_zen(std::size_t n, const ClientFrame& f) {
   // The money offered leaves the purse while it is on the table.
   c.zen = c.zen + c.trade->our_zen - amount;
   c.trade->our_zen = amount;
+  c.trade->we_accepted = false;
   line(n, fmt::format("offer {} zen", amount));
   send_c1(n, Bytes{0x3A, 0x01});
 }
@@ -735,10 +737,22 @@ void DemoGame::trade_confirm(std::size_t n, const ClientFrame& f) {
   auto& c = conn(n);
   const bool yes = Reader(f.body, 2).u8() == 1;
   if (!c.trade) return line(n, "accept a trade: none open");
+  c.trade->we_accepted = yes;
   if (!yes) return line(n, "take back the accept");
+  // The partner looks the offer over until the next round.
   line(n, fmt::format("accept the trade with {}", c.trade->partner));
-  send_message(n, msg::TradeConfirmed{true});
-  end_trade(n, true);
+}
+
+// A partner whose trade the hero accepted accepts too, and with both
+// accepts the trade is done.
+void DemoGame::partners_accept() {
+  for (std::size_t n = 0; n < conns_.size(); ++n) {
+    const auto& c = conns_[n];
+    if (c.phase != Phase::InWorld || !c.trade || !c.trade->we_accepted) continue;
+    line(n, fmt::format("{} accepts the trade", c.trade->partner));
+    send_message(n, msg::TradeConfirmed{true});
+    end_trade(n, true);
+  }
 }
 
 // Done: each side gets the other's offer; cancelled: each its own back.
@@ -790,6 +804,7 @@ void DemoGame::step_movers() {
     }
   }
   pen_round();
+  partners_accept();
 }
 
 // The archer shoots at the pen's monsters in turn and the shot one loses

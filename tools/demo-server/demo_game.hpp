@@ -9,8 +9,8 @@
 // hero's jewels and whose mixes always succeed, a warehouse keeper with a
 // stocked warehouse and a guild master who lets the hero found a guild.
 // The scripted players take every party invitation and every trade at once;
-// a trading partner offers a jewel and some money and accepts as soon as the
-// hero does.
+// a trading partner offers a jewel and some money and, once the hero has
+// accepted, accepts too on the next round, which ends the trade.
 // Every client frame is answered as a server would and reported as one line
 // ("client 1: walk from (130,125), 2 steps to (132,125)"); the password never
 // appears in a line.
@@ -129,6 +129,9 @@ class DemoGame {
     std::string partner;
     Items ours, theirs;
     std::uint32_t our_zen = 0, their_zen = 0;
+    // The hero accepted the offer on the table; a change of it takes the
+    // accept back.
+    bool we_accepted = false;
   };
   struct Guild {
     std::string name;
@@ -199,6 +202,7 @@ class DemoGame {
   void trade_zen(std::size_t n, const support::ClientFrame& f);
   void trade_confirm(std::size_t n, const support::ClientFrame& f);
   void end_trade(std::size_t n, bool done);
+  void partners_accept();
   void send_inventory(std::size_t n);
 
   void schedule_round();

@@ -137,11 +137,14 @@ struct ClickAt {
   friend bool operator==(const ClickAt&, const ClickAt&) = default;
 };
 
-// --type text@seconds and --whisper name>text@seconds.
+// --type text@seconds, --whisper name>text@seconds and --keys text@seconds.
 struct LineAt {
   std::string text;
   std::optional<std::string> whisper_to;
   float time = 0;
+  // --keys: the text alone, no Enter round it, for the field that has the
+  // keyboard.
+  bool bare = false;
   friend bool operator==(const LineAt&, const LineAt&) = default;
 };
 
@@ -172,6 +175,7 @@ std::expected<DropSpec, std::string> parse_drop(std::string_view value);
 std::expected<ClickAt, std::string> parse_click(std::string_view value);
 std::expected<LineAt, std::string> parse_typed_line(std::string_view value);
 std::expected<LineAt, std::string> parse_whisper_line(std::string_view value);
+std::expected<LineAt, std::string> parse_bare_keys(std::string_view value);
 std::expected<KeyAt, std::string> parse_press(std::string_view value);
 
 // Plain numbers of the other options. Integers are read as signed 64-bit
