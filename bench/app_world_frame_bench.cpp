@@ -85,7 +85,7 @@ zarn_client::proto::msg::GearPiece piece(std::uint8_t group, std::uint8_t index,
   return {.marker_a = false, .marker_b = false, .group = group, .index = index, .level = level};
 }
 
-// The demo's three outfits: the knight's full set with sword and shield,
+// The demo's three outfits: the swordsman's full set with sword and shield,
 // the light set, the king's set with an axe.
 zarn_client::proto::msg::Appearance outfit(int k) {
   zarn_client::proto::msg::Appearance a;
@@ -124,7 +124,7 @@ client::WorldView crowded_view() {
   h.pos = {0, 130, 125};
   h.relocations = 1;
   v.hero = h;
-  // Worn: sword, shield, the knight's set; a few things in the bag.
+  // Worn: sword, shield, the swordsman's set; a few things in the bag.
   const std::pair<std::uint8_t, zarn_client::ItemData> worn[] = {
       {0, item(0, 0, 5)}, {1, item(6, 0, 3)}, {2, item(7, 0, 3)},   {3, item(8, 0, 3)},
       {4, item(9, 0, 3)}, {5, item(10, 0, 3)}, {6, item(11, 0, 3)}, {12, item(13, 8, 0)},

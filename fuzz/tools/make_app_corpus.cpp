@@ -115,7 +115,7 @@ void item_set_seeds(Corpus& c) {
 }
 
 void move_list_seeds(Corpus& c) {
-  const std::vector<move_places::MoveDestination> places{{"地下城", 1, 0}, {"地下城3", 40, 2000}, {"飞行之地", 180, 50000}};
+  const std::vector<move_places::MoveDestination> places{{"地下城", 1, 0}, {"地下城3", 40, 2000}, {"云上高原", 180, 50000}};
   using E = move_places::NameEncoding;
   c.put("move_list_fuzz", "gbk", move_places::write_move_places(places, E::Gbk));
   c.put("move_list_fuzz", "utf8", move_places::write_move_places(places, E::Utf8Bom));

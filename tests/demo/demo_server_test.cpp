@@ -262,13 +262,13 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
     mark[0] = 4;
     mark[9] = 12;
     mark[63] = 15;
-    auto founded = player.ask(client.make_guild("天空", mark));
+    auto founded = player.ask(client.make_guild("演示盟", mark));
     ASSERT_TRUE(founded && *founded) << log.output();
-    EXPECT_TRUE(log.wait_for_line("client 1: make the guild 天空: founded, 3 cells painted")) << log.output();
-    EXPECT_TRUE(log.wait_for_line("client 1: guild 1: 天空")) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: make the guild 演示盟: founded, 3 cells painted")) << log.output();
+    EXPECT_TRUE(log.wait_for_line("client 1: guild 1: 演示盟")) << log.output();
     EXPECT_TRUE(player.until([&](const zc::WorldView& v) {
       const auto m = v.guild_marks.find(demo::founded_guild);
-      return v.guild_role == 1 && m != v.guild_marks.end() && m->second.name == "天空" && m->second.mark == mark;
+      return v.guild_role == 1 && m != v.guild_marks.end() && m->second.name == "演示盟" && m->second.mark == mark;
     }));
 
     // Birch, a player in view, trades at once: his jewel and 1500 zen for
@@ -329,7 +329,7 @@ TEST(DemoServer, PlaysTheWholeRoadAndLogsEveryFrame) {
 }
 
 // After the world entry the hero learns its class's skills and the skills
-// on its digit keys: the account's knight, and an elf made on the spot.
+// on its digit keys: the account's swordsman, and an elf made on the spot.
 TEST(DemoServer, AHeroEntersTheWorldKnowingItsClasssSkillsAndKeys) {
   DemoServer server;
   ASSERT_NE(server.port, 0) << server.process.output();
@@ -416,7 +416,7 @@ TEST(DemoServer, EachRoundTheArcherShootsIntoThePenAndTwoOfItsMonstersStrikeBack
 }
 
 // Every skill a class starts with has a named row in the demo data's skill
-// table, and the keys hold only skills of the list. Apart from the knight's
+// table, and the keys hold only skills of the list. Apart from the swordsman's
 // blows, a class knows only the party skills and summons the rules give it.
 TEST(DemoServer, StartingSkillsAreNamedInTheDemoDataAndBelongToTheClass) {
   std::map<std::uint8_t, std::string_view> named;

@@ -38,7 +38,7 @@ class PlateDraw : public testing::Test {
 
 TEST_F(PlateDraw, TwoPlatesAtOnePointEndOnePitchApart) {
   entities = {{{entity_kind::monster, 1}, {5000, 5000, 0}}, {{entity_kind::player, 2}, {5000, 5000, 0}}};
-  plates.set_text(entity_kind::monster, 1, "Budge", 0, {}, {});
+  plates.set_text(entity_kind::monster, 1, "Gloop", 0, {}, {});
   plates.set_text(entity_kind::player, 2, "Alba", 1, {}, {});
   draw();
   const auto b = boxes();
@@ -52,7 +52,7 @@ TEST_F(PlateDraw, TwoPlatesAtOnePointEndOnePitchApart) {
 
 TEST_F(PlateDraw, APlateSitsAboveItsOwnerWithItsBalloonUnderIt) {
   entities = {{{entity_kind::monster, 1}, {5000, 5000, 0}}};
-  plates.set_text(entity_kind::monster, 1, "Budge", 0, Prefix{"[W] ", 1}, Speech{"one", false});
+  plates.set_text(entity_kind::monster, 1, "Gloop", 0, Prefix{"[W] ", 1}, Speech{"one", false});
   draw();
   auto b = boxes();
   ASSERT_EQ(b.size(), 2u);
@@ -73,7 +73,7 @@ TEST_F(PlateDraw, APlateSitsAboveItsOwnerWithItsBalloonUnderIt) {
 }
 
 TEST_F(PlateDraw, PlatesOfAbsentOrRunOutOwnersAreNotDrawn) {
-  plates.set_text(entity_kind::monster, 1, "Budge", 0, {}, {});
+  plates.set_text(entity_kind::monster, 1, "Gloop", 0, {}, {});
   draw();
   EXPECT_TRUE(list.vertices.empty());
   entities = {{{entity_kind::monster, 1}, {5000, 5000, 0}}};
@@ -85,7 +85,7 @@ TEST_F(PlateDraw, PlatesOfAbsentOrRunOutOwnersAreNotDrawn) {
 
 TEST_F(PlateDraw, PlatesStayOnTheScreen) {
   entities = {{{entity_kind::monster, 1}, {5000, 5000, 0}}};
-  plates.set_text(entity_kind::monster, 1, "Budge", 0, {}, {});
+  plates.set_text(entity_kind::monster, 1, "Gloop", 0, {}, {});
   struct Case {
     camera::Vec3 look_at;  // the owner lands off the screen's edges
     float x, y;
@@ -102,7 +102,7 @@ TEST_F(PlateDraw, PlatesStayOnTheScreen) {
 
 TEST_F(PlateDraw, AMinimisedWindowDrawsNoPlates) {
   entities = {{{entity_kind::monster, 1}, {5000, 5000, 0}}};
-  plates.set_text(entity_kind::monster, 1, "Budge", 0, {}, Speech{"hello", false});
+  plates.set_text(entity_kind::monster, 1, "Gloop", 0, {}, Speech{"hello", false});
   for (const auto& [w, h] : {std::pair<std::uint32_t, std::uint32_t>{0, 0}, {640, 0}, {0, 480}}) {
     draw(w, h);
     EXPECT_TRUE(list.vertices.empty()) << w << " x " << h;

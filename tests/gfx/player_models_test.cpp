@@ -30,7 +30,7 @@ class PlayerModelsLoad : public test::HeadlessGl {
 TEST_F(PlayerModelsLoad, LoadsTheSkeletonPartsBodiesTexturesAndTables) {
   add_dressed_files();
   source.files.add("Local\\item.bmd", test::write_item_file({{3, test::ItemRow{}.flag(1)}}));
-  source.files.add(items::sets::option_file, test::write_set_options({{test::gbk("天空"), 5}}));
+  source.files.add(items::sets::option_file, test::write_set_options({{test::gbk("青石"), 5}}));
   source.files.add("Effect\\Chrome01.jpg", test::solid_ozj(4, 4, 200, 200, 200));
   source.files.add("Effect\\Lava.jpg", test::solid_ozj(4, 4, 200, 80, 0));
   const PlayerModels m = load_player_models(ctx());
@@ -58,7 +58,7 @@ TEST_F(PlayerModelsLoad, LoadsTheSkeletonPartsBodiesTexturesAndTables) {
   EXPECT_EQ(m.effect_textures[4].alpha, 0);
   EXPECT_EQ(m.effect_textures[0].alpha, 2);  // not there
   EXPECT_EQ(m.items.byte_at(3, items::row::flag), 1);
-  EXPECT_EQ(m.item_sets.names, (std::vector<std::string>{"天空"}));
+  EXPECT_EQ(m.item_sets.names, (std::vector<std::string>{"青石"}));
   EXPECT_TRUE(m.item_models.empty());
 }
 

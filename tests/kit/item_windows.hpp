@@ -98,14 +98,14 @@ inline text_table::TextTable item_window_text_table() {
   return text_table::load_text_table(files);
 }
 
-// One set, "晨星", for set type 1 of the given items.
+// One set, "青石", for set type 1 of the given items.
 inline items::sets::ItemSets item_window_sets(std::initializer_list<std::uint32_t> items) {
   std::map<std::uint32_t, std::array<std::uint8_t, 3>> types;
   for (const auto n : items) types[n] = {1, 0, 0};
   data::MemorySource files;
   files.add(std::string(items::sets::type_file), write_set_types(types));
   files.add(std::string(items::sets::option_file),
-            write_set_options({{gbk("无"), 0}, {gbk("晨星"), 5}}));
+            write_set_options({{gbk("无"), 0}, {gbk("青石"), 5}}));
   return items::sets::load_tables(files);
 }
 

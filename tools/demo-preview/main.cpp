@@ -159,7 +159,7 @@ int run(const std::string& data_dir, const std::string& out) {
   kept.reserve(64);
   if (skeleton) {
     // Each class: its own parts where it wears nothing, the demo's gear
-    // where it does (the knight's, the elf's and the lord's sets).
+    // where it does (the swordsman's, the elf's and the lord's sets).
     struct Gear {
       std::uint8_t index;
       std::optional<std::pair<std::uint8_t, std::uint8_t>> right, left, back;

@@ -73,7 +73,7 @@ ByteView after_opcode(const ClientFrame& f) {
 }
 
 // The gear the account's first character and the scripted players wear.
-Outfit knight_outfit() {
+Outfit swordsman_outfit() {
   return {.right_hand = Worn{0, 0, 5}, .left_hand = Worn{6, 0, 3}, .helm = Worn{7, 0, 3},
           .armour = Worn{8, 0, 3}, .pants = Worn{9, 0, 3}, .gloves = Worn{10, 0, 3}, .boots = Worn{11, 0, 3}};
 }
@@ -104,7 +104,7 @@ StartingSkills starting_skills(CharacterClass c) {
 DemoGame::DemoGame(support::GameServer& server, asio::io_context& io, GameOptions options, LinePrinter print)
     : server_(server), options_(std::move(options)), print_(std::move(print)), timer_(io),
       lockstep_(options_.lockstep) {
-  characters_.push_back({options_.character, options_.character_class, options_.level, knight_outfit()});
+  characters_.push_back({options_.character, options_.character_class, options_.level, swordsman_outfit()});
   // Two players walking squares and two monsters pacing, all within a few
   // tiles of the hero's start so the first picture has them in it.
   const std::vector<std::pair<int, int>> square{{2, -3}, {3, -3}, {4, -3}, {4, -2}, {4, -1}, {3, -1}, {2, -1}, {2, -2}};
@@ -579,8 +579,8 @@ void DemoGame::mix(std::size_t n, const ClientFrame& f) {
     line(n, fmt::format("mix {}: nothing to mix", code));
     return send_c1(n, Bytes{0x86, 0});
   }
-  // The trainer revives the pet of the recipe; every other mix makes a
-  // jewel of creation (harmony: a refined stone).
+  // The trainer revives the pet of the recipe; every other mix makes the
+  // item of group 14, index 22 (the harmony window's: group 14, index 42).
   const bool revive = *c.box_place == 5;
   const auto made = revive ? body::item(13, code == 13 ? 4 : 5, 0, 255)
                             : *c.box_place == 6 ? body::item(14, 42, 0, 1) : body::item(14, 22, 0, 1);

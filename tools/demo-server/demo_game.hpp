@@ -96,9 +96,9 @@ inline constexpr std::uint16_t archer_id = 0x2003;
 inline constexpr std::uint8_t sync_opcode = 0xFC;
 
 // What a hero of a class knows on entering the world: its skill numbers and
-// the skill each digit key (0 to 9) holds, 0 for none. The knight knows its
-// blows and its party skill; the wizard and the elf their party skills (the
-// elf also its first summon); the other classes nothing.
+// the skill each digit key (0 to 9) holds, 0 for none. The swordsman knows
+// its blows and its party skill; the mage and the elf their party skills
+// (the elf also its first summon); the other classes nothing.
 struct StartingSkills {
   std::vector<std::uint8_t> skills;
   std::array<std::uint8_t, 10> keys{};

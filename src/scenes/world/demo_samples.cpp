@@ -34,8 +34,8 @@ constexpr std::uint8_t bag(std::uint8_t column, std::uint8_t row) {
 
 std::vector<zarn_client::SlotItem> sample_inventory() {
   return {
-      // Worn: a knight's sword and shield, the full dark set, a cape, a
-      // horn and two rings.
+      // Worn: a swordsman's sword and shield, the full set of index 28, a
+      // cape, a horn and two rings.
       sample_item(0, 0, 0, 7),
       sample_item(1, 6, 0, 3),
       sample_item(2, 7, 28, 5),
@@ -79,8 +79,8 @@ std::vector<client::ClientEvent> sample_chat() {
   };
 }
 
-// A level-30 knight as the view would publish it: the knight's blows and
-// its party skill, four of them on digit keys. The first in the list,
+// A level-30 swordsman as the view would publish it: the swordsman's blows
+// and its party skill, four of them on digit keys. The first in the list,
 // which a fresh bar holds in hand, has a key too.
 zarn_client::client::HeroState sample_hero(const std::string& name) {
   zarn_client::client::HeroState h;
@@ -154,7 +154,7 @@ void WorldScene::add_demo_samples(Ctx& ctx, const start::StartOptions& options) 
     OfflineGuild g;
     g.number = our_guild;
     g.role = 1;
-    g.marks[our_guild] = {"天空", sample_mark(6, 4)};
+    g.marks[our_guild] = {"演示盟", sample_mark(6, 4)};
     g.marks[other_guild] = {"天织", sample_mark(3, 12)};
     // Online, offline, online; the master first.
     g.guild.members = {{hero_name, 1, 0, ui::interface::guild_title::master, 0},

@@ -114,13 +114,13 @@ RestoreCost pet_restore_cost(const TrainerWindow& w, std::uint8_t which, std::sp
 }
 
 std::uint8_t revive_kind(std::span<const SlotItem> box) {
-  std::uint32_t chaos = 0, creation = 0, bless = 0, soul = 0, spirit0 = 0, spirit1 = 0;
+  std::uint32_t i12_15 = 0, i14_22 = 0, i14_13 = 0, i14_14 = 0, spirit0 = 0, spirit1 = 0;
   for (const auto& s : box) {
     switch (code_of(s)) {
-      case item_code(12, 15): ++chaos; break;
-      case item_code(14, 22): ++creation; break;
-      case item_code(14, 13): ++bless; break;
-      case item_code(14, 14): ++soul; break;
+      case item_code(12, 15): ++i12_15; break;
+      case item_code(14, 22): ++i14_22; break;
+      case item_code(14, 13): ++i14_13; break;
+      case item_code(14, 14): ++i14_14; break;
       case item_code(13, 31):
         if (s.item.level == 0) ++spirit0;
         else if (s.item.level == 1) ++spirit1;
@@ -128,9 +128,9 @@ std::uint8_t revive_kind(std::span<const SlotItem> box) {
       default: break;
     }
   }
-  if (chaos != 1 || creation != 1) return 2;
-  if (spirit0 == 1 && spirit1 == 0 && bless == 5 && soul == 5) return 0;
-  if (spirit0 == 0 && spirit1 == 1 && bless == 2 && soul == 2) return 1;
+  if (i12_15 != 1 || i14_22 != 1) return 2;
+  if (spirit0 == 1 && spirit1 == 0 && i14_13 == 5 && i14_14 == 5) return 0;
+  if (spirit0 == 0 && spirit1 == 1 && i14_13 == 2 && i14_14 == 2) return 1;
   return 2;
 }
 

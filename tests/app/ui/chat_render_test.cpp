@@ -21,8 +21,8 @@ namespace {
 
 std::vector<std::string> words() {
   std::vector<std::string> t(1100);
-  t[37] = "禁骑之地";
-  t[55] = "飞行之地";
+  t[37] = "练习平原";
+  t[55] = "云上高原";
   t[260] = "/move";
   t[385] = "选项";
   t[386] = "自动攻击";
@@ -47,7 +47,7 @@ class ChatRender : public testing::Test {
     files->add("Interface\\Message_box.jpg", test::solid_ozj(256, 64, 40, 50, 90));
     files->add(text_table::text_file, text_table::write_text_table(words()));
     files->add(move_list::file, move_list::write_move_list(std::vector<move_list::MoveDestination>{
-                                    {"地下城3", 50, 1000}, {"飞行之地", 180, 50000}, {"幽暗森林2", 120, 8000}}));
+                                    {"地下城3", 50, 1000}, {"云上高原", 180, 50000}, {"幽暗森林2", 120, 8000}}));
     texts = text_table::load_text_table(*files);
     auto made = Ctx::new_headless(files);
     if (!made) {

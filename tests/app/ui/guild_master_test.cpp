@@ -36,11 +36,11 @@ TEST(GuildMasterCheck, NamesAndMarks) {
     std::uint8_t code;
   };
   const Case cases[] = {
-      {"天空", painted(), error::passed},       {"天空", GuildMark{}, error::empty_mark},
-      {"ab", painted(), error::too_short},      {"", painted(), error::too_short},
-      {"abcd", painted(), error::passed},       {"天　", painted(), error::bad_character},  // a full-width space
-      {"天空！", painted(), error::bad_character}, {"a b", painted(), error::bad_character},
-      {"大坏蛋", painted(), error::forbidden},   {"傻瓜们", painted(), error::forbidden},
+      {"演示盟", painted(), error::passed},        {"演示盟", GuildMark{}, error::empty_mark},
+      {"ab", painted(), error::too_short},         {"", painted(), error::too_short},
+      {"abcd", painted(), error::passed},          {"演　", painted(), error::bad_character},  // a full-width space
+      {"演示盟！", painted(), error::bad_character}, {"a b", painted(), error::bad_character},
+      {"大坏蛋", painted(), error::forbidden},      {"傻瓜们", painted(), error::forbidden},
       {"\xff\xfe", painted(), error::bad_character},
   };
   for (const auto& c : cases) EXPECT_EQ(GuildMasterWindow::check_name(c.name, c.mark, w, t), c.code) << c.name;
@@ -131,7 +131,7 @@ TEST(GuildMasterInput, PaintErasePaletteAndTheMarkKeptBetweenVisits) {
 TEST(GuildMasterInput, ErrorsBlockUntilTheirButtonThenConfirmCreates) {
   Master m;
   m.press_release(500, 100);
-  m.in(frame("天空"));
+  m.in(frame("演示盟"));
   m.press_release(550, 365);  // OK with an empty mark
   EXPECT_EQ(m.d.error, error::empty_mark);
   EXPECT_EQ(m.in(at(400, 100, true)), GuildMasterInput{input::Handled{}});  // not the box's button
@@ -143,9 +143,9 @@ TEST(GuildMasterInput, ErrorsBlockUntilTheirButtonThenConfirmCreates) {
   EXPECT_EQ(m.d.page, 2);
   EXPECT_FALSE(m.d.name_focus());
   m.in(frame("x"));
-  EXPECT_EQ(m.d.name, "天空");
+  EXPECT_EQ(m.d.name, "演示盟");
   m.press_release(550, 365);
-  EXPECT_EQ(m.last, GuildMasterInput{(input::Create{"天空", painted()})});
+  EXPECT_EQ(m.last, GuildMasterInput{(input::Create{"演示盟", painted()})});
 }
 
 TEST(GuildMasterInput, BackToTheIntroductionReleasesTheKeyboard) {

@@ -11,7 +11,7 @@ namespace {
 
 GuildSnapshot guild_of(std::size_t members, bool master) {
   GuildSnapshot g;
-  g.name = "天空";
+  g.name = "演示盟";
   for (std::size_t i = 0; i < members; ++i) g.members.push_back({"员" + std::to_string(i), 1, 0, 0});
   g.is_master = master ? 1 : 0;
   g.member_limit = 12;

@@ -70,7 +70,7 @@ TEST(Inventory, ClickCaseTable) {
   const std::vector<SlotItem> inventory{
       at(0, item(0, 1)),                  // the sword worn
       at(12 + 2 * 8 + 3, item(0, 1)),     // a sword in the bag at (3, 2)
-      at(12 + 7 * 8 + 0, item(14, 13)),   // bless at (0, 7)
+      at(12 + 7 * 8 + 0, item(14, 13)),   // 14-13 at (0, 7)
       at(12 + 7 * 8 + 7, item(14, 15)),   // a stone at (7, 7)
       at(10, item(13, 8)),                // a ring worn
   };
@@ -93,9 +93,9 @@ TEST(Inventory, ClickCaseTable) {
       {"the ring to the other ring slot", ring, {x + 120, 160}, click::Move{10, 11}, true},
       {"the ring back on its own slot", ring, {x + 60, 160}, click::Nothing{}, true},
       {"the bag sword onto the worn one", bag_sword, {x + 30, 100}, click::Nothing{}, false},
-      {"bless on the bag sword", jewel, bag_centre(x, 3, 3), click::Jewel{68, 31}, true},
-      {"bless on an empty cell moves it", jewel, bag_centre(x, 5, 0), click::Move{68, 17}, true},
-      {"bless dropped on its own place", jewel, bag_centre(x, 0, 7), click::Nothing{}, true},
+      {"14-13 on the bag sword", jewel, bag_centre(x, 3, 3), click::Jewel{68, 31}, true},
+      {"14-13 on an empty cell moves it", jewel, bag_centre(x, 5, 0), click::Move{68, 17}, true},
+      {"14-13 dropped on its own place", jewel, bag_centre(x, 0, 7), click::Nothing{}, true},
       {"a stone on the sword is only a drop", stone, bag_centre(x, 3, 3), click::Nothing{}, false},
       {"the bag sword a column on, over its old place", bag_sword, bag_centre(x, 4, 3), click::Move{31, 32}, true},
       {"the bag sword on its own place", bag_sword, bag_centre(x, 3, 3), click::Nothing{}, true},

@@ -110,9 +110,9 @@ TEST(ItemGrid, MergeShowsOnlyWhereTheClickAppliesTheJewel) {
   ItemGrid warehouse_like = bag;
   warehouse_like.takes_jewels = false;
   const Case cases[] = {
-      {"bless over an item in the bag", bag, item(14, 13), CellState::Merge},
-      {"soul", bag, item(14, 14), CellState::Merge},
-      {"life", bag, item(14, 16), CellState::Merge},
+      {"14-13 over an item in the bag", bag, item(14, 13), CellState::Merge},
+      {"14-14", bag, item(14, 14), CellState::Merge},
+      {"14-16", bag, item(14, 16), CellState::Merge},
       {"a jewel the bag does not apply", bag, item(14, 22), CellState::Blocked},
       {"not a jewel", bag, item(14, 15), CellState::Blocked},
       {"another grid applies none", warehouse_like, item(14, 13), CellState::Blocked},

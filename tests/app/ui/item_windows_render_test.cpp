@@ -130,7 +130,7 @@ TEST_F(ItemWindowsRender, ACarriedItemOverTheBagFitsIsBlockedOrMerges) {
     std::array<int, 2> cell;  // the bag cell under the pointer
     grid::CellState want;
   };
-  // A potion on a free cell, a sword over the shield, bless on the bag sword.
+  // A potion on a free cell, a sword over the shield, 14-13 on the bag sword.
   const Carried carried[] = {{70, item(14, 0), {5, 4}, grid::CellState::Fits},
                              {260, item(0, 0), {5, 1}, grid::CellState::Blocked},
                              {450, item(14, 13), {0, 1}, grid::CellState::Merge}};
@@ -185,7 +185,7 @@ TEST_F(ItemWindowsRender, AChineseTooltipOfAnExcellentSetItemWithANeedShort) {
                               .hero_class = 1, .stage = 1};
   const auto lines = items::tooltip::item_tooltip_lines(items[2].item, {table, sets, texts, skills}, hero,
                                                         items::tooltip::TooltipPrice::Sell, 0);
-  ASSERT_EQ(lines[3].text, "卓越的 晨星 练习铠甲 +9");
+  ASSERT_EQ(lines[3].text, "卓越的 青石 练习铠甲 +9");
   ASSERT_EQ(lines[9], (items::tooltip::TooltipLine{"需要力量: 213", 0, 2}));
   const auto [tx, ty] = items::tooltip::tooltip_position(1024, 768, lines, hit->anchor_x, hit->anchor_y, hit->height);
   tooltip::draw_tooltip_lines(fonts, list, lines, tx, ty);

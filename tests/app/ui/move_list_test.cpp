@@ -20,8 +20,8 @@ std::uint16_t code(std::uint16_t group, std::uint16_t index) { return static_cas
 
 text_table::TextTable texts() {
   std::vector<std::string> t(1100);
-  t[37] = "禁骑之地";
-  t[55] = "飞行之地";
+  t[37] = "练习平原";
+  t[55] = "云上高原";
   t[260] = "/move";
   t[933] = "移动";
   t[934] = "地点";
@@ -127,32 +127,32 @@ TEST(MoveListRules, MgAndDlNeedTwoThirdsOfTheLevel) {
 TEST(MoveListRules, TheGearThatForbidsAPlace) {
   const auto t = texts();
   HeroSummary walker = hero(400, 0);
-  EXPECT_TRUE(MoveList::forbidden(walker, "飞行之地", t, true));
+  EXPECT_TRUE(MoveList::forbidden(walker, "云上高原", t, true));
   EXPECT_FALSE(MoveList::forbidden(walker, "翡翠湖", t, true));
 
   HeroSummary winged = walker;
   winged.wings = true;
   winged.wings_code = code(12, 38);
-  EXPECT_FALSE(MoveList::forbidden(winged, "飞行之地", t, false));
+  EXPECT_FALSE(MoveList::forbidden(winged, "云上高原", t, false));
   // Ring 13-41 forbids the click but not the drawing.
   winged.ring2 = true;
   winged.ring2_code = code(13, 41);
-  EXPECT_FALSE(MoveList::forbidden(winged, "飞行之地", t, true));
-  EXPECT_TRUE(MoveList::forbidden(winged, "飞行之地", t, false));
+  EXPECT_FALSE(MoveList::forbidden(winged, "云上高原", t, true));
+  EXPECT_TRUE(MoveList::forbidden(winged, "云上高原", t, false));
   winged.ring2_code = code(13, 10);
-  EXPECT_TRUE(MoveList::forbidden(winged, "飞行之地", t, true));
+  EXPECT_TRUE(MoveList::forbidden(winged, "云上高原", t, true));
 
   // A flying mount serves as wings; mount 13-2 never does.
   HeroSummary rider = walker;
   rider.mount = true;
   rider.mount_code = code(13, 37);
-  EXPECT_FALSE(MoveList::forbidden(rider, "飞行之地", t, false));
+  EXPECT_FALSE(MoveList::forbidden(rider, "云上高原", t, false));
   rider.mount_code = code(13, 2);
   rider.wings = true;
   rider.wings_code = code(13, 30);
-  EXPECT_TRUE(MoveList::forbidden(rider, "飞行之地", t, false));
+  EXPECT_TRUE(MoveList::forbidden(rider, "云上高原", t, false));
   for (const auto& [place, no] : std::vector<std::pair<std::string, bool>>{
-           {"禁骑之地", true}, {"禁骑之地2", true}, {"禁骑之地3", true}, {"禁骑之地4", false}, {"禁骑", false}})
+           {"练习平原", true}, {"练习平原2", true}, {"练习平原3", true}, {"练习平原4", false}, {"练习", false}})
     EXPECT_EQ(MoveList::forbidden(rider, place, t, false), no) << place;
 
   // Without the texts no place is named by them, an empty name neither.
@@ -162,7 +162,7 @@ TEST(MoveListRules, TheGearThatForbidsAPlace) {
 
 class MoveListClick : public testing::Test {
  protected:
-  MoveList list{{{"地下城", 10, 1000}, {"飞行之地", 10, 0}, {"翡翠湖", 500, 0}}};
+  MoveList list{{{"地下城", 10, 1000}, {"云上高原", 10, 0}, {"翡翠湖", 500, 0}}};
   text_table::TextTable t = texts();
   // Row k (from 1) at 640: k x 12 + 26, 12 high; the close bar 12 above 3 x 12 + 54.
   static std::array<float, 2> row(int k) { return {50, static_cast<float>(k * 12 + 26 + 5)}; }

@@ -13,12 +13,12 @@ namespace {
 
 text_table::TextTable texts() {
   std::vector<std::string> t(2400);
-  t[30] = "勇者大陆";
+  t[30] = "演示镇";
   t[55] = "地下城";
-  t[56] = "冰风谷";
+  t[56] = "北风原";
   t[71 + 30] = "别的湖";
   t[72 + 30] = "别的沼泽";
-  t[2369] = "坎特鲁";
+  t[2369] = "石桥镇";
   t[418] = "%s 邀请你加入队伍";
   t[425] = "是否同意";
   data::MemorySource files;
@@ -32,8 +32,8 @@ TEST(MapName, TableNumbersAndTheTwoLiteralMaps) {
     std::uint8_t map;
     std::string name;
   };
-  const Case cases[] = {{0, "勇者大陆"}, {10, "地下城"},   {17, "冰风谷"},     {45, "坎特鲁"},
-                        {50, "坎特鲁"},  {71, "翡翠湖"},   {72, "失落沼泽"},   {200, ""}};
+  const Case cases[] = {{0, "演示镇"}, {10, "地下城"},   {17, "北风原"},     {45, "石桥镇"},
+                        {50, "石桥镇"},  {71, "翡翠湖"},   {72, "失落沼泽"},   {200, ""}};
   for (const auto& c : cases) EXPECT_EQ(map_name(t, c.map), c.name) << int{c.map};
 }
 

@@ -68,9 +68,9 @@ constexpr std::string_view glass_strip = "Interface\\test_glass_strip.tga";
 text_table::TextTable texts() {
   std::vector<std::string> t(2400);
   const auto set = [&t](std::size_t n, std::string text) { t.at(n) = std::move(text); };
-  set(30, "勇者大陆");
-  set(32, "仙踪林");
-  set(33, "冰风谷");
+  set(30, "演示镇");
+  set(32, "试炼林");
+  set(33, "晨雾谷");
   set(180, "战盟");
   set(181, "要建立战盟吗?");
   set(182, "战盟名");
@@ -265,7 +265,7 @@ TEST_F(SocialWindowsRender, MemberListGuildInformationAndSkillPopup) {
   ui.set_party(party(), std::nullopt, "小明");
   ui.set_overhead_markers({{200, 150, 8}, {320, 260, 12}});
   GuildSnapshot g;
-  g.name = "天空";
+  g.name = "演示盟";
   g.score = 1200;
   g.members = {{"勇者", 1, 0, guild_title::master}, {"小明", 0, 0, 0}};
   g.member_limit = 10;
@@ -293,7 +293,7 @@ TEST_F(SocialWindowsRender, GuildMembers) {
   load_fonts(path);
   auto ui = make();
   GuildSnapshot g;
-  g.name = "天空";
+  g.name = "演示盟";
   g.score = 77;
   const char* names[] = {"勇者", "小明", "阿花", "大山", "小雨"};
   const std::uint8_t titles[] = {guild_title::master, guild_title::assistant, guild_title::battle_master, 0, 0};
@@ -316,7 +316,7 @@ TEST_F(SocialWindowsRender, GuildMasterEditor) {
   auto& d = std::get<dialog::GuildMaster>(ui.dialog);
   d.page = 1;
   d.naming = 1;
-  d.name = "天空";
+  d.name = "演示盟";
   ui.guild_master.colour = 5;
   for (std::size_t k = 0; k < 64; ++k)
     if ((k / 8 + k % 8) % 3 == 0) ui.guild_master.mark[k] = static_cast<std::uint8_t>(4 + k % 10);

@@ -30,7 +30,7 @@ TEST(Hookups, GuildSnapshotFromTheView) {
   EXPECT_EQ(guild_snapshot(view), std::nullopt);
   view.guild_role = 1;
   view.guild_number = 77;
-  view.guild_marks[77] = {"天空", {}};
+  view.guild_marks[77] = {"演示盟", {}};
   view.guild_marks[77].mark[5] = 4;
   view.guild = client::GuildView{{{"勇者", 1, 2, 0x80, 1}, {"小明", 0, 0, 0, 0}}, std::nullopt, 1200};
   view.hero = client::HeroState{};
@@ -39,7 +39,7 @@ TEST(Hookups, GuildSnapshotFromTheView) {
   view.hero->class_byte = 4 << 5;  // Dl
   const auto g = guild_snapshot(view);
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->name, "天空");
+  EXPECT_EQ(g->name, "演示盟");
   EXPECT_EQ(g->mark[5], 4);
   EXPECT_EQ(g->members[0], (GuildMember{"勇者", 1, 2, guild_title::master}));
   EXPECT_EQ(g->score, 1200u);

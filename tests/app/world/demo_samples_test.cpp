@@ -13,7 +13,7 @@ namespace {
 
 namespace ui_if = ui::interface;
 
-// The offline town with two dressed knights, as the command line makes it.
+// The offline town with two dressed swordsmen, as the command line makes it.
 start::StartOptions town() {
   start::StartOptions o;
   o.offline = args::OfflineSpot{0, 130, 130};
@@ -95,7 +95,7 @@ TEST_F(DemoSamples, TheInterfaceSampleFillsTheBagTheMoneyAndTheChatOnce) {
   EXPECT_TRUE(s->pending_events.empty());
 }
 
-TEST_F(DemoSamples, TheInterfaceSampleGivesTheBarAKnightsSkillsOnDigitKeys) {
+TEST_F(DemoSamples, TheInterfaceSampleGivesTheBarASwordsmansSkillsOnDigitKeys) {
   DEMO_FONTS();
   auto o = town();
   o.demo_interface = true;
@@ -110,7 +110,7 @@ TEST_F(DemoSamples, TheInterfaceSampleGivesTheBarAKnightsSkillsOnDigitKeys) {
   EXPECT_EQ(bar.hotkeys, (std::array<std::uint8_t, 10>{0, 22, 41, 48, 0, 19, 0, 0, 0, 0}));
   EXPECT_EQ(bar.level, 30);
   EXPECT_EQ(bar.energy, 20u);
-  EXPECT_FALSE(bar.can_command) << "a knight";
+  EXPECT_FALSE(bar.can_command) << "a swordsman";
   EXPECT_EQ(s->interface.skill_in_hand(bar.skills), 19) << "a fresh bar holds the first";
 
   // Each digit puts its skill in hand; one bound to nothing keeps the last.
@@ -189,7 +189,7 @@ TEST_F(DemoSamples, TheGuildSampleIsOursAndMarksBothDressedPlayersByTheirGuilds)
   frames(*s, 2);
   ASSERT_TRUE(s->interface.guild);
   const auto& g = *s->interface.guild;
-  EXPECT_EQ(g.name, "天空");
+  EXPECT_EQ(g.name, "演示盟");
   EXPECT_EQ(g.is_master, 1);
   ASSERT_EQ(g.members.size(), 4u);
   EXPECT_EQ(g.members[0].name, "勇者");

@@ -22,7 +22,7 @@ namespace {
 namespace client = zarn_client::client;
 
 TEST(GuildText, TheTitleNamesTheGuildAndTheRankAndMarksTheHerosOwn) {
-  const std::map<std::uint32_t, client::GuildMark> guilds{{7, {"天空", {}}}, {9, {"天织", {}}}};
+  const std::map<std::uint32_t, client::GuildMark> guilds{{7, {"演示盟", {}}}, {9, {"天织", {}}}};
   std::vector<std::string> words(1331);
   words[1300] = "盟主";
   words[1330] = "成员";
@@ -35,10 +35,10 @@ TEST(GuildText, TheTitleNamesTheGuildAndTheRankAndMarksTheHerosOwn) {
     std::optional<GuildTitle> title;
   };
   const Case cases[] = {
-      {"our master", 7, 7, 1, GuildTitle{"[天空] 盟主", true}},
+      {"our master", 7, 7, 1, GuildTitle{"[演示盟] 盟主", true}},
       {"a member of another guild", 7, 9, 0, GuildTitle{"[天织] 成员", false}},
       {"bit 0 makes the rank", 7, 9, 3, GuildTitle{"[天织] 盟主", false}},
-      {"we are in no guild", std::nullopt, 7, 0, GuildTitle{"[天空] 成员", false}},
+      {"we are in no guild", std::nullopt, 7, 0, GuildTitle{"[演示盟] 成员", false}},
       {"role 2 is no member", 7, 7, 2, std::nullopt},
       {"a guild nobody told us of", 7, 8, 0, std::nullopt},
   };

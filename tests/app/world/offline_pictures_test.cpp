@@ -14,8 +14,8 @@ namespace {
 constexpr std::uint32_t width = 320, height = 240;
 
 // The offline world as the command line makes it: two beasts, a dressed
-// knight and a zen pile by the town, a stroll at 1 s, the swings at 2 s,
-// the knight sitting down at 2.5 s and the beasts dying at 3 s.
+// swordsman and a zen pile by the town, a stroll at 1 s, the swings at 2 s,
+// the swordsman sitting down at 2.5 s and the beasts dying at 3 s.
 start::StartOptions script() {
   start::StartOptions o;
   o.offline = args::OfflineSpot{0, 130, 130};
@@ -69,7 +69,7 @@ TEST_F(WorldFixture, TheOfflineDriverWalksSwingsSitsAndKills) {
 }
 
 // The castle run offline on map 14: the run starts at 0.5 s, the dressed
-// knight carries the run's item from 1 s, the countdown box opens at 1.5 s.
+// swordsman carries the run's item from 1 s, the countdown box opens at 1.5 s.
 // The picture at 2 s shows the castle status and the event box over the
 // world, drawn by the scene itself.
 TEST_F(WorldFixture, TheOfflineCastleStepsShowTheRunWindowsOverTheWorld) {
@@ -119,7 +119,7 @@ TEST_F(WorldFixture, TheOfflineCastleStepsShowTheRunWindowsOverTheWorld) {
   ASSERT_TRUE(s->runs.castle);
   EXPECT_EQ(s->runs.castle->state, 5) << "the carry step's state";
   EXPECT_EQ(s->runs.event_box.code, 6u);
-  EXPECT_EQ(s->players.at(0x4000).draw_byte, 2) << "the knight carries the run's item";
+  EXPECT_EQ(s->players.at(0x4000).draw_byte, 2) << "the swordsman carries the run's item";
 }
 
 }  // namespace

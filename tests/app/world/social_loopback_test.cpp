@@ -176,7 +176,7 @@ TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
     return false;
   }));
 
-  step(typed("天空"));
+  step(typed("演示盟"));
   GuildMark mark{};
   for (const auto& [c, r, colour] : {std::tuple{0, 0, 4}, {7, 7, 12}, {3, 4, 15}}) {
     step(press(465 + 20 * static_cast<float>(colour % 8), colour < 8 ? 265 : 285));
@@ -190,7 +190,7 @@ TEST_F(SocialLoopback, FoundsAGuildWithATypedNameAndAPaintedMark) {
   click(550, 365);  // confirmed
   const auto made = frame(0x55);
   ASSERT_TRUE(made);
-  EXPECT_EQ(made->body, msg::create_guild("天空", mark));
+  EXPECT_EQ(made->body, msg::create_guild("演示盟", mark));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(ui().dialog));
 }
 

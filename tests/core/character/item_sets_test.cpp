@@ -30,13 +30,13 @@ TEST(ItemSetRecords, WholeRecordsOnlyEachDescrambled) {
 TEST(ItemSetTables, LoadTypesNamesAndPieceCounts) {
   data::MemorySource source;
   source.add(type_file, test::write_set_types({{3, {1, 0, 255}}, {513, {0, 2, 0}}}));
-  source.add(option_file, test::write_set_options({{test::gbk("无"), 0}, {test::gbk("天空"), 5}, {{'A', 'b'}, 4}}));
+  source.add(option_file, test::write_set_options({{test::gbk("无"), 0}, {test::gbk("青石"), 5}, {{'A', 'b'}, 4}}));
   const ItemSets sets = load_tables(source);
   ASSERT_EQ(sets.types.size(), 514u);
-  EXPECT_EQ(sets.names, (std::vector<std::string>{"无", "天空", "Ab"}));
+  EXPECT_EQ(sets.names, (std::vector<std::string>{"无", "青石", "Ab"}));
   EXPECT_EQ(sets.piece_counts, (std::vector<std::uint8_t>{0, 5, 4}));
 
-  EXPECT_EQ(set_name(sets, 3, 1), std::optional<std::string_view>{"天空"});
+  EXPECT_EQ(set_name(sets, 3, 1), std::optional<std::string_view>{"青石"});
   EXPECT_EQ(set_name(sets, 513, 0x06), std::optional<std::string_view>{"Ab"});  // set type 2
   EXPECT_EQ(set_record(sets, 3, 3), std::nullopt);   // 255: no set
   EXPECT_EQ(set_record(sets, 3, 2), std::nullopt);   // 0: no set
@@ -67,7 +67,7 @@ Bytes full_field() {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SetNames,
-    testing::Values(NameCase{"Gbk", test::gbk("天空"), "天空"},
+    testing::Values(NameCase{"Gbk", test::gbk("青石"), "青石"},
                     NameCase{"GbkEndsAtZero", bytes({'A', 0, 'B'}), "A"},
                     NameCase{"ThirtyTwoBytesWithoutZero", full_field(), "Z" + std::string(31, 'x')},
                     NameCase{"Utf8", bytes({0xEF, 0xBB, 0xBF, 'O', 'k', 0, 'x'}), "Ok"},

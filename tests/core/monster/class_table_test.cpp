@@ -31,13 +31,13 @@ TEST(MonsterClasses, UnlistedColumnsTakeTheDefaults) {
 }
 
 TEST(MonsterClasses, RowsCarryTheirColumns) {
-  const auto knight = MonsterClass::find(34).value();
-  EXPECT_EQ(knight.kind, 2);
-  EXPECT_EQ(knight.model_type, 0);
-  EXPECT_EQ(knight.part_items[4], (ClassItem{1, 6269}));
-  EXPECT_EQ(knight.hand_items[1], (ClassItem{1, 3720}));
-  EXPECT_EQ(knight.part_level, 9);
-  EXPECT_EQ(knight.part_tint, 6);
+  const auto armed = MonsterClass::find(34).value();
+  EXPECT_EQ(armed.kind, 2);
+  EXPECT_EQ(armed.model_type, 0);
+  EXPECT_EQ(armed.part_items[4], (ClassItem{1, 6269}));
+  EXPECT_EQ(armed.hand_items[1], (ClassItem{1, 3720}));
+  EXPECT_EQ(armed.part_level, 9);
+  EXPECT_EQ(armed.part_tint, 6);
 
   const auto unlit = MonsterClass::find(25).value();
   EXPECT_EQ(unlit.lit, 0);

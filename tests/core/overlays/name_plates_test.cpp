@@ -98,7 +98,7 @@ TEST(Plates, AHoveredOwnerKeepsItsPlateAndANewOneShowsAHundredTicks) {
 
 TEST(Plates, TheHundredAndFirstOwnerGetsNoPlateUntilOneRunsOut) {
   NamePlates plates;
-  for (std::uint16_t id = 0; id < 100; ++id) plates.set_text(entity_kind::monster, id, "Budge", 0, {}, {});
+  for (std::uint16_t id = 0; id < 100; ++id) plates.set_text(entity_kind::monster, id, "Gloop", 0, {}, {});
   plates.set_text(entity_kind::monster, 100, "Late", 0, {}, {});
   EXPECT_TRUE(std::ranges::none_of(plates.plates, [](const NamePlate& p) { return p.name == "Late"; }));
 

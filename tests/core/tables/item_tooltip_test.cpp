@@ -75,7 +75,7 @@ TEST_F(Tooltips, AnExcellentSetArmourWithANeedShort) {
       spacer(),
       line("购买价格: 1,481,400 (原价 1,234,500)", 9),
       spacer(),
-      line("卓越的 晨星 练习铠甲 +9", 9, 1),
+      line("卓越的 青石 练习铠甲 +9", 9, 1),
       spacer(),
       line("防御力: 70", 1),
       line("耐久: [35/74]", 0),

@@ -19,11 +19,11 @@ SkillTable table_of(const Bytes& file) {
 TEST(SkillTable, ReadsNamesCostsAndLevels) {
   const auto table = table_of(test::write_skill_file({
       {1, SkillRow{}.name("毒咒").mana_cost(42).required_level(0)},
-      {3, SkillRow{}.name("Meteor").mana_cost(0x1234).required_level(300).u8(row::range, 6).u8(row::kind, 2)},
+      {3, SkillRow{}.name("Pebble").mana_cost(0x1234).required_level(300).u8(row::range, 6).u8(row::kind, 2)},
   }));
   EXPECT_EQ(table.name(1), "毒咒");
   EXPECT_EQ(table.mana_cost(1), 42);
-  EXPECT_EQ(table.name(3), "Meteor");
+  EXPECT_EQ(table.name(3), "Pebble");
   EXPECT_EQ(table.mana_cost(3), 0x1234);
   EXPECT_EQ(table.required_level(3), 300);
   EXPECT_EQ(table.range(3), 6);

@@ -16,7 +16,7 @@ namespace zarn_3d::test::demo {
 
 // The demo's places, in the file's order; the client adds its own three.
 inline std::vector<move_places::MoveDestination> demo_places() {
-  return {{"地下城", 1, 0}, {"地下城3", 40, 2000}, {"飞行之地", 180, 50000}, {"幽暗森林2", 120, 8000}};
+  return {{"地下城", 1, 0}, {"地下城3", 40, 2000}, {"云上高原", 180, 50000}, {"幽暗森林2", 120, 8000}};
 }
 
 inline void add_chat_windows(DemoFiles& files) {

@@ -91,7 +91,7 @@ inline void add_item_table(DemoFiles& files) {
 }
 
 // The skill table's rows: 1 to 5 with rising level needs, and every skill
-// the demo's heroes know (the offline knight's and what the demo server
+// the demo's heroes know (the offline swordsman's and what the demo server
 // gives each class), which need no level so none draws as blocked. Mana and
 // reach where the game gives them.
 struct DemoSkill {

@@ -26,8 +26,8 @@ inline std::map<std::size_t, std::string> demo_texts() {
       {ui::login_text::version, "版本 %s"},
       {ui::login_text::chosen_server, "%s 服务器 %d"},
       // The chat's and the move list's words.
-      {37, "禁骑之地"},
-      {55, "飞行之地"},
+      {37, "练习平原"},
+      {55, "云上高原"},
       {258, "交易"},
       {259, "买卖"},
       {260, "/move"},

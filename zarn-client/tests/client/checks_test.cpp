@@ -56,8 +56,8 @@ TEST(GuildName, UsesTheEightByteField) {
       {"12345678", std::nullopt},  // digits alone are fine
       {"", K::Empty},
       {"abcdefghi", GuildNameError::too_long(9)},
-      {"龙之骑士", std::nullopt},              // 8 bytes
-      {"龙之骑士a", GuildNameError::too_long(9)},  // never half a character in the field
+      {"演示公会", std::nullopt},              // 8 bytes
+      {"演示公会a", GuildNameError::too_long(9)},  // never half a character in the field
       {"a\U0001F600", K::Unencodable},
       {"Red Sun", K::Whitespace},
   };

@@ -185,21 +185,21 @@ TEST(ItemAttrs, FileThatIsNotUtf8WarnsAndGivesAnEmptyTable) {
 
 TEST(Monsters, RowsAreKeptAndSkippedByTheTableRules) {
   std::vector<std::string> rows = {
-      monster_row("0", "公牛", "6"),
-      monster_row("+3", "蜘蛛", "+2"),
+      monster_row("0", "演示兽", "6"),
+      monster_row("+3", "练习兽", "+2"),
       monster_row("65535", "last", "65535"),
       monster_row("65536", "toobig", "1"),
       monster_row("7", "badlevel", "70000"),
       monster_row("8", "两个 词", "1"),                      // a name with a space
       "9 short 1 0 0 0 0 0 0 0 0 0 0 0",                      // 15 tokens
       "10 name 1 0 0 0 0 0 0 0 0 0 0 0 // 0",                  // cut by the comment
-      monster_row("0", "公牛王", "9"),                        // duplicate class
+      monster_row("0", "演示兽王", "9"),                        // duplicate class
   };
   auto table = monsters::parse(join(rows, "\r\n"));
   EXPECT_EQ(table.len(), 3u);
   ASSERT_NE(table.get(0), nullptr);
-  EXPECT_EQ(*table.get(0), (monsters::MonsterRow{"公牛王", 9}));
-  EXPECT_EQ(*table.get(3), (monsters::MonsterRow{"蜘蛛", 2}));
+  EXPECT_EQ(*table.get(0), (monsters::MonsterRow{"演示兽王", 9}));
+  EXPECT_EQ(*table.get(3), (monsters::MonsterRow{"练习兽", 2}));
   EXPECT_EQ(table.get(65535)->level, 65535);
   for (std::uint16_t c : {7, 8, 9, 10}) EXPECT_EQ(table.get(c), nullptr) << c;
 }

@@ -153,16 +153,16 @@ TEST(TablesTcp, AMonsterAndADropInViewAreNamedFromTheTablesTheClientTook) {
     std::string monster_line, drop_line;
   };
   const std::vector<Case> cases{
-      {"the data folder's, with no table configured", false, "monster 公牛 lv6 (256) in view at (131,125)",
+      {"the data folder's, with no table configured", false, "monster 演示兽 lv6 (256) in view at (131,125)",
        "短剑 (0-01) on the ground at (132,125)"},
-      {"the configuration's over the folder's", true, "monster 蜘蛛 lv9 (256) in view at (131,125)",
+      {"the configuration's over the folder's", true, "monster 练习兽 lv9 (256) in view at (131,125)",
        "长剑 (0-01) on the ground at (132,125)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     log::Capture capture("info");
     data::TempFolder folder;
-    std::ofstream(folder.path() / "Monster.txt") << data::monster_row("3", "公牛", "6") << "\n";
+    std::ofstream(folder.path() / "Monster.txt") << data::monster_row("3", "演示兽", "6") << "\n";
     std::ofstream(folder.path() / "ItemAttrs.txt") << data::item_attr_row("0-01", 1, 3, "短剑") << "\n";
     asio::io_context io;
     support::GameServer server(io);
@@ -173,7 +173,7 @@ TEST(TablesTcp, AMonsterAndADropInViewAreNamedFromTheTablesTheClientTook) {
     config.character = "alice";
     config.data_dir = folder.path();
     config.monsters = c.configured ? std::make_shared<const monsters::MonsterTable>(
-                                         monsters::parse(data::monster_row("3", "蜘蛛", "9")))
+                                         monsters::parse(data::monster_row("3", "练习兽", "9")))
                                    : nullptr;
     config.item_attrs = c.configured ? std::make_shared<const items::ItemAttrTable>(
                                            items::parse_item_attrs(data::item_attr_row("0-01", 1, 4, "长剑")))
@@ -214,7 +214,7 @@ TEST(TablesTcp, AMonsterAndADropInViewAreNamedFromTheTablesTheClientTook) {
     EXPECT_TRUE(capture.contains(log::Level::info, "zarn_client::client::view", c.monster_line));
     EXPECT_TRUE(capture.contains(log::Level::info, "zarn_client::client::view", c.drop_line));
     const auto monster = client->world_view().monsters.at(0);
-    EXPECT_EQ(monster.name, c.configured ? "蜘蛛" : "公牛");
+    EXPECT_EQ(monster.name, c.configured ? "练习兽" : "演示兽");
     EXPECT_EQ(monster.level, std::optional<std::uint16_t>(c.configured ? 9 : 6));
 
     // Every handle gone: the quit goes out, the server closes, the client stops.

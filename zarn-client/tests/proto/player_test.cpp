@@ -99,7 +99,7 @@ TEST(Appearance, PetIsAbsentOnlyWhenNothingMarksIt) {
 
 TEST(SeenPlayer, ReadsTheFortyFourByteEntry) {
   auto e = B(44).put(0, {0x80, 0x07, 100, 101, 0x42}).fill(5, 18, 0xFF).u32le(24, 0x01020304)
-               .text(28, "knight").put(38, {102, 103, 0x35});
+               .text(28, "ranger").put(38, {102, 103, 0x35});
   auto p = decode_seen_player(e.bytes());
   EXPECT_EQ(p.id, 7);  // the top bit is dropped
   EXPECT_EQ(p.x, 100);
@@ -109,7 +109,7 @@ TEST(SeenPlayer, ReadsTheFortyFourByteEntry) {
   EXPECT_EQ(p.code, all(0xFF));
   EXPECT_EQ(p.pet, (GearCode{13, 4}));
   EXPECT_EQ(p.value, 0x01020304u);
-  EXPECT_EQ(p.name, "knight");
+  EXPECT_EQ(p.name, "ranger");
   EXPECT_EQ(p.target_x, 102);
   EXPECT_EQ(p.target_y, 103);
   EXPECT_EQ(p.low, 5);

@@ -47,7 +47,7 @@ struct HudStatus {
   bool life_orb_green = false;
   bool safe_zone = false;
 
-  // The --demo-interface numbers: half life, a level-30 knight.
+  // The --demo-interface numbers: half life, a level-30 swordsman.
   static HudStatus sample();
   // Offline without sample numbers: a fresh level-1 hero.
   static HudStatus offline_default();
