@@ -46,8 +46,8 @@ TEST_F(MonsterLoad, LoadsEachTypeOnceWithItsSpeedsHeadBoneAndSounds) {
   EXPECT_EQ(sounds.path(210), "Data\\Sound\\mBull1.wav");
 
   // Type 429 takes an extra texture; its sounds are not in the registry.
-  table::ClassModels yeti{.model_kind = 0, .model_type = 429, .parts = {}};
-  load_monster_model(ctx(), models, yeti, 0, &sounds);
+  table::ClassModels chromed{.model_kind = 0, .model_type = 429, .parts = {}};
+  load_monster_model(ctx(), models, chromed, 0, &sounds);
   EXPECT_NE(models.get(429), nullptr);
   EXPECT_TRUE(models.textures.contains("Effect\\Chrome01.jpg"));
 }

@@ -94,7 +94,7 @@ inline std::vector<std::string> mix_window_texts() {
   set(2062, "还原");
   set(2063, "精炼");
   set(2065, "%s窗口");
-  set(2071, "只能放入打磨石");
+  set(2071, "只能放入墨玉");
   set(2075, "请放入要%s的物品");
   set(2078, "%s说明");
   set(2080, "%s: %s %d%%");
@@ -102,14 +102,14 @@ inline std::vector<std::string> mix_window_texts() {
   set(2083, "强化选项");
   set(2084, "%s需要%s");
   set(2088, "还原后选项消失");
-  set(2089, "只能放入打磨石");
+  set(2089, "只能放入墨玉");
   set(2090, "没有%s的物品");
   set(2091, "已有%s的物品");
   set(2092, "请放入物品");
   set(2093, "成功率");
   set(2094, "费用: %d");
-  set(2095, "成功时得到精炼石");
-  set(2096, "失败时打磨石消失");
+  set(2095, "成功时得到新宝石");
+  set(2096, "失败时墨玉消失");
   set(2098, "卓越物品有更高成功率");
   set(2100, "还原免费");
   set(2101, "请小心");
@@ -208,8 +208,8 @@ inline mix::MixRecipes demo_mix_recipes() {
   return r;
 }
 
-// Rows of the items these windows name: the jewels, the pet spirit, the two
-// pets, the polishing stone and a sword.
+// Rows of the items these windows name: the jewels, the pet spirit and
+// 13-37, the two pets, the harmony window's 14-41 and a sword.
 inline std::map<std::uint32_t, ItemRow> mix_item_rows() {
   const auto jewel = [](const char* name) {
     return ItemRow{}.name(name).u8(items::row::width, 1).u8(items::row::height, 1);
@@ -219,13 +219,13 @@ inline std::map<std::uint32_t, ItemRow> mix_item_rows() {
   rows[mix_code(12, 15)] = jewel("紫宝石");
   rows[mix_code(13, 4)] = jewel("坐骑").durability(255);
   rows[mix_code(13, 5)] = jewel("飞鸟").durability(255);
-  rows[mix_code(13, 31)] = jewel("精灵碎片");
-  rows[mix_code(13, 37)] = jewel("小精灵");
+  rows[mix_code(13, 31)] = jewel("青玉");
+  rows[mix_code(13, 37)] = jewel("赤玉");
   rows[mix_code(14, 13)] = jewel("蓝宝石");
   rows[mix_code(14, 14)] = jewel("红宝石");
   rows[mix_code(14, 22)] = jewel("白宝石");
-  rows[mix_code(14, 41)] = jewel("打磨石");
-  rows[mix_code(14, 53)] = jewel("幸运石");
+  rows[mix_code(14, 41)] = jewel("墨玉");
+  rows[mix_code(14, 53)] = jewel("黄玉");
   return rows;
 }
 
@@ -238,12 +238,12 @@ inline std::vector<WindowItem> mix_window_items() {
   };
   return {
       gem(12, 15, "紫宝石", "m_purple.jpg", {170, 60, 200, 255}),
-      WindowItem{13, 31, "精灵碎片", 1, 1, 255, {{0, {}, {22, 22, 4}, "m_spirit.jpg"}}, {120, 230, 160, 255},
+      WindowItem{13, 31, "青玉", 1, 1, 255, {{0, {}, {22, 22, 4}, "m_gem_a.jpg"}}, {120, 230, 160, 255},
                  {20, 90, 40, 255}, {0, 0, 45}},
       gem(14, 13, "蓝宝石", "m_blue.jpg", {60, 120, 240, 255}),
       gem(14, 14, "红宝石", "m_red.jpg", {230, 60, 60, 255}),
       gem(14, 22, "白宝石", "m_white.jpg", {235, 235, 235, 255}),
-      gem(14, 53, "幸运石", "m_luck.jpg", {240, 200, 60, 255}),
+      gem(14, 53, "黄玉", "m_gem_b.jpg", {240, 200, 60, 255}),
       WindowItem{0, 1, "练习剑", 1, 3, 0, {{0, {0, -10, 0}, {6, 70, 6}, "m_sword.jpg"}, {0, {0, 62, 0}, {22, 5, 7}, "m_sword.jpg"}},
                  {190, 196, 210, 255}, {60, 64, 80, 255}, {20, 30, 35}},
   };

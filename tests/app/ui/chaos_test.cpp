@@ -322,7 +322,7 @@ TEST(ChaosTexts, IngredientLines) {
       {"a single jewel with its count", test::mix_rule(mix_code(14, 13), 1, 10), "蓝宝石 1~10个"},
       {"an optional one", test::mix_rule(mix_code(14, 13), 0, 255), "蓝宝石 (可选)"},
       {"from one up", test::mix_rule(mix_code(14, 13), 1, 255), "蓝宝石 1个 以上"},
-      {"a stack of a size", {mix_code(14, 53), mix_code(14, 53), 0, 255, 0, 255, 3, 3, 1, 1, 0}, "幸运石(3) 1个"},
+      {"a stack of a size", {mix_code(14, 53), mix_code(14, 53), 0, 255, 0, 255, 3, 3, 1, 1, 0}, "黄玉(3) 1个"},
       {"weapons of a level", {0, 3071, 9, 9, 0, 255, 0, 255, 1, 1, 0}, "武器 +9 1个"},
       {"excellent equipment", {0, 6143, 4, 15, 0, 255, 0, 255, 1, 1, mix::required::excellent},
        "卓越的 装备 +4~15 1个"},

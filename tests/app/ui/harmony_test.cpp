@@ -77,7 +77,7 @@ TEST(HarmonyExecute, AWrongOrEmptyBoxIsRefusedWithTheStepsMessage) {
   };
   const std::vector<Case> cases{
       {0, {}, message::box_empty, "请放入物品"},
-      {0, {sword(0)}, message::wrong_stone, "只能放入打磨石"},
+      {0, {sword(0)}, message::wrong_stone, "只能放入墨玉"},
       {1, {sword(0, 0x15)}, message::has_option, "已有强化选项的物品"},
       {2, {stone(0)}, message::lacks_option, "没有强化选项的物品"},
   };
@@ -165,10 +165,10 @@ TEST(HarmonyMessages, TheSelectionFollowsTheLowestSlotAndStaysWhenTheBoxEmpties)
     std::vector<SlotItem> box;
     std::uint8_t selection;
   };
-  const SlotItem spirit{0, test::item_data(13, 37, 0, 0x3F, 0, 1)};
+  const SlotItem no_gear{0, test::item_data(13, 37, 0, 0x3F, 0, 1)};
   for (const auto& c : std::vector<Case>{{{sword(5), sword(2, 0, 0x01)}, 70},
                                          {{sword(2), sword(5, 0, 0x01)}, 40},
-                                         {{spirit}, 40},
+                                         {{no_gear}, 40},
                                          {{sword(3, 0, 0x01)}, 70},
                                          {{}, 70}}) {
     h.box(c.box);

@@ -317,8 +317,7 @@ TEST_F(MixLoopback, AHarmonyStepFromTheBoxToTheAnswer) {
   const auto mix = frame(0x86);
   ASSERT_TRUE(mix);
   EXPECT_EQ(mix->body.at(1), 33);
-  const zarn_client::WireItem refined = wire(14, 42);
-  c1(mixed(1, refined));
+  c1(mixed(1, wire(14, 42)));
   ASSERT_TRUE(answered([&] { return w.answered; }));
   EXPECT_EQ(ui.message_queue, (std::vector<QueuedMessage>{{"精炼完成了", 1}, {"请取出物品", 1}}));
 }

@@ -335,10 +335,10 @@ TEST_F(EventPasses, ChatBalloonsOnlyOverDrawnSpeakersWithTheirGuildTitles) {
   const auto* cid = plate(*s, {entity_kind::player, 0x4003});
   ASSERT_TRUE(cid);
   EXPECT_FALSE(cid->prefix);
-  const auto* dragon = plate(*s, {entity_kind::monster, 7});
-  ASSERT_TRUE(dragon);
-  EXPECT_EQ(dragon->line1, "roar");
-  EXPECT_FALSE(dragon->prefix);
+  const auto* beast = plate(*s, {entity_kind::monster, 7});
+  ASSERT_TRUE(beast);
+  EXPECT_EQ(beast->line1, "roar");
+  EXPECT_FALSE(beast->prefix);
   EXPECT_EQ(std::ranges::count_if(s->name_plates.plates, [](const auto& p) { return p.name.has_value(); }), 4);
 }
 

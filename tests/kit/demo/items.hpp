@@ -52,7 +52,7 @@ inline std::span<const DemoItem> demo_items() {
       {4, 0, "演示短弓", 2, 3, Shape::Bow, {150, 100, 50}},
       {4, 7, "演示箭", 1, 2, Shape::Quiver, {200, 180, 140}},
       // The weapon a castle run's carrier holds.
-      {0, 19, "演示天使之剑", 1, 4, Shape::Blade, {250, 235, 170}},
+      {0, 19, "演示金剑", 1, 4, Shape::Blade, {250, 235, 170}},
       {13, 4, "演示号角", 1, 1, Shape::Horn, {230, 220, 190}},
       {13, 5, "演示羽饰", 1, 1, Shape::Feather, {40, 40, 48}},
       {13, 30, "演示披风", 2, 3, Shape::Cape, {150, 30, 40}},
@@ -64,10 +64,10 @@ inline std::span<const DemoItem> demo_items() {
       {14, 16, "演示红宝石", 1, 1, Shape::Jewel, {230, 80, 90}},
       // What the chaos machine, the trainer and the harmony window take.
       {12, 15, "演示紫宝石", 1, 1, Shape::Jewel, {170, 90, 220}},
-      {13, 31, "演示精灵碎片", 1, 1, Shape::Jewel, {240, 240, 200}},
+      {13, 31, "演示白玉", 1, 1, Shape::Jewel, {240, 240, 200}},
       {14, 22, "演示白宝石", 1, 1, Shape::Jewel, {235, 235, 245}},
-      {14, 41, "演示打磨石", 1, 1, Shape::Jewel, {140, 130, 120}},
-      {14, 53, "演示幸运石", 1, 1, Shape::Jewel, {120, 230, 160}},
+      {14, 41, "演示墨玉", 1, 1, Shape::Jewel, {140, 130, 120}},
+      {14, 53, "演示翠玉", 1, 1, Shape::Jewel, {120, 230, 160}},
       // What the pen's monsters hold in their hands.
       {0, 13, "演示短剑", 1, 3, Shape::Blade, {210, 210, 220}},
       {3, 10, "演示长矛", 2, 4, Shape::Blade, {160, 130, 90}},

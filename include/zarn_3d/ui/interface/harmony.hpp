@@ -1,8 +1,8 @@
 #pragma once
 
 // The harmony dialog: one of three actions the server chose when it opened
-// (the step): 0 refines the polishing stones 14-41, 1 gives an item without
-// a harmony option one, 2 takes an equipment item's option away. The
+// (the step): 0 refines the jewels 14-41, 1 gives an item without a
+// harmony option one, 2 takes an equipment item's option away. The
 // player puts one item into an 8 x 4 box (the server's chaos box) and
 // presses the button; the window checks the box for the step, sends the
 // action as a mix request and shows the answer. Its messages fade back to
