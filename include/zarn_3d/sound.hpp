@@ -58,13 +58,15 @@ using SharedSamples = std::shared_ptr<const Samples>;
 // Sample blocks from the audio thread to a video recording: an unbounded
 // channel with one sender. The receiver gets every block sent before the
 // sender went, then nothing. Sending takes no lock and never waits for the
-// receiver; a block sent after the receiver went is dropped.
+// receiver; a block sent after the receiver went is dropped. A block that
+// cannot be handed over (the memory ran out) ends the stream there: the
+// receiver gets the blocks before it, then nothing, and lost() says so;
+// the sender's later blocks are dropped.
 
 using SampleBlock = std::vector<float>;
 
 namespace detail {
 struct SampleQueue;
-struct SampleItem;
 }
 
 class SampleSender {
@@ -94,18 +96,23 @@ class SampleReceiver {
   // As receive, but gives up after the wait (nothing then, closed() false).
   std::optional<SampleBlock> receive_for(std::chrono::milliseconds wait);
   std::optional<SampleBlock> try_receive();
-  // The sender is gone and every block was taken.
+  // The stream is over (its sender gone, or a block lost) and every block
+  // was taken.
   bool closed() const;
+  // A block could not be handed over: the stream ended early.
+  bool lost() const;
 
  private:
   void close();
-  std::optional<SampleBlock> take(detail::SampleItem& item);
+  std::optional<SampleBlock> next();
   std::shared_ptr<detail::SampleQueue> queue_;
   std::uint64_t taken_ = 0;
   bool ended_ = false;  // the end was taken
 };
 
-std::pair<SampleSender, SampleReceiver> sample_channel();
+// With a room, the channel takes in that many blocks and fails every
+// hand-over after them, as one whose memory has run out.
+std::pair<SampleSender, SampleReceiver> sample_channel(std::optional<std::size_t> room = std::nullopt);
 
 // Shared by the main thread, which installs and drops the sender under the
 // lock, and the audio thread, which only tries the lock and reads `active`.

@@ -143,6 +143,11 @@ SoundResult write_sound(sound::SampleReceiver receiver, const fs::path& file) {
     }
     samples += block->size();
   }
+  if (receiver.lost()) {
+    // The track would have a hole and run out of step with the picture.
+    std::fclose(out);
+    return std::unexpected(std::string("the sound capture ran out of memory"));
+  }
   if (std::fflush(out) != 0) {
     const int code = errno;
     std::fclose(out);

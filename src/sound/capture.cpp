@@ -2,28 +2,31 @@
 
 #include <algorithm>
 
-#include <concurrentqueue/blockingconcurrentqueue.h>
+#include <concurrentqueue/concurrentqueue.h>
+#include <concurrentqueue/lightweightsemaphore.h>
 
 #include <zarn_3d/sound.hpp>
 
 namespace zarn_3d::sound {
 
 namespace detail {
-// The audio thread sends without a lock: the queue is lock-free, and its
+// The audio thread sends without a lock: the queue is lock-free, and the
 // semaphore wakes a waiting receiver without ever making the sender wait.
-// The stream's end is one more item through the same producer, so it comes
-// after every block the sender sent.
-struct SampleItem {
-  SampleBlock block;
-  bool end = false;
-};
+// The semaphore counts one for every block handed over and one for the
+// stream's end or for a block that could not be handed over. Neither of
+// those two is an item in the queue: telling of them allocates nothing, so
+// they cannot be lost the way a block can when the memory runs out.
 struct SampleQueue {
-  moodycamel::BlockingConcurrentQueue<SampleItem> items;
-  // There is one sender; its producer keeps its items in the order sent.
+  explicit SampleQueue(std::optional<std::size_t> most) : room(most) {}
+  moodycamel::ConcurrentQueue<SampleBlock> blocks;
+  // There is one sender; its producer keeps its blocks in the order sent.
   // Declared after the queue it belongs to, so it goes first.
-  moodycamel::ProducerToken producer{items};
-  std::atomic<std::uint64_t> sent{0};
+  moodycamel::ProducerToken producer{blocks};
+  moodycamel::LightweightSemaphore ready;
+  std::optional<std::size_t> room;  // the most blocks it takes in; none: what the memory holds
+  std::atomic<std::uint64_t> sent{0};  // blocks handed over
   std::atomic<bool> sender_gone{false};
+  std::atomic<bool> lost{false};
   std::atomic<bool> receiver_gone{false};
 };
 }  // namespace detail
@@ -42,16 +45,27 @@ SampleSender::~SampleSender() { close(); }
 
 void SampleSender::close() {
   if (!queue_) return;
-  queue_->items.enqueue(queue_->producer, detail::SampleItem{{}, true});
   // Published with the count, which is final now.
   queue_->sender_gone.store(true, std::memory_order_release);
+  queue_->ready.signal();
   queue_.reset();
 }
 
 void SampleSender::send(SampleBlock block) {
   if (!queue_ || queue_->receiver_gone.load(std::memory_order_acquire)) return;
-  queue_->sent.fetch_add(1, std::memory_order_relaxed);
-  queue_->items.enqueue(queue_->producer, detail::SampleItem{std::move(block), false});
+  detail::SampleQueue& q = *queue_;
+  if (q.lost.load(std::memory_order_relaxed)) return;
+  const bool fits = !q.room || q.sent.load(std::memory_order_relaxed) < *q.room;
+  if (!fits || !q.blocks.enqueue(q.producer, std::move(block))) {
+    // Out of memory. A sound track with a hole in it would run out of step
+    // with the picture, so the stream ends here, after the blocks before it.
+    q.lost.store(true, std::memory_order_release);
+    q.ready.signal();
+    return;
+  }
+  // Counted once it is in, so the count never runs ahead of the blocks.
+  q.sent.fetch_add(1, std::memory_order_release);
+  q.ready.signal();
 }
 
 SampleReceiver::SampleReceiver(std::shared_ptr<detail::SampleQueue> queue) : queue_(std::move(queue)) {}
@@ -73,51 +87,59 @@ void SampleReceiver::close() {
   queue_->receiver_gone.store(true, std::memory_order_release);
   // What was queued goes now; a block the sender was putting in just then
   // goes with the queue, when the sender lets it go too.
-  detail::SampleItem item;
-  while (queue_->items.try_dequeue(item)) {
+  SampleBlock block;
+  while (queue_->blocks.try_dequeue(block)) {
   }
   queue_.reset();
 }
 
-std::optional<SampleBlock> SampleReceiver::take(detail::SampleItem& item) {
-  if (item.end) {
-    ended_ = true;
-    return std::nullopt;
+// After a count of the semaphore: a block, or the end once every block
+// handed over was taken.
+std::optional<SampleBlock> SampleReceiver::next() {
+  detail::SampleQueue& q = *queue_;
+  SampleBlock block;
+  for (;;) {
+    if (q.blocks.try_dequeue(block)) {
+      ++taken_;
+      return block;
+    }
+    if (q.sent.load(std::memory_order_acquire) == taken_) {
+      ended_ = true;
+      return std::nullopt;
+    }
+    // A block counted but not yet seen from this thread: it is on its way.
   }
-  ++taken_;
-  return std::move(item.block);
 }
 
 std::optional<SampleBlock> SampleReceiver::receive() {
   if (!queue_ || ended_) return std::nullopt;
-  detail::SampleItem item;
-  queue_->items.wait_dequeue(item);
-  return take(item);
+  queue_->ready.wait();
+  return next();
 }
 
 std::optional<SampleBlock> SampleReceiver::receive_for(std::chrono::milliseconds wait) {
   if (!queue_ || ended_) return std::nullopt;
-  detail::SampleItem item;
-  if (!queue_->items.wait_dequeue_timed(item, wait)) return std::nullopt;
-  return take(item);
+  if (!queue_->ready.wait(std::chrono::duration_cast<std::chrono::microseconds>(wait).count())) return std::nullopt;
+  return next();
 }
 
 std::optional<SampleBlock> SampleReceiver::try_receive() {
   if (!queue_ || ended_) return std::nullopt;
-  detail::SampleItem item;
-  if (!queue_->items.try_dequeue(item)) return std::nullopt;
-  return take(item);
+  if (!queue_->ready.tryWait()) return std::nullopt;
+  return next();
 }
 
 bool SampleReceiver::closed() const {
   if (!queue_ || ended_) return true;
   // The end may still wait behind the last block taken.
-  return queue_->sender_gone.load(std::memory_order_acquire) &&
-         queue_->sent.load(std::memory_order_relaxed) == taken_;
+  return (queue_->sender_gone.load(std::memory_order_acquire) || queue_->lost.load(std::memory_order_acquire)) &&
+         queue_->sent.load(std::memory_order_acquire) == taken_;
 }
 
-std::pair<SampleSender, SampleReceiver> sample_channel() {
-  auto queue = std::make_shared<detail::SampleQueue>();
+bool SampleReceiver::lost() const { return queue_ && queue_->lost.load(std::memory_order_acquire); }
+
+std::pair<SampleSender, SampleReceiver> sample_channel(std::optional<std::size_t> room) {
+  auto queue = std::make_shared<detail::SampleQueue>(room);
   return {SampleSender(queue), SampleReceiver(queue)};
 }
 

@@ -112,8 +112,9 @@ struct TestCapture {
   sound::Capture capture;
   std::optional<sound::SampleSender> sender;
 };
-TestCapture test_capture(std::uint32_t rate = 48000, std::uint16_t channels = 2) {
-  auto [sender, receiver] = sound::sample_channel();
+TestCapture test_capture(std::uint32_t rate = 48000, std::uint16_t channels = 2,
+                         std::optional<std::size_t> room = std::nullopt) {
+  auto [sender, receiver] = sound::sample_channel(room);
   return TestCapture{sound::Capture{std::move(receiver), rate, channels}, std::move(sender)};
 }
 
@@ -287,6 +288,26 @@ TEST_F(ScriptedEncoder, AJoinThatFailsKeepsTheVideoWithoutSound) {
   EXPECT_EQ(std::filesystem::file_size(path()), 2u * 4 * 2 * 4);  // the raw frames the stand-in copied
   EXPECT_FALSE(std::filesystem::exists(dir / "clip.part.video.mp4"));
   EXPECT_FALSE(std::filesystem::exists(dir / "clip.part.audio.f32"));
+}
+
+// A sound block the capture could not hand over ends the sound thread at
+// once, with the capture still running: the video is saved without sound,
+// and nothing waits for a stop that the test never makes.
+TEST_F(ScriptedEncoder, ASoundBlockLostOnItsWayKeepsTheVideoWithoutSound) {
+  const auto search = script(copying_stand_in());
+  auto tc = test_capture(8000, 1, 2);
+  auto rec = recording::start_recording(path(), 4, 2, 0, std::move(tc.capture), search);
+  ASSERT_TRUE(rec) << rec.error();
+  ASSERT_TRUE(feed(*rec, 0, 0));
+  send_tone(*tc.sender, 8000, 1, 0.5f);  // four blocks, room for two
+  EXPECT_TRUE(recording::finish_recording(recording::stop_recording(std::move(*rec), 80)));
+  EXPECT_EQ(logs.count(recording::log_target, "video saved without sound: the sound capture ran out of memory"), 1u);
+  EXPECT_TRUE(logs.contains(Level::warn, recording::log_target,
+                            "video saved without sound: the sound capture ran out of memory"));
+  EXPECT_EQ(std::filesystem::file_size(path()), 2u * 4 * 2 * 4);
+  EXPECT_FALSE(std::filesystem::exists(dir / "clip.part.video.mp4"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "clip.part.audio.f32"));
+  tc.sender.reset();
 }
 
 TEST_F(ScriptedEncoder, TheSoundPartIsLittleEndianFloats) {

@@ -170,6 +170,32 @@ TEST_F(CaptureTest, NewCaptureReplacesTheEarlierOne) {
   EXPECT_TRUE(second->receiver.try_receive());
 }
 
+// A block the channel cannot take in (its memory ran out) ends the stream
+// there, while the capture still runs: the receiver gets what came before
+// and then hears of the loss instead of waiting for an end that never comes.
+TEST_F(CaptureTest, AFailedHandOverEndsTheStreamWhileTheCaptureRuns) {
+  auto [sender, receiver] = sound::sample_channel(2);
+  {
+    std::lock_guard lock(state->lock);
+    state->sender = std::move(sender);
+  }
+  state->active = true;
+  const auto samples = ramp(4 * 1024);
+  tap.feed(samples);
+  auto first = receiver.receive();
+  auto second = receiver.receive();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(*first, std::vector<float>(samples.begin(), samples.begin() + 1024));
+  EXPECT_EQ(*second, std::vector<float>(samples.begin() + 1024, samples.begin() + 2048));
+  EXPECT_EQ(receiver.receive(), std::nullopt) << "the sender is still there";
+  EXPECT_TRUE(receiver.lost());
+  EXPECT_TRUE(receiver.closed());
+
+  tap.feed(ramp(1024));
+  EXPECT_EQ(receiver.try_receive(), std::nullopt) << "nothing after the hole";
+  EXPECT_EQ(tap.pending(), 0u);
+}
+
 TEST(SampleChannel, ReceiverOnAnotherThreadGetsEveryBlockInOrderThenTheEnd) {
   auto [sender, receiver] = sound::sample_channel();
   std::vector<float> seen;

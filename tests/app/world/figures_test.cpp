@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <map>
 #include <set>
 #include <string>
 
@@ -91,9 +95,13 @@ class Ravens : public WorldFixture {
     return list;
   }
 
-  // The 3D pass's batches as a string: 'P' a player's body, 'R' a raven,
-  // runs of one letter written once and everything else left out.
-  static std::string figures(const WorldScene& s, const gfx::DrawList& list) {
+  // The 3D pass's batches as a string of owner marks: the owner's letter
+  // in upper case for its body, in lower case for a raven, each batch
+  // going to the owner standing nearest the middle of its vertices (a
+  // raven flies about its owner, owners stand tiles apart). Runs of one
+  // mark are written once and everything else is left out.
+  static std::string figures(const WorldScene& s, const gfx::DrawList& list,
+                             const std::map<char, const Character*>& owners) {
     std::set<gfx::TextureId> body, raven;
     for (const auto& [key, m] : s.player_models.body_parts) {
       for (const auto& t : m.textures) {
@@ -111,23 +119,41 @@ class Ravens : public WorldFixture {
     std::string out;
     for (const auto& command : list.commands) {
       const auto* b = std::get_if<gfx::Batch>(&command);
-      if (!b) continue;
-      const char c = raven.contains(b->texture) ? 'R' : body.contains(b->texture) ? 'P' : 0;
-      if (c && (out.empty() || out.back() != c)) out.push_back(c);
+      if (!b || b->end <= b->first) continue;
+      const bool is_raven = raven.contains(b->texture);
+      if (!is_raven && !body.contains(b->texture)) continue;
+      float x = 0, y = 0;
+      for (std::uint32_t i = b->first; i < b->end; ++i) {
+        x += list.vertices[i].pos[0];
+        y += list.vertices[i].pos[1];
+      }
+      x /= static_cast<float>(b->end - b->first);
+      y /= static_cast<float>(b->end - b->first);
+      char mark = '?';
+      float nearest = std::numeric_limits<float>::max();
+      for (const auto& [letter, owner] : owners) {
+        const float d = std::hypot(owner->x - x, owner->y - y);
+        if (d < nearest) nearest = d, mark = letter;
+      }
+      const char c = is_raven ? static_cast<char>(std::tolower(mark)) : mark;
+      if (out.empty() || out.back() != c) out.push_back(c);
     }
     return out;
   }
 };
 
 TEST_F(Ravens, EachRavenIsDrawnRightAfterItsOwner) {
-  // The other player first, the hero after the monsters and players.
+  // The other players first, the hero after the monsters and players: A,
+  // its raven, B, its raven, the hero, the hero's raven.
   auto v = hero_with_raven(100, 100);
-  v.players = {player_with_raven(0x4001, 102, 100)};
+  v.players = {player_with_raven(0x4001, 103, 100), player_with_raven(0x4002, 97, 100)};
   const auto s = with_ravens(v);
-  ASSERT_EQ(s->ravens.ravens.size(), 2u);
+  ASSERT_EQ(s->ravens.ravens.size(), 3u);
   const gfx::DrawList list = frame(*s, v);
-  ASSERT_EQ(std::ranges::count_if(s->drawn, [](const DrawnCharacter& d) { return d.kind != 0; }), 2);
-  EXPECT_EQ(figures(*s, list), "PRPR");
+  ASSERT_EQ(std::ranges::count_if(s->drawn, [](const DrawnCharacter& d) { return d.kind != 0; }), 3);
+  const std::map<char, const Character*> owners{
+      {'A', &s->players.at(0x4001)}, {'B', &s->players.at(0x4002)}, {'H', &*s->hero}};
+  EXPECT_EQ(figures(*s, list, owners), "AaBbHh");
 }
 
 TEST_F(Ravens, ARavenWhoseOwnerIsNotDrawnIsNotDrawn) {
@@ -141,7 +167,8 @@ TEST_F(Ravens, ARavenWhoseOwnerIsNotDrawnIsNotDrawn) {
   s->ravens.ravens[0].position = {s->hero->x, s->hero->y, s->hero->z + 300};
   const gfx::DrawList list = frame(*s, v);
   ASSERT_FALSE(std::ranges::any_of(s->drawn, [](const DrawnCharacter& d) { return d.kind == 1; }));
-  EXPECT_EQ(figures(*s, list), "P") << "the hero alone";
+  const std::map<char, const Character*> owners{{'A', &s->players.at(0x4001)}, {'H', &*s->hero}};
+  EXPECT_EQ(figures(*s, list, owners), "H") << "the hero alone";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <asio/strand.hpp>
 
 #include "client/runner.hpp"
+#include "client/shared_terrain.hpp"
 
 namespace zarn_client::client {
 
@@ -52,6 +53,11 @@ ConnectionStatus Client::status() const {
 }
 
 EventReceiver Client::subscribe() const { return inner_->events.subscribe(); }
+
+std::optional<TerrainGrid> Client::terrain(std::uint8_t map) const {
+  std::lock_guard lock(inner_->terrain->mutex);
+  return terrain::load(inner_->terrain->cache, map);
+}
 
 namespace {
 bool is_stopped(const WorldView& v) { return v.status.kind == ConnectionStatus::Kind::Stopped; }

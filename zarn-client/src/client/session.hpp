@@ -36,6 +36,7 @@
 #include <zarn_client/data/terrain.hpp>
 #include <zarn_client/zarndec/keys.hpp>
 
+#include "client/shared_terrain.hpp"
 #include "client/world.hpp"
 
 namespace zarn_client::client {

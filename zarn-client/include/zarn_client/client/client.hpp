@@ -25,11 +25,14 @@
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/handle_types.hpp>
 #include <zarn_client/client/view.hpp>
+#include <zarn_client/data/terrain.hpp>
 #include <zarn_client/sync/channel.hpp>
 
 namespace zarn_client::client {
 
 inline constexpr std::size_t command_capacity = 32;
+
+struct SharedTerrain;  // the grids and their lock, private to the library
 
 // What the client runs on besides the runtime; the defaults are the
 // system's clock and TCP.
@@ -68,7 +71,11 @@ class Client {
   asio::awaitable<ConnectionStatus> next_status(ConnectionStatus seen) const;
   PingState last_ping() const;
   std::shared_ptr<HoldLock> hold() const;
-  std::shared_ptr<SharedTerrain> terrain() const { return inner_->terrain; }
+  // The map's terrain grid, from the cache every session of this client
+  // reads, or loaded into it: the lock is taken for the one load. A map
+  // without a grid is tried once (one WARN) and answers none after that.
+  // Safe from any thread.
+  std::optional<TerrainGrid> terrain(std::uint8_t map) const;
   // The tables the client reads: the configuration's, else the ones read
   // from its data folder at the start.
   std::shared_ptr<const monsters::MonsterTable> monsters() const { return inner_->monsters; }

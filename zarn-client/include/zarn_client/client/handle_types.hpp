@@ -1,21 +1,19 @@
 #pragma once
 
 // The records the Client handle shares with the engine behind it: the ping
-// record, the walk hold, the terrain grids, the view cell and the event
-// broadcast. The engine's own types (the session, its phases, the world
-// state) are private to the library.
+// record, the walk hold, the view cell and the event broadcast. The engine's
+// own types (the session, its phases, the world state, the terrain grids
+// behind their lock) are private to the library.
 
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <utility>
 
 #include <zarn_client/values/clock.hpp>
 #include <zarn_client/client/events.hpp>
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/sync/broadcast.hpp>
 #include <zarn_client/sync/latest.hpp>
-#include <zarn_client/data/terrain.hpp>
 
 namespace zarn_client::client {
 
@@ -32,14 +30,6 @@ struct PingRecord {
 struct HoldLock {
   std::mutex mutex;
   bool held = false;
-};
-
-// The client's terrain grids, shared by the Client handle and every session;
-// the lock is held for one cache operation at a time.
-struct SharedTerrain {
-  explicit SharedTerrain(TerrainSource source) : cache(std::move(source)) {}
-  std::mutex mutex;
-  TerrainCache cache;
 };
 
 using ViewCell = sync::Latest<WorldView>;
