@@ -156,6 +156,7 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // 2. input, after the hit test the hero's input reads
   mouse_on_interface = ui_if::interface_hit_test(interface, screen, a.input, skills);
+  ui_if::hold_presses(interface, a.input, mouse_on_interface);
   // What the interface covers, the world's clicks and hover leave alone.
   mouse_over_interface = mouse_on_interface;
   auto result = interface.input(a.input, screen, skills, summary, texts);
@@ -270,8 +271,8 @@ void WorldScene::run_interface_phase(const FrameArgs& a, Requests* net) {
 
   // 16. the click and its action
   const auto action = interface.click(a.input, screen, bag, table, hud_status, texts);
-  // Closing a trade, or a click that closed a box, must not walk too:
-  // the held press starts its repeat over.
+  // Closing a trade, or a click that closed a box, pauses the world's next
+  // action; the press itself stays the interface's while it is held.
   const bool box_closed = std::exchange(interface.box_closed, std::uint8_t{0}) != 0;
   if (box_closed || (action.kind() == ui_if::action::close_window && action.byte1() == ui_if::window_kind::trade)) {
     repeat_ticks = 0;

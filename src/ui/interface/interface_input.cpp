@@ -34,7 +34,7 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
   // The list's own extent, so a press the list would not take is not kept
   // from the world either.
   if (f.move_list && ui.move_list.contains(m, screen[0])) return true;
-  if (ui.press_started && frame.left_down) return true;
+  if ((ui.press_started && frame.left_down) || (ui.right_press_started && frame.right_down)) return true;
   // A minimap without its picture is not drawn: a click there walks.
   if (minimap::hit({ui.minimap_texture, ui.minimap.shown != 0, ui.minimap.left != 0}, screen[0], free_width(f),
                    frame.mouse))
@@ -62,6 +62,12 @@ bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const 
     return true;
   return !std::holds_alternative<skill_bar::hit::NoHit>(
       skill_bar::SkillBar::hit_test(ui.skill_bar, m[0], m[1], hero_skills, ui.skills));
+}
+
+void hold_presses(Interface& ui, const FrameInput& in, bool on_interface) {
+  if (!on_interface) return;
+  if (in.left_pressed) ui.press_started = 1;
+  if (in.right_pressed) ui.right_press_started = 1;
 }
 
 std::optional<std::array<float, 2>> Interface::ime_area(text::Fonts& fonts, std::array<float, 2> screen) const {
@@ -256,6 +262,7 @@ InputResult Interface::input(const FrameInput& in, std::array<float, 2> screen, 
     used = true;
   }
   if (!in.left_down) press_started = 0;
+  if (!in.right_down) right_press_started = 0;
 
   if (in.left_pressed && !used && chat_bar_click(m)) {
     used = true;

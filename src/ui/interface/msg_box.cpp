@@ -76,7 +76,15 @@ float MessageBox::top(std::uint32_t text_size) const {
 
 Area MessageBox::area(std::uint32_t text_size) const {
   const float t = top(text_size);
-  return {214, t, 427, t + static_cast<float>(text_size + 2) * static_cast<float>(non_empty(lines)) + 63};
+  float bottom = t + static_cast<float>(text_size + 2) * static_cast<float>(non_empty(lines)) + 63;
+  // The box is sized for its non-empty lines, its buttons sit below all of
+  // them and take their bottom row too: the area reaches past every button,
+  // so no press on one is the world's as well.
+  for (std::size_t i = 0; i < button_count(); ++i) {
+    const auto b = button(i, text_size);
+    bottom = std::max(bottom, b.y + b.height + 1);
+  }
+  return {214, t, 427, bottom};
 }
 
 BoxButton MessageBox::button(std::size_t index, std::uint32_t text_size) const {

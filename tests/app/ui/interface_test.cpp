@@ -378,7 +378,9 @@ TEST(HitTest, Regions) {
   EXPECT_TRUE(at_point(214, 85));
   EXPECT_TRUE(at_point(426, 175));
   EXPECT_FALSE(at_point(427, 100));
-  EXPECT_FALSE(at_point(214, 176));
+  // Below the box's own 176 its buttons take 177 too.
+  EXPECT_TRUE(at_point(214, 177));
+  EXPECT_FALSE(at_point(214, 178));
   ui.question.reset();
 
   // The move list's panel narrows on wider screens.

@@ -45,7 +45,8 @@ TEST(WrapText, ACharacterWiderThanTheLineStillMovesOn) {
 TEST(MessageBox, IsSizedForItsNonEmptyLinesButPrintsThemAll) {
   MessageBox box{{"a", "", "b"}, 1, held::none};
   EXPECT_EQ(box.top(12), 85);
-  EXPECT_EQ(box.area(12), (Area{214, 85, 427, 176}));
+  // The box ends at 176, its buttons' last row is 177: the area takes it.
+  EXPECT_EQ(box.area(12), (Area{214, 85, 427, 178}));
   EXPECT_EQ(box.button_layout(12), (std::vector<BoxButton>{{0, 260, 159, 50, 18}, {1, 330, 159, 50, 18}}));
   box.style = 0;
   EXPECT_EQ(box.button_layout(12), (std::vector<BoxButton>{{0, 295, 159, 50, 18}}));

@@ -148,6 +148,14 @@ TEST_F(HeroControl, APressJustPastAnInterfaceAreaWalksAndJustInsideDoesNot) {
     box.style = 0;
     s.interface.question = ui_if::Question{box, ui_if::question::Notice{}};
   };
+  const Setup spaced_question = [](WorldScene& s, client::WorldView&) {
+    // Three lines, one empty, at size 12: the box ends at y 176, its
+    // buttons (y 159, 18 high, both edges theirs) at 177.
+    ui_if::msg_box::MessageBox box;
+    box.lines = {"a", "", "b"};
+    box.style = 1;
+    s.interface.question = ui_if::Question{box, ui_if::question::Notice{}};
+  };
   const Setup chaos_menu = [](WorldScene& s, client::WorldView&) { s.interface.open_chaos(5, {}); };
   const Setup chaos_confirm = [](WorldScene& s, client::WorldView&) {
     s.interface.open_chaos(5, {});
@@ -211,6 +219,9 @@ TEST_F(HeroControl, APressJustPastAnInterfaceAreaWalksAndJustInsideDoesNot) {
       {"question, past its right edge", question, {427, 120}, false},
       {"question, its last row", question, {300, 168}, true},
       {"question, past its bottom", question, {300, 169}, false},
+      {"spaced question, its button's last row", spaced_question, {270, 177}, true},
+      {"spaced question, the box's bottom edge", spaced_question, {220, 176}, true},
+      {"spaced question, past its buttons", spaced_question, {270, 178}, false},
       {"chaos menu, its last row", chaos_menu, {220, 369}, true},
       {"chaos menu, past its bottom", chaos_menu, {220, 370}, false},
       {"chaos confirmation, its last row", chaos_confirm, {220, 229}, true},

@@ -270,7 +270,10 @@ struct Interface {
   std::array<QuickSlot, 3> quick = start_quick_slots;
 
 
-  std::uint8_t press_used = 0, press_started = 0;
+  // press_started (left) and right_press_started: the button went down on
+  // the interface and is still held; it stays the interface's, over the
+  // world too, until it comes up.
+  std::uint8_t press_used = 0, press_started = 0, right_press_started = 0;
   // A text field had the keyboard in this frame's input (the chat bar open
   // at its start or end, the trade's money field, the guild name field):
   // the frame's letters were typed, and the clicks' letter keys stay quiet.
@@ -482,6 +485,10 @@ std::optional<std::array<float, 2>> interface_mouse(const FrameInput& in, std::a
 // skills: without them the bar lists nothing.
 bool interface_hit_test(const Interface& ui, std::array<float, 2> screen, const FrameInput& in,
                         const HeroSkills& hero_skills);
+// A press the hit test put on the interface (`on_interface`, this frame's
+// answer) is the interface's until its button comes up: a box the press
+// closed must not hand the held button to the world beneath it.
+void hold_presses(Interface& ui, const FrameInput& in, bool on_interface);
 
 // The list without the record(s) at that slot.
 std::vector<SlotItem> items_except_slot(std::span<const SlotItem> list, std::uint8_t slot);

@@ -71,6 +71,8 @@ struct MessageBox {
   // By the UI text size: the top of the box; it is sized for its non-empty
   // lines but prints them all.
   float top(std::uint32_t text_size) const;
+  // The part of the screen the box takes: the drawn box, down past its
+  // buttons' last row where they reach lower.
   Area area(std::uint32_t text_size) const;
   std::vector<BoxButton> button_layout(std::uint32_t text_size) const;
   // The layout one button at a time, for the frame's drawing and clicks.
