@@ -162,8 +162,8 @@ std::vector<zarn_client::client::ClientEvent> system_events(std::span<const Syst
   return out;
 }
 
-bool may_set_whisper_target(std::uint8_t map, bool player_in_safe_zone) {
-  return player_in_safe_zone && !chaos_run_map(map);
+bool may_set_whisper_target(std::uint8_t map, bool hero_in_safe_zone) {
+  return hero_in_safe_zone && !chaos_run_map(map);
 }
 
 ui::interface::options::OptionsRecord options_record(const app::WorldOptions& o) {

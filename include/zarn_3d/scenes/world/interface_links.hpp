@@ -104,9 +104,9 @@ std::vector<zarn_client::client::ClientEvent> system_events(std::span<const Syst
                                                             const text_table::TextTable& texts);
 
 // A right click on a player makes it the whisper target only while the
-// hero stands in a safe zone (`player_in_safe_zone` is the hero's tile, not
-// the clicked player's), outside the chaos-run maps.
-bool may_set_whisper_target(std::uint8_t map, bool player_in_safe_zone);
+// hero stands in a safe zone (the hero's tile, not the clicked player's),
+// outside the chaos-run maps.
+bool may_set_whisper_target(std::uint8_t map, bool hero_in_safe_zone);
 
 // The options record of a new interface, from the settings in force.
 ui::interface::options::OptionsRecord options_record(const app::WorldOptions& options);
