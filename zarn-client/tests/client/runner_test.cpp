@@ -1,7 +1,7 @@
 #include <zarn_client/client/client.hpp>
 
 #include <algorithm>
-#include <regex>
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -106,8 +106,12 @@ TEST(Runner, ASilentPeerTimesOutAfterTenSeconds) {
   rig.advance(100ms);
   EXPECT_EQ(rig.status(), ConnectionStatus::Kind::SessionEnded);
   auto lines = capture.messages(runner_log);
-  const std::regex warn(R"(session ended: connect 127\.0\.0\.1:55901: timed out; reconnecting in (0\.[89]|1\.[012])s)");
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_match(l, warn); }));
+  // The first wait is a second with its jitter, shown to a tenth.
+  constexpr std::string_view warn = "session ended: connect 127.0.0.1:55901: timed out; reconnecting in ";
+  constexpr std::array<std::string_view, 5> waits{"0.8s", "0.9s", "1.0s", "1.1s", "1.2s"};
+  EXPECT_TRUE(std::ranges::any_of(lines, [&](std::string_view l) {
+    return l.starts_with(warn) && std::ranges::find(waits, l.substr(warn.size())) != waits.end();
+  }));
   auto events = rig.drain();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0], ClientEvent(event::SessionEnded{"connect 127.0.0.1:55901: timed out", EndReason::ConnectFailed}));

@@ -84,6 +84,8 @@ TEST(ViewEvents, EachMessageSendsItsEventsAndNothingElse) {
       {"the hero's skill on a monster", msg::SkillUsed{skill, hero_id, orc, false}, {cast_at(orc, hero_id)}},
       {"a monster's flagged skill on the hero", msg::SkillUsed{skill, orc, hero_id, true},
        {MonsterAttacked{2, hero_id, skill, orc, orc_class}}},
+      {"a monster's flagged skill on another player", msg::SkillUsed{skill, orc, amy, true},
+       {MonsterAttacked{2, amy, skill, orc, orc_class}}},
       {"a skill from out of view", msg::SkillUsed{skill, stranger, hero_id, true}, {}},
 
       // Attacks and actions.
@@ -92,6 +94,8 @@ TEST(ViewEvents, EachMessageSendsItsEventsAndNothingElse) {
        {MonsterAttacked{1, hero_id, 5, orc, orc_class}}},
       {"a monster's attack at no one", msg::Action{orc, 6, 120, std::nullopt},
        {MonsterAttacked{0, 0, 6, orc, orc_class}}},
+      {"a monster's attack on another player", msg::Action{orc, 5, 120, amy},
+       {MonsterAttacked{1, amy, 5, orc, orc_class}}},
       {"an attack from out of view", msg::Action{stranger, 5, 120, hero_id}, {}},
       {"another player's action", msg::Action{amy, 5, 7, std::nullopt}, {PlayerAction{amy, 5, 7}},
        [](WorldView& v) { player_in(v, amy).dir = 5; }},

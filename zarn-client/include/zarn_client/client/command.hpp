@@ -514,8 +514,39 @@ struct Quit {
   X(Charge) X(Summon) X(PartyList) X(LeaveParty) X(KickFromParty) X(Raven) X(StopWalk) X(Quit)
 
 #define ZARN_COMMAND_ALTERNATIVE(T) command::T,
-using ClientCommand = VariantOf<ZARN_CLIENT_COMMANDS(ZARN_COMMAND_ALTERNATIVE) void>;
+using ClientCommandVariant = VariantOf<ZARN_CLIENT_COMMANDS(ZARN_COMMAND_ALTERNATIVE) void>;
 #undef ZARN_COMMAND_ALTERNATIVE
+
+// The variant with its moves and the making of each kind compiled once, in
+// command.cpp, not in every file that sends a command (see put_alternative
+// in <zarn_client/variant_of.hpp>). A command owns its reply's sending end,
+// so it moves and is never copied.
+class ClientCommand : public ClientCommandVariant {
+ public:
+  // The kind by its number, for code that walks every kind.
+  template <std::size_t I, class... Args>
+  explicit ClientCommand(std::in_place_index_t<I>, Args&&... args) {
+    emplace<I>(std::forward<Args>(args)...);
+  }
+  // Each kind, made in the library (one instance per kind there).
+  template <AlternativeOf<ClientCommandVariant> T>
+  ClientCommand(T c);
+  ClientCommand(ClientCommand&&) noexcept;
+  ClientCommand& operator=(ClientCommand&&) noexcept;
+  ~ClientCommand();
+};
+
+}  // namespace zarn_client::client
+
+// The command counts and names its kinds as its variant does.
+template <>
+struct std::variant_size<zarn_client::client::ClientCommand>
+    : std::variant_size<zarn_client::client::ClientCommandVariant> {};
+template <std::size_t I>
+struct std::variant_alternative<I, zarn_client::client::ClientCommand>
+    : std::variant_alternative<I, zarn_client::client::ClientCommandVariant> {};
+
+namespace zarn_client::client {
 
 inline constexpr std::size_t command_kinds = std::variant_size_v<ClientCommand>;
 static_assert(command_kinds == 74);

@@ -4,6 +4,7 @@
 // broadcast to every subscription, in sending order.
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 #include <zarn_client/client/view.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 #include <zarn_client/types.hpp>
+#include <zarn_client/variant_of.hpp>
 
 namespace zarn_client::client {
 
@@ -86,27 +88,69 @@ struct EnteredWorld { HeroState hero; friend bool operator==(const EnteredWorld&
 
 }  // namespace event
 
-// Tags 0 to 55 are the variant's index; EnteredWorld comes last.
-using ClientEvent = std::variant<
-    event::Relocated, event::SessionEnded, event::ServerNotice, event::ServerLine, event::BottomNotice,
-    event::Chat, event::Whisper, event::HitDealt, event::HitTaken, event::ExpGained,  // 0..9
-    event::LevelUp, event::PlayerLevelUp, event::HeroDied, event::MonsterAttacked, event::AttackSent,
-    event::PlayerAttacked, event::PlayerAction, event::SkillCast, event::ObjectEvent40,
-    event::SkillFlagged,  // 10..19
-    event::RavenAttack, event::SkillOnHero, event::HeroSkillEnded, event::SkillEnded, event::MonsterDied,
-    event::SummonAppeared, event::PlayersAppeared, event::PlayerDied, event::GroundDropAppeared,
-    event::PickedUp,  // 20..29
-    event::ServerCommand, event::CastleRunBegins, event::CastleBridgeLowers, event::CastleRunOver,
-    event::CastleResult, event::FortressRunBegins, event::FortressRingFalls, event::FortressRunOver,
-    event::FortressResult, event::TerrainChanged,  // 30..39
-    event::Countdown, event::SquareCountdown, event::SquareResult, event::TradeRequested, event::TradeOpened,
-    event::TradeEnded, event::GuildJoinAsked, event::GuildJoinAnswered, event::PartyAsked,
-    event::PartyAnswered,  // 40..49
-    event::FriendAsked, event::FriendAdded, event::FriendRemoved, event::FriendOnline, event::LetterReceived,
-    event::Stopped,  // 50..55
-    event::EnteredWorld>;
+// Every event in the order of its tag (its index in the variant, 0 to 55),
+// EnteredWorld last: the one list the variant and its kinds are made from.
+#define ZARN_CLIENT_EVENTS(X)                                                                  \
+  X(Relocated) X(SessionEnded) X(ServerNotice) X(ServerLine) X(BottomNotice) X(Chat)          \
+  X(Whisper) X(HitDealt) X(HitTaken) X(ExpGained) /* 0..9 */                                  \
+  X(LevelUp) X(PlayerLevelUp) X(HeroDied) X(MonsterAttacked) X(AttackSent) X(PlayerAttacked)  \
+  X(PlayerAction) X(SkillCast) X(ObjectEvent40) X(SkillFlagged) /* 10..19 */                  \
+  X(RavenAttack) X(SkillOnHero) X(HeroSkillEnded) X(SkillEnded) X(MonsterDied)                \
+  X(SummonAppeared) X(PlayersAppeared) X(PlayerDied) X(GroundDropAppeared)                    \
+  X(PickedUp) /* 20..29 */                                                                    \
+  X(ServerCommand) X(CastleRunBegins) X(CastleBridgeLowers) X(CastleRunOver) X(CastleResult)  \
+  X(FortressRunBegins) X(FortressRingFalls) X(FortressRunOver) X(FortressResult)              \
+  X(TerrainChanged) /* 30..39 */                                                              \
+  X(Countdown) X(SquareCountdown) X(SquareResult) X(TradeRequested) X(TradeOpened)            \
+  X(TradeEnded) X(GuildJoinAsked) X(GuildJoinAnswered) X(PartyAsked)                          \
+  X(PartyAnswered) /* 40..49 */                                                               \
+  X(FriendAsked) X(FriendAdded) X(FriendRemoved) X(FriendOnline) X(LetterReceived)            \
+  X(Stopped) /* 50..55 */                                                                     \
+  X(EnteredWorld)
+
+#define ZARN_EVENT_ALTERNATIVE(T) event::T,
+using ClientEventVariant = VariantOf<ZARN_CLIENT_EVENTS(ZARN_EVENT_ALTERNATIVE) void>;
+#undef ZARN_EVENT_ALTERNATIVE
+
+// The variant with its copies, moves, comparison and the making of each
+// kind compiled once, in events.cpp, not in every file that touches an event
+// (see put_alternative in <zarn_client/variant_of.hpp>).
+class ClientEvent : public ClientEventVariant {
+ public:
+  // The kind by its number, for code that walks every kind.
+  template <std::size_t I, class... Args>
+  explicit ClientEvent(std::in_place_index_t<I>, Args&&... args) {
+    emplace<I>(std::forward<Args>(args)...);
+  }
+  ClientEvent();
+  // Each kind, made in the library (one instance per kind there).
+  template <AlternativeOf<ClientEventVariant> T>
+  ClientEvent(T e);
+  ClientEvent(const ClientEvent&);
+  ClientEvent(ClientEvent&&) noexcept;
+  ClientEvent& operator=(const ClientEvent&);
+  ClientEvent& operator=(ClientEvent&&) noexcept;
+  ~ClientEvent();
+  friend bool operator==(const ClientEvent& a, const ClientEvent& b);
+};
+
+}  // namespace zarn_client::client
+
+// The event counts and names its kinds as its variant does.
+template <>
+struct std::variant_size<zarn_client::client::ClientEvent>
+    : std::variant_size<zarn_client::client::ClientEventVariant> {};
+template <std::size_t I>
+struct std::variant_alternative<I, zarn_client::client::ClientEvent>
+    : std::variant_alternative<I, zarn_client::client::ClientEventVariant> {};
+
+namespace zarn_client::client {
 
 static_assert(std::variant_size_v<ClientEvent> == 57);
+// How a failed test shows an event: GoogleTest's form of the variant (the
+// kind and its bytes). Declared with the type so that every test file prints
+// events alike; the library's test support defines it.
+void PrintTo(const ClientEvent& event, std::ostream* os);
 inline constexpr std::size_t event_capacity = 256;
 
 }  // namespace zarn_client::client

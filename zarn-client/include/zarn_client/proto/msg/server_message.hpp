@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -492,8 +493,44 @@ struct NotUnderstood {
   X(LetterText) X(LetterDeleted) X(TerrainChange) X(NotUnderstood)
 
 #define ZARN_MESSAGE_ALTERNATIVE(T) T,
-using ServerMessage = VariantOf<ZARN_SERVER_MESSAGES(ZARN_MESSAGE_ALTERNATIVE) void>;
+using ServerMessageVariant = VariantOf<ZARN_SERVER_MESSAGES(ZARN_MESSAGE_ALTERNATIVE) void>;
 #undef ZARN_MESSAGE_ALTERNATIVE
+
+// The variant, with its copies, moves, comparison and the making of each
+// kind compiled once in the library (server_message_variant.cpp) rather than
+// in every file that touches a message: std::variant's own members build one
+// constructor per level of its union for each kind they reach, and for 114
+// kinds a single copy cost a file a gigabyte of compile memory.
+class ServerMessage : public ServerMessageVariant {
+ public:
+  // The kind by its number, for code that walks every kind.
+  template <std::size_t I, class... Args>
+  explicit ServerMessage(std::in_place_index_t<I>, Args&&... args) {
+    emplace<I>(std::forward<Args>(args)...);
+  }
+  ServerMessage();
+  // Each kind, made in the library (one instance per kind there).
+  template <AlternativeOf<ServerMessageVariant> T>
+  ServerMessage(T message);
+  ServerMessage(const ServerMessage&);
+  ServerMessage(ServerMessage&&) noexcept;
+  ServerMessage& operator=(const ServerMessage&);
+  ServerMessage& operator=(ServerMessage&&) noexcept;
+  ~ServerMessage();
+  friend bool operator==(const ServerMessage& a, const ServerMessage& b);
+};
+
+}  // namespace zarn_client::proto::msg
+
+// The message counts and names its kinds as its variant does.
+template <>
+struct std::variant_size<zarn_client::proto::msg::ServerMessage>
+    : std::variant_size<zarn_client::proto::msg::ServerMessageVariant> {};
+template <std::size_t I>
+struct std::variant_alternative<I, zarn_client::proto::msg::ServerMessage>
+    : std::variant_alternative<I, zarn_client::proto::msg::ServerMessageVariant> {};
+
+namespace zarn_client::proto::msg {
 
 inline constexpr std::size_t server_message_count = 114;
 static_assert(std::variant_size_v<ServerMessage> == server_message_count);
@@ -527,6 +564,10 @@ std::string_view name(const ServerMessage& message);
 
 // Debug forms: "Hit { target: 5, damage: 120, kind: 1, kind_raw: 1 }".
 std::string debug_form(const ServerMessage& message);
+// How a failed test shows a message: its debug form. Declared with the type
+// so that every test file prints messages alike; the library's test support
+// defines it.
+void PrintTo(const ServerMessage& message, std::ostream* os);
 std::string debug_form(RavenStance::Stance v);
 std::string debug_form(PickUpResult::Kind v);
 
