@@ -49,6 +49,8 @@ function(zarn_add_tests name)
   # A skipped test shows as skipped in CTest, not as passed. Mesa's software
   # rasteriser draws on the test's own thread: its worker threads, alive until
   # exit, race the leak checker's stop of all threads, which then crashes.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-    ENVIRONMENT "LP_NUM_THREADS=0")
+  # A table row keeps the name its program prints (Suite.Test/row), not the
+  # row's value beside it, so a CTest name is also a gtest filter that runs it.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ENVIRONMENT "LP_NUM_THREADS=0")
 endfunction()

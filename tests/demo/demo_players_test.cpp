@@ -39,7 +39,11 @@ class DemoPlayers : public HeadlessRoad {
     // keep still until the hero walks, so every run sees the same frame.
     ::demo::GameOptions o;
     o.tick = 0ms;
-    game.emplace(*server, io, o, [](std::string_view) {});
+    game.emplace(*server, io, o, [this](std::string_view line) {
+      if (line.find("enter the world as") != std::string_view::npos && line.find(": map ") != std::string_view::npos) {
+        entry_sent = true;
+      }
+    });
   }
   void TearDown() override {
     if (game) game->stop();
@@ -56,6 +60,8 @@ class DemoPlayers : public HeadlessRoad {
   }
 
   std::optional<::demo::DemoGame> game;
+  // The server's log says so once it has sent the world entry.
+  bool entry_sent = false;
 };
 
 TEST_F(DemoPlayers, TheScriptedPlayersWearTheGearTheServersListGives) {
@@ -68,6 +74,8 @@ TEST_F(DemoPlayers, TheScriptedPlayersWearTheGearTheServersListGives) {
 
   // Game time starts once the client holds the whole world entry: both
   // players and the eight monsters and NPCs the server lists after them.
+  // The campfire's light flickers by a draw each frame, so no frame may run
+  // while the entry is arriving.
   std::optional<client::WorldView> seen;
   GateClock clock(io, [&] {
     if (!in_world()) return false;
@@ -76,6 +84,7 @@ TEST_F(DemoPlayers, TheScriptedPlayersWearTheGearTheServersListGives) {
     seen = std::move(v);
     return true;
   });
+  clock.entering = [this] { return entry_sent; };
   ASSERT_TRUE(run(options, headless, clock));
   EXPECT_FALSE(clock.timed_out);
 

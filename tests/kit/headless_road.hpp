@@ -64,6 +64,16 @@ class GateClock final : public headless::WallClock {
     if (!entered_() || shut()) {
       if (std::chrono::steady_clock::now() > give_up_) {
         timed_out = true;
+      } else if (entering && entering()) {
+        // The server has sent the entry: the frames drawn while it is still
+        // arriving would each take the scene's random draws, and how many
+        // there are is the machine's speed. No frame runs until it is all in.
+        while (!entered_() && std::chrono::steady_clock::now() <= give_up_) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          io_.poll();
+        }
+        timed_out = !entered_();
+        return;
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return;
@@ -79,6 +89,10 @@ class GateClock final : public headless::WallClock {
     Ready open;
   };
   std::vector<Gate> gates;
+  // Says the server has answered the request to enter the world; from then
+  // on the wait for the entry holds the frames, not only game time. Unset,
+  // frames go on while game time waits.
+  Ready entering;
   bool timed_out = false;
 
  private:

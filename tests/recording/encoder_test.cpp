@@ -4,9 +4,11 @@
 
 #include <zarn_3d/recording.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -259,14 +261,23 @@ TEST_F(ScriptedEncoder, StoppingWhileTheEncoderStandsStillNeverWaits) {
   constexpr std::uint32_t w = 256, h = 256;
   auto rec = recording::start_recording(path(), w, h, 0, std::nullopt, search);
   ASSERT_TRUE(rec) << rec.error();
-  std::size_t accepted = 0;
-  float clock = 0;
-  for (; accepted < recording::most_in_flight + 1; clock += 40) {
-    const auto before = rec->frames_sent;
-    ASSERT_TRUE(feed(*rec, clock, 0));
-    if (rec->frames_sent != before) ++accepted;
+  // The first picture goes alone. The game clock waits for the encoder
+  // thread to take it: a clock that ran on meanwhile would owe the video as
+  // many frames as the machine was slow, each written out at the stop.
+  ASSERT_TRUE(feed(*rec, 0, 0));
+  ASSERT_EQ(rec->frames_sent, 1u);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (rec->in_flight->load() != 0) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the encoder thread never took the first picture";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  // Nine taken while the encoder holds one: the channel is full.
+  // It stays in its write of that one until the gate opens; eight more, one
+  // a frame, fill the channel.
+  float clock = recording::frame_ms;
+  for (std::uint32_t k = 0; k < recording::most_in_flight; ++k, clock += recording::frame_ms) {
+    ASSERT_TRUE(feed(*rec, clock, 0));
+    ASSERT_EQ(rec->frames_sent, k + 2);
+  }
   EXPECT_EQ(rec->in_flight->load(), recording::most_in_flight);
   auto finishing = recording::stop_recording(std::move(*rec), clock + 1000);
   std::ofstream(gate) << "go\n";

@@ -78,9 +78,12 @@ const Row rows[] = {
      [](BoxPress&) { return std::array<float, 2>{260, 230}; },
      [](BoxPress& t) {
        const bool sent = t.answer_frame(0xAF, msg::enter_fortress_run(0, 14));
-       // The server's refusal ends the entry, so the next may go.
+       const bool closed = !t.ui().fortress_answer;
+       // The server's refusal ends the entry, so the next may go once the
+       // client has it: the scene shows so by closing the side windows.
+       t.ui().flags.move_list = 1;
        t.send(msg::FortressEntryRefused{1});
-       return sent && !t.ui().fortress_answer;
+       return sent && closed && t.step_until([&] { return t.ui().flags == ui_if::WindowFlags{}; });
      }},
     // Its main page's close row.
     {"options window", [](BoxPress& t) { t.ui().options_page = ui_if::options::page::main; },
