@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <memory>
 
-#include <zarn_3d/app.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/app/application.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
 
 #include <kit/login_assets.hpp>
 

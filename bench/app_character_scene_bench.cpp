@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/scenes/character/scene.hpp>
-#include <zarn_3d/text.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/scenes/character/scene.hpp>
+#include <zarn_3d/gfx/render/text.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/demo/demo_data.hpp>
 

@@ -44,14 +44,14 @@
 
 #include <epoxy/gl.h>
 
-#include <zarn_3d/app/scene.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/game_tables.hpp>
-#include <zarn_3d/scenes/world.hpp>
-#include <zarn_3d/session.hpp>
-#include <zarn_3d/text.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/app/application/scene.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/game_tables.hpp>
+#include <zarn_3d/app/scenes/world.hpp>
+#include <zarn_3d/core/online/session.hpp>
+#include <zarn_3d/gfx/render/text.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/demo/demo_data.hpp>
 #include <kit/effect_models.hpp>

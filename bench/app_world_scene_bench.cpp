@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/scenes/world.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/scenes/world.hpp>
 
 #include <kit/world.hpp>
 

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include <zarn_3d/data/folder.hpp>
-#include <zarn_3d/data/pack.hpp>
-#include <zarn_3d/data/pack_writer.hpp>
+#include <zarn_3d/core/data/folder.hpp>
+#include <zarn_3d/core/data/pack.hpp>
+#include <zarn_3d/core/data/pack_writer.hpp>
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <array>
 
-#include <zarn_3d/effects.hpp>
-#include <zarn_3d/objects.hpp>
-#include <zarn_3d/terrain.hpp>
+#include <zarn_3d/gfx/effects.hpp>
+#include <zarn_3d/core/map/objects.hpp>
+#include <zarn_3d/core/map/terrain.hpp>
 
 #include "alloc_count.hpp"
 

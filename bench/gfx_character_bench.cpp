@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
 
 #include <kit/player_models.hpp>
 

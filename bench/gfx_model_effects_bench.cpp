@@ -12,9 +12,9 @@
 #include <array>
 #include <vector>
 
-#include <zarn_3d/model_effects.hpp>
-#include <zarn_3d/terrain.hpp>
-#include <zarn_3d/water.hpp>
+#include <zarn_3d/gfx/model_effects.hpp>
+#include <zarn_3d/core/map/terrain.hpp>
+#include <zarn_3d/core/map/water.hpp>
 
 #include <kit/objects.hpp>
 

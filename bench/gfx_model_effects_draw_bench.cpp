@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/gfx/model_effects.hpp>
 
 #include <kit/objects.hpp>
 #include <kit/terrain.hpp>

@@ -11,10 +11,10 @@
 #include <optional>
 #include <vector>
 
-#include <zarn_3d/companions.hpp>
-#include <zarn_3d/effects.hpp>
-#include <zarn_3d/monster.hpp>
-#include <zarn_3d/raven.hpp>
+#include <zarn_3d/core/creatures/companions.hpp>
+#include <zarn_3d/gfx/effects.hpp>
+#include <zarn_3d/core/creatures/monster.hpp>
+#include <zarn_3d/core/creatures/raven.hpp>
 
 #include <kit/monster_models.hpp>
 

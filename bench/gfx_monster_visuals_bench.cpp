@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <zarn_3d/character_draw.hpp>
-#include <zarn_3d/entity_key.hpp>
-#include <zarn_3d/monster/visuals.hpp>
-#include <zarn_3d/objects.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
+#include <zarn_3d/core/entity_key.hpp>
+#include <zarn_3d/gfx/creatures/monster/visuals.hpp>
+#include <zarn_3d/core/map/objects.hpp>
 
 #include <kit/monster_models.hpp>
 

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <span>
 
-#include <zarn_3d/ground_items.hpp>
-#include <zarn_3d/leaves_draw.hpp>
-#include <zarn_3d/world_objects.hpp>
-#include <zarn_3d/world_objects/abyss.hpp>
-#include <zarn_3d/world_objects/hero_record.hpp>
+#include <zarn_3d/gfx/map/ground.hpp>
+#include <zarn_3d/gfx/map/leaves.hpp>
+#include <zarn_3d/gfx/map/objects.hpp>
+#include <zarn_3d/gfx/map/objects/abyss.hpp>
+#include <zarn_3d/gfx/map/objects/hero_record.hpp>
 
 #include <kit/objects.hpp>
 #include <kit/player_models.hpp>

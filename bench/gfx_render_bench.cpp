@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <zarn_3d/gfx/gfx.hpp>
+#include <zarn_3d/gfx/render/gfx.hpp>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <variant>
 
-#include <zarn_3d/terrain_draw.hpp>
+#include <zarn_3d/gfx/map/terrain.hpp>
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <vector>
 
-#include <zarn_3d/items/tooltip.hpp>
-#include <zarn_3d/model.hpp>
-#include <zarn_3d/ui/interface/grid.hpp>
-#include <zarn_3d/ui/interface/inventory.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/core/items/tooltip.hpp>
+#include <zarn_3d/gfx/render/model.hpp>
+#include <zarn_3d/app/ui/interface/items/grid.hpp>
+#include <zarn_3d/app/ui/interface/windows/inventory.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
 
 #include <kit/item_windows.hpp>
 

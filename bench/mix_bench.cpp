@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include <zarn_3d/mix/check.hpp>
+#include <zarn_3d/core/items/mix/check.hpp>
 
 #include <kit/tables.hpp>
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include <zarn_3d/model.hpp>
+#include <zarn_3d/gfx/render/model.hpp>
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include <zarn_3d/gfx/gfx.hpp>
-#include <zarn_3d/recording.hpp>
+#include <zarn_3d/gfx/render/gfx.hpp>
+#include <zarn_3d/recording/recording.hpp>
 
 namespace {
 

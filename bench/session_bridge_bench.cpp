@@ -19,7 +19,7 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/session.hpp>
+#include <zarn_3d/core/online/session.hpp>
 
 #include <support/connectors.hpp>
 #include <support/manual_clock.hpp>

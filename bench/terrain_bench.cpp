@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <new>
 
-#include <zarn_3d/path.hpp>
-#include <zarn_3d/terrain.hpp>
-#include <zarn_3d/water.hpp>
+#include <zarn_3d/core/map/path.hpp>
+#include <zarn_3d/core/map/terrain.hpp>
+#include <zarn_3d/core/map/water.hpp>
 
 namespace {
 std::atomic<std::uint64_t> allocations{0};

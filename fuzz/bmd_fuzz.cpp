@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/bmd.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto read = zarn_3d::bmd::read_bmd(zarn_client::ByteView(data, size));

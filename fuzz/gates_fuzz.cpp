@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/gates.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/map/gates.hpp>
 
 #include "input.hpp"
 

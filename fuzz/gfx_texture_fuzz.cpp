@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/texture.hpp>
+#include <zarn_3d/gfx/render/texture.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

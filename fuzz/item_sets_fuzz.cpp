@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items/sets.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items/sets.hpp>
 
 #include "input.hpp"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/mix.hpp>
-#include <zarn_3d/mix/check.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items/mix.hpp>
+#include <zarn_3d/core/items/mix/check.hpp>
 
 #include "input.hpp"
 

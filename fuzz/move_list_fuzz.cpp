@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <variant>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/move_list.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/move_list.hpp>
 
 #include "input.hpp"
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/objects.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/map/objects.hpp>
 
 #include "input.hpp"
 

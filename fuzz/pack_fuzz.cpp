@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/pack.hpp>
+#include <zarn_3d/core/data/pack.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zarn_3d::data;

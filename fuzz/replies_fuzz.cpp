@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include <zarn_3d/pserver.hpp>
-#include <zarn_3d/server_ip.hpp>
+#include <zarn_3d/core/online/pserver.hpp>
+#include <zarn_3d/core/online/server_ip.hpp>
 
 #include "input.hpp"
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include <zarn_3d/kept.hpp>
-#include <zarn_3d/settings.hpp>
+#include <zarn_3d/core/config/kept.hpp>
+#include <zarn_3d/core/config/settings.hpp>
 
 #include "input.hpp"
 

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items.hpp>
-#include <zarn_3d/skills.hpp>
-#include <zarn_3d/text_table.hpp>
-#include <zarn_3d/ui/interface/grid.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items.hpp>
+#include <zarn_3d/core/tables/skills.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
+#include <zarn_3d/app/ui/interface/items/grid.hpp>
 
 #include "input.hpp"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/terrain.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/map/terrain.hpp>
 
 #include <kit/terrain.hpp>
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/filter.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/filter.hpp>
 
 #include "input.hpp"
 

@@ -26,13 +26,13 @@
 #include <zarn_client/client/client.hpp>
 #include <zarn_client/proto/msg/server_message.hpp>
 
-#include <zarn_3d/app.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/scenes/world.hpp>
-#include <zarn_3d/session.hpp>
-#include <zarn_3d/text.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/app/application.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/scenes/world.hpp>
+#include <zarn_3d/core/online/session.hpp>
+#include <zarn_3d/gfx/render/text.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/demo/demo_data.hpp>
 #include <kit/server_bodies.hpp>

@@ -13,12 +13,12 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/args.hpp>
-#include <zarn_3d/data/open.hpp>
-#include <zarn_3d/hand_over.hpp>
-#include <zarn_3d/paths.hpp>
-#include <zarn_3d/settings.hpp>
-#include <zarn_3d/start.hpp>
+#include <zarn_3d/core/config/args.hpp>
+#include <zarn_3d/core/data/open.hpp>
+#include <zarn_3d/app/application/hand_over.hpp>
+#include <zarn_3d/core/config/paths.hpp>
+#include <zarn_3d/core/config/settings.hpp>
+#include <zarn_3d/core/config/start.hpp>
 
 namespace {
 

@@ -13,12 +13,12 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/gates.hpp>
-#include <zarn_3d/kept.hpp>
-#include <zarn_3d/mix.hpp>
-#include <zarn_3d/move_places.hpp>
-#include <zarn_3d/settings.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/core/map/gates.hpp>
+#include <zarn_3d/core/config/kept.hpp>
+#include <zarn_3d/core/items/mix.hpp>
+#include <zarn_3d/core/tables/move_places.hpp>
+#include <zarn_3d/core/config/settings.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/address_line.hpp>
 #include <kit/gates.hpp>

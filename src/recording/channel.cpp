@@ -1,4 +1,4 @@
-#include <zarn_3d/recording.hpp>
+#include <zarn_3d/recording/recording.hpp>
 
 namespace zarn_3d::recording {
 

@@ -13,7 +13,7 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/recording.hpp>
+#include <zarn_3d/recording/recording.hpp>
 #include <zarn_3d/recording/process.hpp>
 
 namespace zarn_3d::recording {

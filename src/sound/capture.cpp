@@ -5,7 +5,7 @@
 #include <concurrentqueue/concurrentqueue.h>
 #include <concurrentqueue/lightweightsemaphore.h>
 
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 namespace zarn_3d::sound {
 

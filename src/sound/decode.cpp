@@ -1,4 +1,4 @@
-#include "sound/decode.hpp"
+#include "decode.hpp"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 namespace zarn_3d::sound {
 

@@ -11,7 +11,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 namespace zarn_3d::sound {
 

@@ -1,4 +1,4 @@
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 #include <algorithm>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include <zarn_client/log.hpp>
 
-#include "sound/decode.hpp"
+#include "decode.hpp"
 
 namespace zarn_3d::sound {
 

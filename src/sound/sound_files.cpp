@@ -1,6 +1,6 @@
 // The built-in effect table: every file lies under "Data\Sound\".
 
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 namespace zarn_3d::sound {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/core/scene_random.hpp>
 
 namespace zarn_3d {
 namespace {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <optional>
 
-#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/core/data/memory.hpp>
 
 #include <kit/demo/demo_data.hpp>
 #include <kit/headless_road.hpp>

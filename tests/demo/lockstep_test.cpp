@@ -19,11 +19,11 @@
 #include <zarn_client/log.hpp>
 #include <zarn_client/net/frame.hpp>
 
-#include <zarn_3d/app.hpp>
-#include <zarn_3d/data/source.hpp>
-#include <zarn_3d/headless.hpp>
-#include <zarn_3d/headless/lockstep.hpp>
-#include <zarn_3d/session.hpp>
+#include <zarn_3d/app/application.hpp>
+#include <zarn_3d/core/data/source.hpp>
+#include <zarn_3d/app/headless.hpp>
+#include <zarn_3d/app/headless/lockstep.hpp>
+#include <zarn_3d/core/online/session.hpp>
 
 #include <kit/app.hpp>
 #include <kit/demo/demo_data.hpp>

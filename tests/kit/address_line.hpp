@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/data/scramble.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
 
 namespace zarn_3d::test {
 

@@ -29,12 +29,12 @@
 
 #include <zarn_client/client/events.hpp>
 
-#include <zarn_3d/app.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/text_table.hpp>
-#include <zarn_3d/texture.hpp>
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/app/application.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
+#include <zarn_3d/gfx/render/texture.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <support/connectors.hpp>
 #include <support/game_data_writers.hpp>

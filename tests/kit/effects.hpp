@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include <zarn_3d/effects.hpp>
-#include <zarn_3d/scene_random.hpp>
+#include <zarn_3d/gfx/effects.hpp>
+#include <zarn_3d/core/scene_random.hpp>
 
 namespace zarn_3d::test {
 

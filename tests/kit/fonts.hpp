@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include <zarn_3d/text.hpp>
+#include <zarn_3d/gfx/render/text.hpp>
 
 #include <kit/gl.hpp>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/gates.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
+#include <zarn_3d/core/map/gates.hpp>
 
 namespace zarn_3d::test {
 

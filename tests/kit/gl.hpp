@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/gfx/gfx.hpp>
+#include <zarn_3d/gfx/render/gfx.hpp>
 
 #include <kit/png.hpp>
 

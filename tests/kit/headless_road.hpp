@@ -31,9 +31,9 @@
 
 #include <asio/io_context.hpp>
 
-#include <zarn_3d/headless.hpp>
-#include <zarn_3d/scenes/world.hpp>
-#include <zarn_3d/session.hpp>
+#include <zarn_3d/app/headless.hpp>
+#include <zarn_3d/app/scenes/world.hpp>
+#include <zarn_3d/core/online/session.hpp>
 
 #include <support/game_server.hpp>
 #include <support/manual_clock.hpp>

@@ -10,8 +10,8 @@
 #include <map>
 #include <vector>
 
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/items/sets.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
+#include <zarn_3d/core/items/sets.hpp>
 
 namespace zarn_3d::test {
 

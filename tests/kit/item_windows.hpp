@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/character/table.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items/sets.hpp>
-#include <zarn_3d/items/stats.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/creatures/character/table.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items/sets.hpp>
+#include <zarn_3d/core/items/stats.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/item_sets.hpp>
 #include <kit/login_assets.hpp>

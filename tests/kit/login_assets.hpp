@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/text_table.hpp>
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/models.hpp>
 #include <kit/textures.hpp>

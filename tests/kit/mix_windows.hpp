@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items.hpp>
-#include <zarn_3d/mix.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items.hpp>
+#include <zarn_3d/core/items/mix.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/item_windows.hpp>
 #include <kit/tables.hpp>

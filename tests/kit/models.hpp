@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include <zarn_3d/bmd.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
 
 namespace zarn_3d::test {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include <zarn_3d/monster/visuals.hpp>
+#include <zarn_3d/gfx/creatures/monster/visuals.hpp>
 
 #include <kit/effects.hpp>
 #include <kit/monster_models.hpp>

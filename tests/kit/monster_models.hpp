@@ -4,8 +4,8 @@
 // stand-in texture id per model instead of loaded textures, so draw lists
 // are built and read without GL (tests and benchmarks).
 
-#include <zarn_3d/companions.hpp>
-#include <zarn_3d/monster/load.hpp>
+#include <zarn_3d/core/creatures/companions.hpp>
+#include <zarn_3d/gfx/creatures/monster/load.hpp>
 
 #include <kit/monsters.hpp>
 #include <kit/player_models.hpp>

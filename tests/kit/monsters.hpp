@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
 
 #include <kit/players.hpp>
 

@@ -3,7 +3,7 @@
 // One frame's mouse input for the window tests: the left button going down
 // (and held) or coming up at a point of the logical screen.
 
-#include <zarn_3d/frame_input.hpp>
+#include <zarn_3d/app/application/frame_input.hpp>
 
 namespace zarn_3d::test {
 

@@ -18,9 +18,9 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/objects.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
+#include <zarn_3d/core/map/objects.hpp>
 
 #include <kit/models.hpp>
 #include <kit/players.hpp>

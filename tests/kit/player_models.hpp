@@ -4,7 +4,7 @@
 // model instead of loaded textures, so draw lists are built and read
 // without GL (tests and benchmarks).
 
-#include <zarn_3d/character_draw.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
 
 #include <kit/players.hpp>
 #include <kit/terrain.hpp>

@@ -16,8 +16,8 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/character/gear.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/creatures/character/gear.hpp>
 
 #include <kit/models.hpp>
 #include <kit/textures.hpp>

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include <zarn_3d/gfx/draw_list.hpp>
+#include <zarn_3d/gfx/render/draw_list.hpp>
 
 namespace zarn_3d::test {
 

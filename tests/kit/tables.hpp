@@ -9,12 +9,12 @@
 #include <map>
 #include <string_view>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/data/text.hpp>
-#include <zarn_3d/filter.hpp>
-#include <zarn_3d/items.hpp>
-#include <zarn_3d/skills.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
+#include <zarn_3d/core/data/text.hpp>
+#include <zarn_3d/core/tables/filter.hpp>
+#include <zarn_3d/core/items.hpp>
+#include <zarn_3d/core/tables/skills.hpp>
 
 namespace zarn_3d::test {
 

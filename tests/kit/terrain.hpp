@@ -21,10 +21,10 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/data/key.hpp>
-#include <zarn_3d/data/scramble.hpp>
-#include <zarn_3d/gfx/draw_list.hpp>
-#include <zarn_3d/terrain.hpp>
+#include <zarn_3d/core/data/key.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
+#include <zarn_3d/gfx/render/draw_list.hpp>
+#include <zarn_3d/core/map/terrain.hpp>
 
 #include <kit/textures.hpp>
 

@@ -13,8 +13,8 @@
 
 #include <jpeglib.h>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/data/source.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/data/source.hpp>
 
 namespace zarn_3d::test {
 

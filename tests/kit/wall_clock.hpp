@@ -12,7 +12,7 @@
 #include <stop_token>
 #include <vector>
 
-#include <zarn_3d/server_ip.hpp>
+#include <zarn_3d/core/online/server_ip.hpp>
 
 namespace zarn_3d::test {
 

@@ -2,7 +2,7 @@
 // for the failures. Every wait here is for a process to end or for a line
 // a script writes: nothing depends on how fast the machine encodes.
 
-#include <zarn_3d/recording.hpp>
+#include <zarn_3d/recording/recording.hpp>
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The recording's feeding and stopping rules over a frame channel the test
 // holds itself: no encoder, no GPU.
 
-#include <zarn_3d/recording.hpp>
+#include <zarn_3d/recording/recording.hpp>
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <atomic>
 #include <thread>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 #include "fake_output.hpp"
 

@@ -10,8 +10,8 @@
 #include <SDL.h>
 
 #include <kit/wav.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 #include "fake_output.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/sound/sound.hpp>
 
 namespace zarn_3d::test {
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include <kit/wav.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/sound/sound.hpp>
 #include <zarn_client/log.hpp>
 
 namespace zarn_3d::test {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <kit/wav.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/sound.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/sound/sound.hpp>
 #include <zarn_client/log.hpp>
 
 #include "fake_output.hpp"

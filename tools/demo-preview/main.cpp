@@ -15,13 +15,13 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/camera.hpp>
-#include <zarn_3d/character/table.hpp>
-#include <zarn_3d/data/open.hpp>
-#include <zarn_3d/gfx/gfx.hpp>
-#include <zarn_3d/model.hpp>
-#include <zarn_3d/monster/table.hpp>
-#include <zarn_3d/texture.hpp>
+#include <zarn_3d/core/camera.hpp>
+#include <zarn_3d/core/creatures/character/table.hpp>
+#include <zarn_3d/core/data/open.hpp>
+#include <zarn_3d/gfx/render/gfx.hpp>
+#include <zarn_3d/gfx/render/model.hpp>
+#include <zarn_3d/core/creatures/monster/table.hpp>
+#include <zarn_3d/gfx/render/texture.hpp>
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/pictures.hpp>

@@ -12,7 +12,7 @@
 
 #include <sys/types.h>
 
-#include <zarn_3d/fd.hpp>
+#include <zarn_3d/core/fd.hpp>
 
 namespace zarn_3d::recording::process {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_3d/pick.hpp>
-#include <zarn_3d/scenes/character/scene.hpp>
+#include <zarn_3d/gfx/render/pick.hpp>
+#include <zarn_3d/app/scenes/character/scene.hpp>
 
 #include <kit/app.hpp>
 #include <kit/server_bodies.hpp>

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/scenes/character/scene.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/app/scenes/character/scene.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

@@ -6,9 +6,9 @@
 
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/scenes/login.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/scenes/login.hpp>
 
 #include <kit/gl.hpp>
 #include <kit/login_assets.hpp>

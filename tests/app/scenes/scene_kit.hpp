@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/frame_input.hpp>
-#include <zarn_3d/scenes/character/scene.hpp>
-#include <zarn_3d/sound.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/application/frame_input.hpp>
+#include <zarn_3d/app/scenes/character/scene.hpp>
+#include <zarn_3d/sound/sound.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include "../ui/login_kit.hpp"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/ui/interface/chaos.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/chaos.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/mix_windows.hpp>

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items/stats.hpp>
-#include <zarn_3d/ui/interface/character_window.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items/stats.hpp>
+#include <zarn_3d/app/ui/interface/windows/character_window.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>

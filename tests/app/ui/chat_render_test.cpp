@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

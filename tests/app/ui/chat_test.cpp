@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 

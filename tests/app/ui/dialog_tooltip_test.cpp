@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/dialog_tooltip.hpp>
+#include <zarn_3d/app/ui/interface/dialog_tooltip.hpp>
 
 #include "item_kit.hpp"
 

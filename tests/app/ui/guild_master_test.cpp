@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/data/text.hpp>
-#include <zarn_3d/ui/interface/guild_master.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/data/text.hpp>
+#include <zarn_3d/app/ui/interface/windows/guild_master.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 namespace zarn_3d::ui::interface::guild_master {
 namespace {

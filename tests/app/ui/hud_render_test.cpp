@@ -6,12 +6,12 @@
 
 #include <memory>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/ui/interface/castle_run.hpp>
-#include <zarn_3d/ui/interface/character_window.hpp>
-#include <zarn_3d/ui/interface/hud.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/app/ui/interface/windows/castle_run.hpp>
+#include <zarn_3d/app/ui/interface/windows/character_window.hpp>
+#include <zarn_3d/app/ui/interface/hud.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/msg_box.hpp>
 
 #include <kit/demo/hud.hpp>
 #include <kit/fonts.hpp>

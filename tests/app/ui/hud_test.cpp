@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/hud.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
-#include <zarn_3d/model.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/hud.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
+#include <zarn_3d/gfx/render/model.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/players.hpp>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include "item_kit.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/app/ui/interface/windows/inventory.hpp>
 
 #include <kit/quads.hpp>
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include <zarn_3d/ui/interface/grid.hpp>
-#include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/app/ui/interface/items/grid.hpp>
+#include <zarn_3d/app/ui/interface/windows/inventory.hpp>
 
 #include <kit/quads.hpp>
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <map>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items.hpp>
-#include <zarn_3d/items/stats.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items.hpp>
+#include <zarn_3d/core/items/stats.hpp>
 #include <zarn_client/types.hpp>
 
 #include <kit/tables.hpp>

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include <zarn_3d/ui/interface/tooltip.hpp>
-#include <zarn_3d/ui/item_name.hpp>
+#include <zarn_3d/app/ui/interface/items/tooltip.hpp>
+#include <zarn_3d/app/ui/item_name.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/item_windows.hpp>

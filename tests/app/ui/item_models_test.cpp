@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include <zarn_3d/model.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/gfx/render/model.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
 
 #include <kit/players.hpp>
 

@@ -5,13 +5,13 @@
 
 #include <memory>
 
-#include <zarn_3d/character_draw.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/items/tooltip.hpp>
-#include <zarn_3d/ui/interface/inventory.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
-#include <zarn_3d/ui/interface/tooltip.hpp>
-#include <zarn_3d/ui/item_name.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/items/tooltip.hpp>
+#include <zarn_3d/app/ui/interface/windows/inventory.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
+#include <zarn_3d/app/ui/interface/items/tooltip.hpp>
+#include <zarn_3d/app/ui/item_name.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/frame_input.hpp>
-#include <zarn_3d/sound.hpp>
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/application/frame_input.hpp>
+#include <zarn_3d/sound/sound.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/login_assets.hpp>
 

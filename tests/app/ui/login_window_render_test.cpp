@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

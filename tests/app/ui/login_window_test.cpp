@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 #include <zarn_client/log.hpp>
 
 #include <kit/quads.hpp>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/mix_answers.hpp>
+#include <zarn_3d/app/ui/interface/windows/mix_answers.hpp>
 
 #include <kit/mix_windows.hpp>
 

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
-#include <zarn_3d/session.hpp>
-#include <zarn_3d/ui/interface/mix_answers.hpp>
+#include <zarn_3d/core/online/session.hpp>
+#include <zarn_3d/app/ui/interface/windows/mix_answers.hpp>
 #include <zarn_client/proto/msg/build.hpp>
 
 #include <support/game_data_writers.hpp>

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include <zarn_3d/character_draw.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/mix.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/items/mix.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

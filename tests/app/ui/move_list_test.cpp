@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/move_list.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/move_list.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <memory>
 
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/msg_box.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/items/tooltip.hpp>
-#include <zarn_3d/ui/interface/msg_box.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/items/tooltip.hpp>
+#include <zarn_3d/app/ui/interface/msg_box.hpp>
 
 namespace zarn_3d::ui::interface::msg_box {
 namespace {

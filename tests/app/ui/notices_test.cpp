@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/notices.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/notices.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>

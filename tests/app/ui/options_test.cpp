@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/options.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/options.hpp>
 
 namespace zarn_3d::ui::interface::options {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/party.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/party.hpp>
 
 #include <kit/quads.hpp>
 

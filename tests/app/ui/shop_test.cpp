@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/shop.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/shop.hpp>
 
 #include "item_kit.hpp"
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <numeric>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/skill_bar.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/skill_bar.hpp>
 
 #include <kit/quads.hpp>
 

@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include <zarn_3d/character_draw.hpp>
-#include <zarn_3d/ctx.hpp>
-#include <zarn_3d/texture.hpp>
-#include <zarn_3d/ui/interface/item_models.hpp>
-#include <zarn_3d/ui/interface/interface.hpp>
+#include <zarn_3d/gfx/creatures/character.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/gfx/render/texture.hpp>
+#include <zarn_3d/app/ui/interface/items/item_models.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/gl.hpp>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>

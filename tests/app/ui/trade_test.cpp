@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/trade.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/trade.hpp>
 
 #include "item_kit.hpp"
 

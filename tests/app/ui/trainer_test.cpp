@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/trainer.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/trainer.hpp>
 
 #include <kit/mix_windows.hpp>
 #include <kit/mouse.hpp>

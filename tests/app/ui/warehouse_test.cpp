@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/interface.hpp>
-#include <zarn_3d/ui/interface/warehouse.hpp>
+#include <zarn_3d/app/ui/interface/interface.hpp>
+#include <zarn_3d/app/ui/interface/windows/warehouse.hpp>
 
 #include <kit/quads.hpp>
 

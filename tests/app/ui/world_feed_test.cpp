@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/ui/interface/world_feed.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/ui/interface/world_feed.hpp>
 
 namespace zarn_3d::ui::interface::world_feed {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/ui/interface/world_hookups.hpp>
+#include <zarn_3d/app/ui/interface/world_hookups.hpp>
 
 namespace zarn_3d::ui::interface::hookups {
 namespace {

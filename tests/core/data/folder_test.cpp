@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/folder.hpp>
+#include <zarn_3d/core/data/folder.hpp>
 
 #include "temp_dir.hpp"
 

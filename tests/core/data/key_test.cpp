@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/key.hpp>
+#include <zarn_3d/core/data/key.hpp>
 
 namespace zarn_3d::data {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/memory.hpp>
+#include <zarn_3d/core/data/memory.hpp>
 
 namespace zarn_3d::data {
 namespace {

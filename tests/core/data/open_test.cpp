@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/folder.hpp>
-#include <zarn_3d/data/open.hpp>
-#include <zarn_3d/data/pack_writer.hpp>
+#include <zarn_3d/core/data/folder.hpp>
+#include <zarn_3d/core/data/open.hpp>
+#include <zarn_3d/core/data/pack_writer.hpp>
 
 #include "temp_dir.hpp"
 

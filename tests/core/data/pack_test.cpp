@@ -3,8 +3,8 @@
 #include <random>
 #include <thread>
 
-#include <zarn_3d/data/pack.hpp>
-#include <zarn_3d/data/pack_writer.hpp>
+#include <zarn_3d/core/data/pack.hpp>
+#include <zarn_3d/core/data/pack_writer.hpp>
 
 #include "temp_dir.hpp"
 

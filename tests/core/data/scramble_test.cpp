@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include <zarn_3d/data/scramble.hpp>
+#include <zarn_3d/core/data/scramble.hpp>
 
 namespace zarn_3d::data {
 namespace {

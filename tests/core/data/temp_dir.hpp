@@ -8,7 +8,7 @@
 
 #include <zarn_client/bytes.hpp>
 
-#include <zarn_3d/data/error.hpp>
+#include <zarn_3d/core/data/error.hpp>
 
 #include <support/temp_folder.hpp>
 

@@ -2,7 +2,7 @@
 
 #include <zarn_client/gbk.hpp>
 
-#include <zarn_3d/data/text.hpp>
+#include <zarn_3d/core/data/text.hpp>
 
 namespace zarn_3d::data {
 namespace {

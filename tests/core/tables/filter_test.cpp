@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/filter.hpp>
-#include <zarn_3d/text_table.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/filter.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
 
 #include <kit/tables.hpp>
 

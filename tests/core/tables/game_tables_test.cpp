@@ -6,8 +6,8 @@
 #include <zarn_client/data/items.hpp>
 #include <zarn_client/log.hpp>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/game_tables.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/game_tables.hpp>
 
 #include <kit/demo/game_tables.hpp>
 

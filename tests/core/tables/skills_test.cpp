@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <zarn_3d/data/memory.hpp>
-#include <zarn_3d/skills.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/core/tables/skills.hpp>
 
 #include <kit/tables.hpp>
 

@@ -12,9 +12,9 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/character/table.hpp>
-#include <zarn_3d/monster/table.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/creatures/character/table.hpp>
+#include <zarn_3d/core/creatures/monster/table.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/interface.hpp>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/move_places.hpp>
+#include <zarn_3d/core/tables/move_places.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/model_effects.hpp>
+#include <zarn_3d/gfx/model_effects.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>

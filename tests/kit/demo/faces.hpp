@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/data/key.hpp>
-#include <zarn_3d/data/pack_writer.hpp>
+#include <zarn_3d/core/data/key.hpp>
+#include <zarn_3d/core/data/pack_writer.hpp>
 #include <zarn_client/bytes.hpp>
 
 namespace zarn_3d::test::demo {

@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/game_tables.hpp>
+#include <zarn_3d/core/tables/game_tables.hpp>
 
 #include <kit/demo/files.hpp>
 

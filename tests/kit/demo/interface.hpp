@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>

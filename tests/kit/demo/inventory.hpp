@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/ui/interface/inventory.hpp>
+#include <zarn_3d/app/ui/interface/windows/inventory.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>

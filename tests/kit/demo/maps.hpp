@@ -19,7 +19,7 @@
 
 #include <support/game_data_writers.hpp>
 
-#include <zarn_3d/gates.hpp>
+#include <zarn_3d/core/map/gates.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/gates.hpp>

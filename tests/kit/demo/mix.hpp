@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include <zarn_3d/mix.hpp>
+#include <zarn_3d/core/items/mix.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/pictures.hpp>

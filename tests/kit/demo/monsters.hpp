@@ -18,8 +18,8 @@
 
 #include <fmt/format.h>
 
-#include <zarn_3d/bmd.hpp>
-#include <zarn_3d/monster/table.hpp>
+#include <zarn_3d/core/data/bmd.hpp>
+#include <zarn_3d/core/creatures/monster/table.hpp>
 
 #include <kit/demo/characters.hpp>
 #include <kit/demo/files.hpp>

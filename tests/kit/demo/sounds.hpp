@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include <zarn_3d/monster/table.hpp>
+#include <zarn_3d/core/creatures/monster/table.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/wav.hpp>

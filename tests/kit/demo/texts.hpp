@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <zarn_3d/text_table.hpp>
-#include <zarn_3d/ui/login_window.hpp>
+#include <zarn_3d/core/tables/text_table.hpp>
+#include <zarn_3d/app/ui/login_window.hpp>
 
 #include <kit/demo/files.hpp>
 #include <kit/demo/hud.hpp>

@@ -1,0 +1,235 @@
+// The box-press fixture's bodies (see box_press.hpp).
+
+#include "box_press.hpp"
+
+#include <asio/io_context.hpp>
+
+#include <algorithm>
+#include <optional>
+
+#include <zarn_3d/app/application/scene.hpp>
+#include <zarn_3d/app/application/ctx.hpp>
+#include <zarn_3d/core/data/memory.hpp>
+#include <zarn_3d/app/scenes/world.hpp>
+#include <zarn_3d/core/online/session.hpp>
+#include <zarn_3d/gfx/render/text.hpp>
+#include <zarn_client/proto/msg/build.hpp>
+
+#include <support/game_data_writers.hpp>
+#include <support/game_server.hpp>
+#include <support/manual_clock.hpp>
+#include <support/test_config.hpp>
+
+#include <kit/gl.hpp>
+#include <kit/mouse.hpp>
+#include <kit/server_bodies.hpp>
+#include <kit/world.hpp>
+
+namespace zarn_3d::scenes::world::test {
+
+namespace client = zarn_client::client;
+namespace body = session_test::body;
+using Kind = client::ConnectionStatus::Kind;
+
+const char* press_name(Press press) {
+  switch (press) {
+    case Press::Click: return "one click";
+    case Press::Held: return "held";
+    case Press::UnderRightButton: return "under the right button";
+  }
+  return "";
+}
+
+struct BoxPress::Loop {
+  static constexpr std::uint16_t hero_id = 0x0042;
+
+  Loop() : server(io) {
+    support::game_data::TerrainFile().write(data.path() / "maps", 1);
+    server.on_accept([this](std::size_t conn) { server.send(conn, server.codec().c1(body::greeting(hero_id))); });
+    session = std::make_unique<session::Session>(client::ClientServices{clock, nullptr});
+  }
+  ~Loop() {
+    if (!session->connected()) return;
+    session->quit();
+    // The server closes on the quit; without one the quit's wait runs out
+    // on the clock.
+    for (int k = 0; k < 300 && view().status.kind != Kind::Stopped; ++k) {
+      support::run_until(io, [&] { return view().status.kind == Kind::Stopped; }, std::chrono::milliseconds(20));
+      clock->advance(std::chrono::milliseconds(100));
+    }
+  }
+
+  client::WorldView view() { return session->world_view().value_or(client::WorldView{}); }
+  const std::vector<support::ClientFrame>& received() const {
+    static const std::vector<support::ClientFrame> none;
+    return server.connections() == 0 ? none : server.received(0);
+  }
+  std::size_t frames_of(std::uint8_t opcode) const {
+    return static_cast<std::size_t>(
+        std::ranges::count_if(received(), [&](const support::ClientFrame& f) { return f.opcode() == opcode; }));
+  }
+  bool until(const std::function<bool()>& done) { return support::run_until(io, done); }  // a hang guard only
+
+  void step(const FrameInput& in) {
+    io.poll();
+    now += 40;
+    scene->tick(now);
+    const auto v = session->world_view();
+    const auto events = session->drain_events();
+    gfx::DrawList list = gfx::DrawList::for_target(64, 48, 640, 480);
+    app::SceneFrame f{*ctx, in, list, fonts, texts, *session, now, v ? &*v : nullptr, events, {}};
+    app::SceneRequests out;
+    scene->frame(f, out);
+  }
+
+  std::unique_ptr<session::Session> session;  // first, so it goes last
+  asio::io_context io;
+  support::GameServer server;
+  std::shared_ptr<support::ManualClock> clock = std::make_shared<support::ManualClock>();
+  support::game_data::TempFolder data;
+  std::optional<Ctx> ctx;
+  std::unique_ptr<WorldScene> scene;
+  text::Fonts fonts{text::Faces{}, {1, 2}, 1};
+  text_table::TextTable texts;
+  float now = 0;
+  std::size_t mark = 0;
+};
+
+BoxPress::BoxPress() : loop_(std::make_unique<Loop>()) {}
+BoxPress::~BoxPress() = default;
+
+void BoxPress::SetUp() {
+  auto made = Ctx::new_headless(std::make_shared<data::MemorySource>(zarn_3d::test::world_files()));
+  if (!made) {
+    const std::string why = gfx::debug_form(made.error());
+    if (zarn_3d::test::env_on("ZARN_REQUIRE_GL")) FAIL() << "no headless OpenGL context: " << why;
+    GTEST_SKIP() << "no headless OpenGL context on this machine (" << why << "); world tests skipped";
+  }
+  loop_->ctx.emplace(std::move(*made));
+  loop_->scene = WorldScene::create(*loop_->ctx, 0);
+}
+
+void BoxPress::log_in() {
+  auto& l = *loop_;
+  ASSERT_TRUE(l.session->connect(support::play_config(l.server.address(), l.data.path())));
+  ASSERT_TRUE(l.until([&] { return l.frames_of(0xF1) == 1; }));
+  l.server.send(0, l.server.codec().c1(body::login_result(1)));
+  ASSERT_TRUE(l.until([&] { return l.frames_of(0xF3) == 1; }));
+  l.server.send(0, l.server.codec().c1(body::character_list("alice", 33, 0x20)));
+  ASSERT_TRUE(l.until([&] { return l.frames_of(0xF3) == 2; }));
+  l.server.send(0, l.server.codec().c3(body::world_entered(0, 100, 100, 3)));
+  // The armour the fortress answer's yes hands in, 13-29 in slot 14.
+  l.server.send(0, l.server.codec().c4(body::inventory(14, {29, 0, 1, 0, 0, 13 << 4, 0})));
+  l.server.send_message(0, zarn_client::proto::msg::SkillList{{48}});
+  l.server.send_message(0, zarn_client::proto::msg::Mana{60});
+  ASSERT_TRUE(l.until([&] {
+    const auto v = l.view();
+    return v.hero && v.hero->skills.size() == 1 && v.hero->mana == 60 && v.inventory.contains(14);
+  }));
+  ASSERT_TRUE(step_until([&] { return l.scene->hero.has_value(); }));
+  ui().skill_bar.selected = 0;
+  // The boxes' buttons near the middle of the screen then lie over tiles
+  // beside the hero's.
+  l.scene->camera_distance = l.scene->camera_target_distance = 1400;
+}
+
+ui::interface::Interface& BoxPress::ui() { return loop_->scene->interface; }
+
+template <class Message>
+void BoxPress::send(const Message& message) {
+  loop_->server.send_message(0, message);
+}
+template void BoxPress::send(const zarn_client::proto::msg::PartyAsked&);
+template void BoxPress::send(const zarn_client::proto::msg::GuildJoinAsked&);
+template void BoxPress::send(const zarn_client::proto::msg::TradeRequested&);
+template void BoxPress::send(const zarn_client::proto::msg::ServerCommand&);
+template void BoxPress::send(const zarn_client::proto::msg::FortressEntryRefused&);
+
+bool BoxPress::step_until(const std::function<bool()>& done) {
+  return loop_->until([&] {
+    FrameInput idle;
+    idle.mouse = {320, 400};
+    loop_->step(idle);
+    return done();
+  });
+}
+
+bool BoxPress::standing() const {
+  const auto& h = *loop_->scene->hero;
+  return !h.moving && h.skill_counter == 0 && h.action.action >= 1 && h.action.action <= 12;
+}
+
+bool BoxPress::walk_beneath(std::array<float, 2> at) const {
+  const auto& s = *loop_->scene;
+  const auto tile = s.tile_under_mouse({640, 480}, at);
+  return tile && *tile != s.hero->tile;
+}
+
+bool BoxPress::hero_moving() const { return loop_->scene->hero->moving; }
+
+void BoxPress::answer(std::array<float, 2> at, Press press) {
+  auto& l = *loop_;
+  l.mark = l.received().size();
+  FrameInput rest;
+  rest.mouse = at;
+  FrameInput right = rest;
+  right.right_down = true;
+  switch (press) {
+    case Press::Click:
+      l.step(zarn_3d::test::press(at[0], at[1]));
+      l.step(zarn_3d::test::release(at[0], at[1]));
+      break;
+    case Press::Held: {
+      l.step(zarn_3d::test::press(at[0], at[1]));
+      FrameInput held = rest;
+      held.left_down = true;
+      for (int k = 0; k < 15; ++k) l.step(held);
+      l.step(zarn_3d::test::release(at[0], at[1]));
+      break;
+    }
+    case Press::UnderRightButton: {
+      FrameInput right_press = right;
+      right_press.right_pressed = true;
+      l.step(right_press);
+      FrameInput down = zarn_3d::test::press(at[0], at[1]);
+      down.right_down = true;
+      l.step(down);
+      FrameInput up = zarn_3d::test::release(at[0], at[1]);
+      up.right_down = true;
+      l.step(up);
+      for (int k = 0; k < 15; ++k) l.step(right);
+      break;
+    }
+  }
+  for (int k = 0; k < 10; ++k) l.step(rest);
+}
+
+bool BoxPress::answer_frame(std::uint8_t opcode, const zarn_client::Bytes& begins) {
+  auto& l = *loop_;
+  return l.until([&] {
+    const auto& all = l.received();
+    return std::any_of(all.begin() + static_cast<std::ptrdiff_t>(std::min(l.mark, all.size())), all.end(),
+                       [&](const support::ClientFrame& f) {
+                         return f.opcode() == opcode && f.body.size() >= begins.size() &&
+                                std::equal(begins.begin(), begins.end(), f.body.begin());
+                       });
+  });
+}
+
+std::vector<std::uint8_t> BoxPress::world_frames() {
+  auto& l = *loop_;
+  // A party list request goes out behind everything the frames asked for.
+  const auto asked = l.frames_of(0x42);
+  l.session->ask_party();
+  EXPECT_TRUE(l.until([&] { return l.frames_of(0x42) > asked; }));
+  std::vector<std::uint8_t> out;
+  const auto& all = l.received();
+  for (std::size_t k = l.mark; k < all.size(); ++k) {
+    const auto op = all[k].opcode();
+    if (op == 0xD7 || op == 0xD9 || op == 0x19 || op == 0x1C || op == 0x1D || op == 0x1E || op == 0x22)
+      out.push_back(op);
+  }
+  return out;
+}
+
+}  // namespace zarn_3d::scenes::world::test

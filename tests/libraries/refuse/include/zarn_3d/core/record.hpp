@@ -1,0 +1,2 @@
+#pragma once
+#include <zarn_3d/gfx/render/model.hpp>

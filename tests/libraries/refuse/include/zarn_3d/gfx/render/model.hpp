@@ -1,0 +1,3 @@
+#pragma once
+// The renderer's header may see GL; core must not reach it.
+#include <epoxy/gl.h>

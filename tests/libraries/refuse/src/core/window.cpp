@@ -1,0 +1,2 @@
+// Core opens no window.
+#include <SDL.h>

@@ -1,0 +1,2 @@
+// A library's private headers are its own.
+#include "sound/decode.hpp"

@@ -1,0 +1,1 @@
+// Outside every library: a source must sit in its library folder.
