@@ -1,6 +1,7 @@
 // The channel of captured sample blocks and the tap that fills it.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <concurrentqueue/concurrentqueue.h>
 #include <concurrentqueue/lightweightsemaphore.h>
@@ -10,6 +11,25 @@
 namespace zarn_3d::sound {
 
 namespace detail {
+namespace {
+// The RefusedSampleMemory guards alive. Read only when a queue asks for
+// memory, which it seldom does: it uses its emptied blocks again.
+std::atomic<int> refusals{0};
+}  // namespace
+
+RefusedSampleMemory::RefusedSampleMemory() { refusals.fetch_add(1); }
+RefusedSampleMemory::~RefusedSampleMemory() { refusals.fetch_sub(1); }
+
+// The queue's memory, which a test can refuse: the queue then fails the
+// way it does when the memory has run out.
+struct SampleQueueTraits : moodycamel::ConcurrentQueueDefaultTraits {
+  static void* malloc(std::size_t size) {
+    if (refusals.load(std::memory_order_relaxed) > 0) return nullptr;
+    return std::malloc(size);
+  }
+  static void free(void* ptr) { std::free(ptr); }
+};
+
 // The audio thread sends without a lock: the queue is lock-free, and the
 // semaphore wakes a waiting receiver without ever making the sender wait.
 // The semaphore counts one for every block handed over and one for the
@@ -17,17 +37,21 @@ namespace detail {
 // those two is an item in the queue: telling of them allocates nothing, so
 // they cannot be lost the way a block can when the memory runs out.
 struct SampleQueue {
-  explicit SampleQueue(std::optional<std::size_t> most) : room(most) {}
-  moodycamel::ConcurrentQueue<SampleBlock> blocks;
+  moodycamel::ConcurrentQueue<SampleBlock, SampleQueueTraits> blocks;
   // There is one sender; its producer keeps its blocks in the order sent.
   // Declared after the queue it belongs to, so it goes first.
   moodycamel::ProducerToken producer{blocks};
   moodycamel::LightweightSemaphore ready;
-  std::optional<std::size_t> room;  // the most blocks it takes in; none: what the memory holds
   std::atomic<std::uint64_t> sent{0};  // blocks handed over
   std::atomic<bool> sender_gone{false};
   std::atomic<bool> lost{false};
   std::atomic<bool> receiver_gone{false};
+
+  // The stream ends at a block that could not be handed over.
+  void lose() {
+    lost.store(true, std::memory_order_release);
+    ready.signal();
+  }
 };
 }  // namespace detail
 
@@ -55,12 +79,10 @@ void SampleSender::send(SampleBlock block) {
   if (!queue_ || queue_->receiver_gone.load(std::memory_order_acquire)) return;
   detail::SampleQueue& q = *queue_;
   if (q.lost.load(std::memory_order_relaxed)) return;
-  const bool fits = !q.room || q.sent.load(std::memory_order_relaxed) < *q.room;
-  if (!fits || !q.blocks.enqueue(q.producer, std::move(block))) {
+  if (!q.blocks.enqueue(q.producer, std::move(block))) {
     // Out of memory. A sound track with a hole in it would run out of step
     // with the picture, so the stream ends here, after the blocks before it.
-    q.lost.store(true, std::memory_order_release);
-    q.ready.signal();
+    q.lose();
     return;
   }
   // Counted once it is in, so the count never runs ahead of the blocks.
@@ -138,8 +160,13 @@ bool SampleReceiver::closed() const {
 
 bool SampleReceiver::lost() const { return queue_ && queue_->lost.load(std::memory_order_acquire); }
 
-std::pair<SampleSender, SampleReceiver> sample_channel(std::optional<std::size_t> room) {
-  auto queue = std::make_shared<detail::SampleQueue>(room);
+std::pair<SampleSender, SampleReceiver> sample_channel() {
+  auto queue = std::make_shared<detail::SampleQueue>();
+  if (!queue->producer.valid()) {
+    // No memory for the sender's producer: the queue could take no block,
+    // so the stream is lost before its first one.
+    queue->lose();
+  }
   return {SampleSender(queue), SampleReceiver(queue)};
 }
 

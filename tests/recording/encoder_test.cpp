@@ -114,9 +114,8 @@ struct TestCapture {
   sound::Capture capture;
   std::optional<sound::SampleSender> sender;
 };
-TestCapture test_capture(std::uint32_t rate = 48000, std::uint16_t channels = 2,
-                         std::optional<std::size_t> room = std::nullopt) {
-  auto [sender, receiver] = sound::sample_channel(room);
+TestCapture test_capture(std::uint32_t rate = 48000, std::uint16_t channels = 2) {
+  auto [sender, receiver] = sound::sample_channel();
   return TestCapture{sound::Capture{std::move(receiver), rate, channels}, std::move(sender)};
 }
 
@@ -306,11 +305,19 @@ TEST_F(ScriptedEncoder, AJoinThatFailsKeepsTheVideoWithoutSound) {
 // and nothing waits for a stop that the test never makes.
 TEST_F(ScriptedEncoder, ASoundBlockLostOnItsWayKeepsTheVideoWithoutSound) {
   const auto search = script(copying_stand_in());
-  auto tc = test_capture(8000, 1, 2);
+  auto tc = test_capture(8000, 1);
+  {
+    // Sent before the recording takes the receiver, so nothing takes a
+    // block out: the queue soon asks for memory and is refused.
+    sound::detail::RefusedSampleMemory refused;
+    constexpr int most_blocks = 1024;
+    int sent = 0;
+    for (; !tc.capture.receiver.lost() && sent < most_blocks; ++sent) tc.sender->send(sound::SampleBlock(1024, 0.25f));
+    ASSERT_TRUE(tc.capture.receiver.lost()) << "the queue refused none of " << sent << " blocks";
+  }
   auto rec = recording::start_recording(path(), 4, 2, 0, std::move(tc.capture), search);
   ASSERT_TRUE(rec) << rec.error();
   ASSERT_TRUE(feed(*rec, 0, 0));
-  send_tone(*tc.sender, 8000, 1, 0.5f);  // four blocks, room for two
   EXPECT_TRUE(recording::finish_recording(recording::stop_recording(std::move(*rec), 80)));
   EXPECT_EQ(logs.count(recording::log_target, "video saved without sound: the sound capture ran out of memory"), 1u);
   EXPECT_TRUE(logs.contains(Level::warn, recording::log_target,

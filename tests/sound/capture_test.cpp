@@ -170,30 +170,49 @@ TEST_F(CaptureTest, NewCaptureReplacesTheEarlierOne) {
   EXPECT_TRUE(second->receiver.try_receive());
 }
 
-// A block the channel cannot take in (its memory ran out) ends the stream
-// there, while the capture still runs: the receiver gets what came before
-// and then hears of the loss instead of waiting for an end that never comes.
+// A block the channel's queue cannot take in (its memory ran out) ends the
+// stream there, while the capture still runs: the receiver gets what came
+// before and then hears of the loss instead of waiting for an end that
+// never comes.
 TEST_F(CaptureTest, AFailedHandOverEndsTheStreamWhileTheCaptureRuns) {
-  auto [sender, receiver] = sound::sample_channel(2);
+  auto [sender, receiver] = sound::sample_channel();
   {
     std::lock_guard lock(state->lock);
     state->sender = std::move(sender);
   }
   state->active = true;
-  const auto samples = ramp(4 * 1024);
-  tap.feed(samples);
-  auto first = receiver.receive();
-  auto second = receiver.receive();
-  ASSERT_TRUE(first && second);
-  EXPECT_EQ(*first, std::vector<float>(samples.begin(), samples.begin() + 1024));
-  EXPECT_EQ(*second, std::vector<float>(samples.begin() + 1024, samples.begin() + 2048));
+  // The queue takes in blocks while the memory it holds lasts; nothing
+  // takes them out, so it soon asks for more and is refused. Each feed is
+  // one whole block, so the last one fed is the one refused.
+  sound::detail::RefusedSampleMemory refused;
+  constexpr std::size_t most_blocks = 1024;
+  const auto block_of = [](std::size_t k) { return ramp(1024, -0.9f + static_cast<float>(k) * 1e-3f); };
+  std::size_t fed = 0;
+  while (!receiver.lost() && fed < most_blocks) tap.feed(block_of(fed++));
+  ASSERT_TRUE(receiver.lost()) << "the queue refused none of " << fed << " blocks";
+  ASSERT_GT(fed, 1u) << "the queue took in no block before its memory ran out";
+  for (std::size_t k = 0; k + 1 < fed; ++k) {
+    auto block = receiver.try_receive();
+    ASSERT_TRUE(block) << "block " << k << " of " << fed - 1 << " handed over";
+    ASSERT_EQ(*block, block_of(k)) << k;
+  }
   EXPECT_EQ(receiver.receive(), std::nullopt) << "the sender is still there";
-  EXPECT_TRUE(receiver.lost());
   EXPECT_TRUE(receiver.closed());
 
   tap.feed(ramp(1024));
   EXPECT_EQ(receiver.try_receive(), std::nullopt) << "nothing after the hole";
   EXPECT_EQ(tap.pending(), 0u);
+}
+
+// Without the memory for its sender's part the channel takes in nothing:
+// the stream is lost before its first block, and sending does no harm.
+TEST(SampleChannel, AChannelMadeWithoutMemoryIsLostFromItsStart) {
+  sound::detail::RefusedSampleMemory refused;
+  auto [sender, receiver] = sound::sample_channel();
+  sender.send(sound::SampleBlock{0.5f});
+  EXPECT_EQ(receiver.receive(), std::nullopt) << "the sender is still there";
+  EXPECT_TRUE(receiver.lost());
+  EXPECT_TRUE(receiver.closed());
 }
 
 TEST(SampleChannel, ReceiverOnAnotherThreadGetsEveryBlockInOrderThenTheEnd) {

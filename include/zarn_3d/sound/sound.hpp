@@ -110,9 +110,21 @@ class SampleReceiver {
   bool ended_ = false;  // the end was taken
 };
 
-// With a room, the channel takes in that many blocks and fails every
-// hand-over after them, as one whose memory has run out.
-std::pair<SampleSender, SampleReceiver> sample_channel(std::optional<std::size_t> room = std::nullopt);
+std::pair<SampleSender, SampleReceiver> sample_channel();
+
+namespace detail {
+// For tests: while one lives, every sample channel's queue is refused the
+// memory it asks for, as when the memory has run out. A queue takes in
+// blocks while the memory it already holds lasts, then refuses one; a
+// channel made meanwhile is lost before its first block.
+class RefusedSampleMemory {
+ public:
+  RefusedSampleMemory();
+  ~RefusedSampleMemory();
+  RefusedSampleMemory(const RefusedSampleMemory&) = delete;
+  RefusedSampleMemory& operator=(const RefusedSampleMemory&) = delete;
+};
+}  // namespace detail
 
 // Shared by the main thread, which installs and drops the sender under the
 // lock, and the audio thread, which only tries the lock and reads `active`.

@@ -1,5 +1,6 @@
 // A map's terrain grid asked of the Client handle: the one cache of the
-// client behind its lock, reached from any thread.
+// client behind its lock, reached from any thread, which its sessions
+// change.
 
 #include <zarn_client/client/client.hpp>
 
@@ -11,6 +12,8 @@
 #include <map>
 #include <thread>
 
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
 #include <asio/io_context.hpp>
 
 #include <support/connectors.hpp>
@@ -19,6 +22,8 @@
 #include <support/run.hpp>
 #include <support/test_config.hpp>
 #include <zarn_client/log.hpp>
+
+#include "../login/bodies.hpp"
 
 namespace zarn_client::client {
 namespace {
@@ -35,22 +40,39 @@ struct Provided {
 struct TerrainRig {
   asio::io_context io;
   std::shared_ptr<Provided> provided = std::make_shared<Provided>();
+  std::shared_ptr<support::ScriptedConnector> connector = std::make_shared<support::ScriptedConnector>();
   std::optional<Client> client;
   log::Capture capture;
 
   void start() {
     auto config = support::test_config();
+    config.character = "ann";
+    config.pause_one_in = 0;
+    config.ping_secs = 0;
     config.terrain_files = [provided = provided](std::uint8_t number) -> std::optional<ByteView> {
       ++provided->calls[number];
       auto it = provided->files.find(number);
       if (it == provided->files.end()) return std::nullopt;
       return ByteView(it->second);
     };
-    auto c = Client::start(io.get_executor(), std::move(config),
-                           {std::make_shared<support::ManualClock>(), std::make_shared<support::ScriptedConnector>()});
+    auto c = Client::start(io.get_executor(), std::move(config), {std::make_shared<support::ManualClock>(), connector});
     ASSERT_TRUE(c);
     client.emplace(std::move(*c));
     support::run_ready(io);
+  }
+
+  support::ServerEnd& server() { return connector->server(0); }
+
+  // The session logs in and its hero enters the world on the map.
+  void enter_world(std::uint8_t map) {
+    for (const auto& body : {login_test::greeting(1), login_test::login_result(1),
+                             login_test::character_list({{"ann", 10, 0x20}})}) {
+      server().send_c1(body);
+      support::run_ready(io);
+    }
+    server().send_c3(login_test::world_entered(map, 30, 90, 3));
+    support::run_ready(io);
+    ASSERT_EQ(client->status().kind, ConnectionStatus::Kind::InWorld);
   }
 };
 
@@ -116,6 +138,44 @@ TEST(ClientTerrain, TwoThreadsAskingAtOnceGetTheSameGrid) {
   EXPECT_TRUE(got[0]->same_bytes(*got[1]));
   EXPECT_EQ(rig.provided->calls[1], 1);
   EXPECT_TRUE(rig.capture.messages(terrain::log_target).empty());
+}
+
+// What a session changes in a map's grid (a wall the server sets or
+// clears, a fortress ring that falls) is what the handle answers next: the
+// handle and the sessions share the one cache.
+TEST(ClientTerrain, WhatTheSessionChangesInAGridIsWhatTheHandleAnswers) {
+  namespace msg = proto::msg;
+  TerrainRig rig;
+  rig.provided->files[19] = TerrainFile().bytes();  // map 18, a fortress map: open ground
+  rig.start();
+  ASSERT_NO_FATAL_FAILURE(rig.enter_world(18));
+  const auto before = rig.client->terrain(18);
+  ASSERT_TRUE(before);
+  struct Case {
+    const char* what;
+    msg::ServerMessage message;
+    std::uint8_t x, y;
+    int tile;  // what the handle answers there afterwards
+  } cases[] = {
+      {"a wall the server sets", msg::TerrainChange{false, 0x04, false, {{10, 20, 12, 21}}}, 11, 21, 0x04},
+      {"the same wall cleared", msg::TerrainChange{false, 0x04, true, {{10, 20, 12, 21}}}, 11, 21, 0x00},
+      {"the fortress's middle ring falls", msg::FortressState{1, {}}, 25, 77, 0x08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.server().send_message(c.message);
+    support::run_ready(rig.io);
+    const auto grid = rig.client->terrain(18);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(int{grid->at(c.x, c.y)}, c.tile);
+  }
+  EXPECT_EQ(int{before->at(11, 21)}, 0) << "a grid answered earlier keeps its bytes";
+  EXPECT_EQ(rig.provided->calls[19], 1) << "one load for the handle and the session";
+  asio::co_spawn(rig.io, rig.client->quit_and_wait(), asio::detached);
+  support::run_ready(rig.io);
+  rig.server().close();
+  support::run_ready(rig.io);
+  EXPECT_EQ(rig.client->status().kind, ConnectionStatus::Kind::Stopped);
 }
 
 }  // namespace

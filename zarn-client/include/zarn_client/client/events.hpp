@@ -147,9 +147,11 @@ struct std::variant_alternative<I, zarn_client::client::ClientEvent>
 namespace zarn_client::client {
 
 static_assert(std::variant_size_v<ClientEvent> == 57);
-// How a failed test shows an event: GoogleTest's form of the variant (the
-// kind and its bytes). Declared with the type so that every test file prints
-// events alike; the library's test support defines it.
+// How a failed test shows an event (GoogleTest finds it by its name): the
+// debug form of a kind that has one, else the kind's name and its bytes, as
+// GoogleTest shows a value it cannot print. With the type, so that every
+// test file prints events alike and any program that links the library may
+// call it.
 void PrintTo(const ClientEvent& event, std::ostream* os);
 inline constexpr std::size_t event_capacity = 256;
 

@@ -1,6 +1,7 @@
 #include <zarn_client/proto/msg/server_message.hpp>
 
 #include <algorithm>
+#include <ostream>
 #include <utility>
 
 namespace zarn_client::proto::msg {
@@ -118,5 +119,7 @@ std::string debug_form(const CreateRefusal& v) {
 std::string debug_form(const ServerMessage& message) {
   return std::visit([](const auto& m) { return debug_form(m); }, message);
 }
+
+void PrintTo(const ServerMessage& message, std::ostream* os) { *os << debug_form(message); }
 
 }  // namespace zarn_client::proto::msg

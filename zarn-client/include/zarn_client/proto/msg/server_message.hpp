@@ -564,9 +564,9 @@ std::string_view name(const ServerMessage& message);
 
 // Debug forms: "Hit { target: 5, damage: 120, kind: 1, kind_raw: 1 }".
 std::string debug_form(const ServerMessage& message);
-// How a failed test shows a message: its debug form. Declared with the type
-// so that every test file prints messages alike; the library's test support
-// defines it.
+// How a failed test shows a message (GoogleTest finds it by its name): its
+// debug form. With the type, so that every test file prints messages alike
+// and any program that links the library may call it.
 void PrintTo(const ServerMessage& message, std::ostream* os);
 std::string debug_form(RavenStance::Stance v);
 std::string debug_form(PickUpResult::Kind v);
