@@ -16,12 +16,18 @@ namespace zarn_3d::ui::interface::detail {
 
 inline constexpr std::uint32_t sound_click = 25, sound_open = 28, sound_item = 29;
 
-// Bounds included, as most of the interface's areas are.
+// Both edges: the result and run boxes' OK and the party list's rows, whose
+// rule says bounds included; the HUD buttons, the character window's close
+// and the stat points, as their pictures light; the inventory's close and
+// repair buttons and the bag's area for a right press; and, by our choice,
+// the question box's buttons, whose rule gives no edge.
 inline bool within(float v, float lo, float hi) { return v >= lo && v <= hi; }
 inline bool in_box(std::array<float, 2> m, float x0, float y0, float x1, float y1) {
   return within(m[0], x0, x1) && within(m[1], y0, y1);
 }
-// The simple box's buttons: half-open like their hover.
+// Half-open: the hit test's areas, whose far edge is the world's, the
+// simple box's buttons like their hover, the quick slots and the harmony
+// button.
 inline bool in_half_open(std::array<float, 2> m, float x0, float y0, float x1, float y1) {
   return m[0] >= x0 && m[0] < x1 && m[1] >= y0 && m[1] < y1;
 }

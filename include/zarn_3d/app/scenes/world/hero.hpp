@@ -4,8 +4,8 @@
 // time per step sent with a walk, and where the head and body turn toward
 // the mouse. Mouse positions are in the 640 x 480 interface screen.
 //
-// Kept in the header so the world scene's module can grow its own sources
-// without this code being collected twice.
+// All inline, so a program that links no application library (the core
+// tests' character movement) can use them too.
 
 #include <cmath>
 #include <cstdint>
