@@ -198,7 +198,7 @@ void WorldScene::add_monster(Ctx& ctx, std::uint16_t id, std::uint16_t monster_c
     row = monster::MonsterClass::find(monster_class);
   }
   if (!row) {
-    if (undrawn_classes.insert(monster_class).second) logger().warn("monster class {} is not drawn yet", monster_class);
+    if (undrawn_classes.insert(monster_class).second) logger().warn("monster class {} has no class row: it is not drawn", monster_class);
     // What stood under this id before is gone: the server named a new one.
     monsters.erase(id);
     return;

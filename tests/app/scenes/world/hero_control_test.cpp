@@ -496,6 +496,25 @@ items::sets::ItemSets two_sets() {
   return sets;
 }
 
+TEST(HeroHelpers, StepCodesAndWalkTime) {
+  const std::vector<Tile> path{{5, 5}, {6, 5}, {7, 6}, {9, 6}, {8, 5}};
+  EXPECT_EQ(hero::path_steps(path), (std::vector<std::uint8_t>{3, 4, 0}));
+  EXPECT_EQ(hero::step_direction({5, 5}, {5, 4}), std::optional<std::uint8_t>{1});
+  EXPECT_EQ(hero::step_direction({5, 5}, {5, 5}), std::nullopt);
+  EXPECT_EQ(hero::walk_time({}, 10), 400u);
+  const std::vector<std::uint8_t> codes{3, 4};
+  EXPECT_EQ(hero::walk_time(codes, 12), 200u);
+}
+
+TEST(HeroHelpers, TheHeadTurnsWithinSixtyDegreesOfTheBody) {
+  const auto ahead = hero::head_angles(320, 100, 640, 0);
+  EXPECT_FLOAT_EQ(ahead.yaw, 60);
+  EXPECT_FLOAT_EQ(ahead.pitch, 4.0f);
+  EXPECT_FLOAT_EQ(hero::head_angles(320, 100, 640, 225).yaw, 0);
+  EXPECT_FLOAT_EQ(hero::head_angles(320, 600, 640, 0).pitch, -15);
+  EXPECT_FLOAT_EQ(hero::mouse_heading(320, 100, 640), 225);
+}
+
 TEST(GearSets, PiecesCountPerSetAndAnUnknownSetCountsNothing) {
   const auto sets = two_sets();
   const auto piece = [](std::uint16_t group, std::uint16_t index, std::uint8_t set = 1) {

@@ -463,7 +463,7 @@ TEST_F(WorldFixture, MonstersComeGoAndDieWithTheView) {
   s->sync_view(*ctx, v, {}, 0);
   s->sync_view(*ctx, v, {}, 20);
   EXPECT_TRUE(s->monsters.contains(5));
-  EXPECT_EQ(logs.count("zarn_3d::scenes::world", "monster class 9999 is not drawn yet"), 1u);
+  EXPECT_EQ(logs.count("zarn_3d::scenes::world", "monster class 9999 has no class row: it is not drawn"), 1u);
   const std::vector<client::ClientEvent> died{event::MonsterDied{5, 19}};
   v.monsters.clear();
   s->sync_view(*ctx, v, died, 40);

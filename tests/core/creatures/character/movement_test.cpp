@@ -7,7 +7,6 @@
 #include <zarn_3d/core/creatures/character.hpp>
 #include <zarn_3d/core/entity_key.hpp>
 #include <zarn_3d/core/map/path_lines.hpp>
-#include <zarn_3d/app/scenes/world/hero.hpp>
 
 #include <kit/players.hpp>
 
@@ -296,27 +295,6 @@ TEST(Fortress, DyingCharactersBubble) {
   EXPECT_TRUE(out.bubble);
   EXPECT_NEAR(out.bubble_point[0], 1050, 80);
   EXPECT_FALSE(tick(c, none, true).bubble);  // 16
-}
-
-TEST(HeroHelpers, StepCodesAndWalkTime) {
-  namespace hero = scenes::world::hero;
-  const std::vector<Tile> path{{5, 5}, {6, 5}, {7, 6}, {9, 6}, {8, 5}};
-  EXPECT_EQ(hero::path_steps(path), (std::vector<std::uint8_t>{3, 4, 0}));
-  EXPECT_EQ(hero::step_direction({5, 5}, {5, 4}), std::optional<std::uint8_t>{1});
-  EXPECT_EQ(hero::step_direction({5, 5}, {5, 5}), std::nullopt);
-  EXPECT_EQ(hero::walk_time({}, 10), 400u);
-  const std::vector<std::uint8_t> codes{3, 4};
-  EXPECT_EQ(hero::walk_time(codes, 12), 200u);
-}
-
-TEST(HeroHelpers, TheHeadTurnsWithinSixtyDegreesOfTheBody) {
-  namespace hero = scenes::world::hero;
-  const auto ahead = hero::head_angles(320, 100, 640, 0);
-  EXPECT_FLOAT_EQ(ahead.yaw, 60);
-  EXPECT_FLOAT_EQ(ahead.pitch, 4.0f);
-  EXPECT_FLOAT_EQ(hero::head_angles(320, 100, 640, 225).yaw, 0);
-  EXPECT_FLOAT_EQ(hero::head_angles(320, 600, 640, 0).pitch, -15);
-  EXPECT_FLOAT_EQ(hero::mouse_heading(320, 100, 640), 225);
 }
 
 TEST(HeroHelpers, TheIdleLookDrawsOnceATick) {

@@ -4,8 +4,7 @@
 // time per step sent with a walk, and where the head and body turn toward
 // the mouse. Mouse positions are in the 640 x 480 interface screen.
 //
-// All inline, so a program that links no application library (the core
-// tests' character movement) can use them too.
+// All inline: small rules the world scene's input and its tests share.
 
 #include <cmath>
 #include <cstdint>
