@@ -4,9 +4,14 @@
 // up once the box is gone. Each box is brought up (by the scripted server on
 // loopback where it sends one) and answered by one click, by a press held
 // for 0.6 s, and by a click made while the right button, pressed on the box,
-// stays down; the whole world frame runs after a 40 ms tick each time.
+// stays down; a monster lies beneath the button, then a pile of money, so a
+// press that reached the world would attack it or pick it up. The whole
+// world frame runs after a 40 ms tick each time.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
 
 #include <zarn_3d/ui/interface/castle_run.hpp>
 #include <zarn_client/proto/msg/build.hpp>
@@ -102,17 +107,25 @@ TEST_P(BoxAnswer, TheAnswerGoesOutAndThePressNeverReachesTheWorld) {
   const Row& row = GetParam();
   log_in();
   if (HasFatalFailure()) return;
-  for (const auto press : {Press::Click, Press::Held, Press::UnderRightButton}) {
-    SCOPED_TRACE(press_name(press));
-    ASSERT_TRUE(step_until([&] { return standing(); }));
-    row.show(*this);
-    if (HasFatalFailure()) return;
-    const auto button = row.button(*this);
-    ASSERT_TRUE(walk_beneath(button));
-    answer(button, press);
-    EXPECT_TRUE(row.answered(*this)) << "the box's answer";
-    EXPECT_EQ(world_frames(), std::vector<std::uint8_t>{});
-    EXPECT_FALSE(hero_moving());
+  for (const auto beneath : {Beneath::Monster, Beneath::Money}) {
+    SCOPED_TRACE(beneath_name(beneath));
+    bool placed = false;
+    for (const auto press : {Press::Click, Press::Held, Press::UnderRightButton}) {
+      SCOPED_TRACE(press_name(press));
+      ASSERT_TRUE(step_until([&] { return standing(); }));
+      row.show(*this);
+      if (HasFatalFailure()) return;
+      const auto button = row.button(*this);
+      ASSERT_TRUE(walk_beneath(button));
+      if (!std::exchange(placed, true)) {
+        ASSERT_TRUE(put_beneath(button, beneath)) << "nothing for a press reaching the world to take";
+      }
+      answer(button, press);
+      EXPECT_TRUE(row.answered(*this)) << "the box's answer";
+      EXPECT_EQ(world_frames(), std::vector<std::string>{});
+      EXPECT_FALSE(hero_moving());
+    }
+    ASSERT_TRUE(clear_beneath());
   }
 }
 
