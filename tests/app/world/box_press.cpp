@@ -37,6 +37,7 @@ const char* press_name(Press press) {
     case Press::Click: return "one click";
     case Press::Held: return "held";
     case Press::UnderRightButton: return "under the right button";
+    case Press::UnderRightClick: return "under a right click";
   }
   return "";
 }
@@ -116,8 +117,9 @@ void BoxPress::SetUp() {
   loop_->scene->clock = [clock = loop_->clock] { return clock->now(); };
 }
 
-void BoxPress::log_in() {
+void BoxPress::log_in(bool free_view) {
   auto& l = *loop_;
+  l.scene->link.options.view.camera_drag = free_view;
   // A press that reached a monster attacks it once, not on and on.
   l.scene->link.options.auto_attack = false;
   ASSERT_TRUE(l.session->connect(support::play_config(l.server.address(), l.data.path())));
@@ -136,6 +138,7 @@ void BoxPress::log_in() {
     return v.hero && v.hero->skills.size() == 1 && v.hero->mana == 60 && v.inventory.contains(14);
   }));
   ASSERT_TRUE(step_until([&] { return l.scene->hero.has_value(); }));
+  ASSERT_EQ(l.scene->camera_drag, free_view);
   ui().skill_bar.selected = 0;
   // The boxes' buttons then lie over tiles near the hero's: those near the
   // middle of the screen beside it, the others a few steps off.
@@ -177,6 +180,8 @@ bool BoxPress::walk_beneath(std::array<float, 2> at) const {
 }
 
 bool BoxPress::hero_moving() const { return loop_->scene->hero->moving; }
+
+float BoxPress::camera_yaw() const { return loop_->scene->camera_yaw; }
 
 bool BoxPress::put_beneath(std::array<float, 2> at, Beneath what) {
   auto& l = *loop_;
@@ -250,7 +255,8 @@ void BoxPress::answer(std::array<float, 2> at, Press press) {
       l.step(zarn_3d::test::release(at[0], at[1]));
       break;
     }
-    case Press::UnderRightButton: {
+    case Press::UnderRightButton:
+    case Press::UnderRightClick: {
       FrameInput right_press = right;
       right_press.right_pressed = true;
       l.step(right_press);
@@ -260,11 +266,32 @@ void BoxPress::answer(std::array<float, 2> at, Press press) {
       FrameInput up = zarn_3d::test::release(at[0], at[1]);
       up.right_down = true;
       l.step(up);
-      for (int k = 0; k < 15; ++k) l.step(right);
+      if (press == Press::UnderRightButton) {
+        for (int k = 0; k < 15; ++k) l.step(right);
+      }
       break;
     }
   }
   for (int k = 0; k < 10; ++k) l.step(rest);
+}
+
+void BoxPress::right_press(std::array<float, 2> at, std::array<float, 2> to, int held) {
+  auto& l = *loop_;
+  l.mark = l.received().size();
+  FrameInput in;
+  in.mouse = at;
+  in.right_down = in.right_pressed = true;
+  l.step(in);
+  in.right_pressed = false;
+  for (int k = 1; k <= held; ++k) {
+    in.mouse = {at[0] + (to[0] - at[0]) * static_cast<float>(k) / static_cast<float>(held),
+                at[1] + (to[1] - at[1]) * static_cast<float>(k) / static_cast<float>(held)};
+    l.step(in);
+  }
+  // The release, then ten frames at rest.
+  FrameInput rest;
+  rest.mouse = to;
+  for (int k = 0; k < 11; ++k) l.step(rest);
 }
 
 bool BoxPress::answer_frame(std::uint8_t opcode, const zarn_client::Bytes& begins) {
