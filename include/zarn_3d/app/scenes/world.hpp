@@ -254,8 +254,9 @@ class WorldScene final : public app::Scene {
 
   // ---- frame pieces ----
   // Turns the camera with the right button and gives the input the rest of
-  // the frame sees.
-  FrameInput camera_drag_step(const FrameInput& input, std::array<float, 2> screen);
+  // the frame sees. A right press the interface's hit test puts on the
+  // interface (`on_interface`) starts no drag: it stays the interface's.
+  FrameInput camera_drag_step(const FrameInput& input, std::array<float, 2> screen, bool on_interface);
   void sync_view(Ctx& ctx, const zarn_client::client::WorldView& view,
                  std::span<const zarn_client::client::ClientEvent> events, float clock);
   void apply_events(std::span<const zarn_client::client::ClientEvent> events, float clock);

@@ -26,14 +26,14 @@ void clear_right(FrameInput& in) {
 
 }  // namespace
 
-FrameInput WorldScene::camera_drag_step(const FrameInput& input, std::array<float, 2> screen) {
+FrameInput WorldScene::camera_drag_step(const FrameInput& input, std::array<float, 2> screen, bool on_interface) {
   FrameInput out = input;
   // Nothing to measure the mouse against on an empty screen.
   if (!camera_drag || screen[0] <= 0 || screen[1] <= 0) return out;
   const auto at = to_640(input, screen);
   using Phase = DragState::Phase;
   if (drag.phase == Phase::Idle) {
-    if (!input.right_pressed) return out;
+    if (!input.right_pressed || on_interface) return out;
     if (!(at[1] < 432 && at[0] < static_cast<float>(world_width(interface)))) return out;
     drag.phase = Phase::Pressed;
     drag.last = at;
@@ -89,12 +89,16 @@ FrameInput WorldScene::camera_drag_step(const FrameInput& input, std::array<floa
 
 void WorldScene::run_frame(const FrameArgs& args) {
   const std::array<float, 2> screen{args.list.logical_width, args.list.logical_height};
-  // 1. camera drag
-  const FrameInput input = camera_drag_step(args.input, screen);
-  const FrameArgs with_input{args.ctx,     input,     args.list,   args.fonts,
-                             args.session, args.view, args.events, args.clock_ms, args.texts};
+  // 1. camera drag: one under way turns the camera first. A right press
+  // starts one only after the world is brought up to date (below), and only
+  // where the interface's hit test, seeing what the interface's phase will,
+  // leaves the mouse to the world: a press on a box, the skill list or the
+  // minimap stays the interface's until its button comes up, as it does
+  // without the free camera. Nothing in between reads the input.
+  const bool drag_idle = drag.phase == DragState::Phase::Idle;
+  FrameInput input = drag_idle ? args.input : camera_drag_step(args.input, screen, false);
   // 2, 3. the hero's status record and the chat
-  chat_phase(with_input);
+  chat_phase(args);
 
   // 4. the world from the server or the offline driver
   if (args.view) {
@@ -103,6 +107,15 @@ void WorldScene::run_frame(const FrameArgs& args) {
   } else {
     offline_step(args.ctx, args.clock_ms);
   }
+
+  if (drag_idle) {
+    const bool on_interface =
+        camera_drag && args.input.right_pressed &&
+        ui::interface::interface_hit_test(interface, screen, args.input, build_hero_skills(args.view));
+    input = camera_drag_step(args.input, screen, on_interface);
+  }
+  const FrameArgs with_input{args.ctx,     input,     args.list,   args.fonts,
+                             args.session, args.view, args.events, args.clock_ms, args.texts};
 
   // 5. focus
   if (hero) {

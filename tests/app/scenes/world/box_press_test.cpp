@@ -1,12 +1,19 @@
 // A press that answers a box is the interface's for as long as the button
-// is down: the box's answer goes to the server, and neither that press, nor
-// the button held after it, nor its release walks, attacks, casts or picks
-// up once the box is gone. Each box is brought up (by the scripted server on
-// loopback where it sends one) and answered by one click, by a press held
-// for 0.6 s, and by a click made while the right button, pressed on the box,
-// stays down; the whole world frame runs after a 40 ms tick each time.
+// is down, with the free camera as without it: the box's answer goes to the
+// server, and neither that press, nor the button held after it, nor its
+// release walks, attacks, casts or picks up once the box is gone. Each box
+// is brought up (by the scripted server on loopback where it sends one) and
+// answered by one click, by a press held for 0.6 s, and by a click made
+// while the right button, pressed on the box, stays down for 0.6 s or comes
+// up at once; a monster lies beneath the button, then a pile of money, so a
+// press that reached the world would attack it or pick it up. The whole
+// world frame runs after a 40 ms tick each time.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include <zarn_3d/app/ui/interface/windows/castle_run.hpp>
 #include <zarn_client/proto/msg/build.hpp>
@@ -96,32 +103,76 @@ const Row rows[] = {
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.what; }
 
-class BoxAnswer : public BoxPress, public testing::WithParamInterface<Row> {};
+// The box's row, and the free camera on or off.
+class BoxAnswer : public BoxPress, public testing::WithParamInterface<std::tuple<Row, bool>> {};
 
 TEST_P(BoxAnswer, TheAnswerGoesOutAndThePressNeverReachesTheWorld) {
-  const Row& row = GetParam();
-  log_in();
+  const auto& [row, free_view] = GetParam();
+  log_in(free_view);
   if (HasFatalFailure()) return;
-  for (const auto press : {Press::Click, Press::Held, Press::UnderRightButton}) {
-    SCOPED_TRACE(press_name(press));
-    ASSERT_TRUE(step_until([&] { return standing(); }));
-    row.show(*this);
-    if (HasFatalFailure()) return;
-    const auto button = row.button(*this);
-    ASSERT_TRUE(walk_beneath(button));
-    answer(button, press);
-    EXPECT_TRUE(row.answered(*this)) << "the box's answer";
-    EXPECT_EQ(world_frames(), std::vector<std::uint8_t>{});
-    EXPECT_FALSE(hero_moving());
+  for (const auto beneath : {Beneath::Monster, Beneath::Money}) {
+    SCOPED_TRACE(beneath_name(beneath));
+    bool placed = false;
+    for (const auto press : {Press::Click, Press::Held, Press::UnderRightButton, Press::UnderRightClick}) {
+      SCOPED_TRACE(press_name(press));
+      ASSERT_TRUE(step_until([&] { return standing(); }));
+      row.show(*this);
+      if (HasFatalFailure()) return;
+      const auto button = row.button(*this);
+      ASSERT_TRUE(walk_beneath(button));
+      if (!std::exchange(placed, true)) {
+        ASSERT_TRUE(put_beneath(button, beneath)) << "nothing for a press reaching the world to take";
+      }
+      answer(button, press);
+      EXPECT_TRUE(row.answered(*this)) << "the box's answer";
+      EXPECT_EQ(world_frames(), std::vector<std::string>{});
+      EXPECT_FALSE(hero_moving());
+    }
+    ASSERT_TRUE(clear_beneath());
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, BoxAnswer, testing::ValuesIn(rows), [](const auto& info) {
-  std::string name = info.param.what;
-  for (auto& c : name)
-    if (c == ' ') c = '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxAnswer, testing::Combine(testing::ValuesIn(rows), testing::Bool()),
+                         [](const auto& info) {
+                           std::string name = std::get<0>(info.param).what;
+                           for (auto& c : name)
+                             if (c == ' ') c = '_';
+                           return std::get<1>(info.param) ? name + "_free_view" : name;
+                         });
+
+// With the free camera, a right press over the world is still the camera's
+// and the world's: moved, it turns the camera and casts nothing; let go at
+// once, it casts the skill in hand, as a long press does once it has been
+// held still for 250 ms.
+struct WorldPress {
+  const char* what;
+  std::array<float, 2> to;  // where the mouse goes while the button is down
+  int held;                 // frames of 40 ms
+  std::vector<std::string> sent;
+  bool turns;
+};
+
+void PrintTo(const WorldPress& row, std::ostream* out) { *out << row.what; }
+
+class FreeView : public BoxPress, public testing::WithParamInterface<WorldPress> {};
+
+TEST_P(FreeView, ARightPressOverTheWorld) {
+  const WorldPress& row = GetParam();
+  log_in(true);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(step_until([&] { return standing(); }));
+  const std::array<float, 2> at{300, 200};
+  ASSERT_TRUE(walk_beneath(at));
+  right_press(at, row.to, row.held);
+  EXPECT_EQ(world_frames(), row.sent);
+  EXPECT_EQ(camera_yaw() != 0, row.turns) << camera_yaw();
+}
+
+INSTANTIATE_TEST_SUITE_P(Camera, FreeView,
+                         testing::Values(WorldPress{"click", {300, 200}, 1, {"cast"}, false},
+                                         WorldPress{"drag", {340, 200}, 5, {}, true},
+                                         WorldPress{"long_press", {300, 200}, 10, {"cast"}, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace zarn_3d::scenes::world::test

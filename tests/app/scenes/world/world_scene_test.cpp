@@ -152,7 +152,7 @@ struct DragFixture : WorldFixture {
     in.mouse = {x, y};
     in.right_down = down;
     in.right_pressed = pressed;
-    return s->camera_drag_step(in, {640, 480});
+    return s->camera_drag_step(in, {640, 480}, false);
   }
   std::unique_ptr<WorldScene> s;
   Instant now{};
@@ -232,7 +232,7 @@ TEST_F(DragFixture, APressOverASidePanelOrTheBarStartsNoDrag) {
 TEST_F(DragFixture, AnEmptyScreenNeitherDragsNorDraws) {
   FrameInput in;
   in.right_pressed = in.right_down = true;
-  EXPECT_TRUE(s->camera_drag_step(in, {0, 0}).right_pressed);
+  EXPECT_TRUE(s->camera_drag_step(in, {0, 0}, false).right_pressed);
   EXPECT_EQ(s->aspect({0, 0}), 0);
   s->free_camera = std::array<float, 2>{130, 130};
   gfx::DrawList list = gfx::DrawList::for_target(1, 1, 0, 0);
