@@ -52,9 +52,14 @@ std::variant<FrameMessage, FrameEnd> FrameReceiver::receive() {
   std::unique_lock lock(queue_->lock);
   queue_->changed.wait(lock, [&] { return !queue_->messages.empty() || queue_->end; });
   if (!queue_->messages.empty()) {
+    // g++ 12 warns wrongly that an empty optional's picture may be used
+    // uninitialized when the message moves (GCC bug 80635).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     FrameMessage m = std::move(queue_->messages.front());
     queue_->messages.pop_front();
     return m;
+#pragma GCC diagnostic pop
   }
   return *queue_->end;
 }

@@ -360,7 +360,13 @@ TEST(DemoServer, AHeroEntersTheWorldKnowingItsClasssSkillsAndKeys) {
     auto entered = player.ask(client.enter_world(c.name));
     ASSERT_TRUE(entered && *entered) << log.output();
     std::string list;
+    // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+    // replace that puts a literal of one letter or none in front looks to it
+    // like an overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (const auto s : c.skills) list += (list.empty() ? "" : " ") + std::to_string(s);
+#pragma GCC diagnostic pop
     EXPECT_TRUE(log.wait_for_line(fmt::format("client {}: skills of {}: {}", connection, c.name, list)))
         << log.output();
     EXPECT_TRUE(player.until([&](const zc::WorldView& v) {

@@ -46,7 +46,14 @@ namespace fs = std::filesystem;
 
 Bytes c1(Bytes body) {
   Bytes f{0xC1, static_cast<std::uint8_t>(body.size() + 2)};
+  // g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+  // takes the copy of the elements after end() (there are none) for an access
+  // past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
   f.insert(f.end(), body.begin(), body.end());
+#pragma GCC diagnostic pop
   return f;
 }
 Bytes join(std::initializer_list<Bytes> parts) {

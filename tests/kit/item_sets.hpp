@@ -28,7 +28,13 @@ inline Bytes write_set_types(const std::map<std::uint32_t, std::array<std::uint8
   const std::uint32_t count = entries.empty() ? 0 : entries.rbegin()->first + 1;
   for (std::uint32_t n = 0; n < count; ++n) {
     std::vector<std::uint8_t> record(items::sets::type_record_size, 0);
+    // g++ 12 at -O3 warns wrongly here: it checks the vectorised and unrolled
+    // versions of the copy loop (8 bytes at once, bytes past the fourth),
+    // which a copy of 3 bytes into the 4-byte record never runs.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     if (const auto it = entries.find(n); it != entries.end()) std::ranges::copy(it->second, record.begin());
+#pragma GCC diagnostic pop
     append_record(out, std::move(record));
   }
   return out;

@@ -154,9 +154,16 @@ inline Bytes attribute_plain(const TerrainGrids& g) {
 
 inline Bytes mapping_plain(const TerrainGrids& g) {
   Bytes plain{0, 0};
+  // g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+  // takes the copy of the elements after end() (there are none) for an access
+  // past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
   plain.insert(plain.end(), g.layer1.begin(), g.layer1.end());
   plain.insert(plain.end(), g.layer2.begin(), g.layer2.end());
   plain.insert(plain.end(), g.alpha.begin(), g.alpha.end());
+#pragma GCC diagnostic pop
   return plain;
 }
 

@@ -54,7 +54,14 @@ inline Bytes write_jpeg(std::uint32_t w, std::uint32_t h, int components, const 
 // ".ozj": 24 bytes the reader skips, then the JPEG.
 inline Bytes write_ozj(const Bytes& jpeg) {
   Bytes file(24, 0xAB);
+  // g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+  // takes the copy of the elements after end() (there are none) for an
+  // access past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
   file.insert(file.end(), jpeg.begin(), jpeg.end());
+#pragma GCC diagnostic pop
   return file;
 }
 
@@ -73,8 +80,13 @@ inline Bytes write_ozt(std::uint16_t w, std::uint16_t h, const std::vector<std::
   const std::uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(w & 0xff),
                                    static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(h & 0xff),
                                    static_cast<std::uint8_t>(h >> 8), bits, 8};
+  // The same false warnings of g++ 12 as in write_ozj.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
   file.insert(file.end(), std::begin(header), std::end(header));
   file.insert(file.end(), stored.begin(), stored.end());
+#pragma GCC diagnostic pop
   return file;
 }
 

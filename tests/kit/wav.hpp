@@ -27,7 +27,13 @@ inline void put_u32(zarn_client::Bytes& b, std::uint32_t v) {
   put_u16(b, v & 0xffff);
   put_u16(b, v >> 16);
 }
+// g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+// takes the copy of the elements after end() (there are none) for an access
+// past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 inline void put_tag(zarn_client::Bytes& b, std::string_view tag) { b.insert(b.end(), tag.begin(), tag.end()); }
+#pragma GCC diagnostic pop
 }  // namespace wav_detail
 
 // samples: interleaved, -1..1, one value per channel per frame.

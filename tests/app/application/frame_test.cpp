@@ -296,7 +296,13 @@ TEST_F(AppSession, AClientStoppedWithoutAReasonOrAChoiceSaysTheConnectionWasLost
 
 TEST_F(AppSession, EventsBeforeTheWorldReachItsFirstFrameNewestFifty) {
   to_character_list();
+  // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+  // replace that puts a one-letter literal in front looks to it like an
+  // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 60; ++i) server->send(0, server->codec().c1(body::notice("n" + std::to_string(i))));
+#pragma GCC diagnostic pop
   ASSERT_TRUE(run_until([&] {
     const auto& p = app->pending_events();
     const auto* last = p.empty() ? nullptr : std::get_if<client::event::ServerNotice>(&p.back());

@@ -144,7 +144,13 @@ TEST_F(AppServers, BackToTheLoginInTheLoginSceneOnlyChangesTheMessage) {
 
 TEST(ServerNames, AListOfFifteenIdentifiersShowsTheFirstNine) {
   ScriptedLookups lookups;
+  // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+  // replace that puts a one-letter literal in front looks to it like an
+  // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 15; ++i) lookups.uuids.push_back("u" + std::to_string(i));
+#pragma GCC diagnostic pop
   auto names = app::server_names(lookups);
   ASSERT_EQ(names.size(), 16u);
   EXPECT_EQ(names[0], "天织");

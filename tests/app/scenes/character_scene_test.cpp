@@ -98,7 +98,13 @@ TEST(CharacterScene, CreateIsOfferedWhileASlotIsFree) {
   };
   for (const auto& c : cases) {
     SceneRig rig;
+    // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+    // replace that puts a one-letter literal in front looks to it like an
+    // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (auto s : c.slots) rig.list.push_back(entry("C" + std::to_string(s), 1, s));
+#pragma GCC diagnostic pop
     rig.run({});
     EXPECT_EQ(rig.scene.button_row.create.enabled == 1, c.create) << c.what;
     EXPECT_EQ(rig.scene.choices.size(), std::min<std::size_t>(c.slots.size(), 4 + (c.create ? 0 : 1))) << c.what;

@@ -55,7 +55,13 @@ TEST(Notices, ASteadyStreamPushesNoEmptyLine) {
   auto fonts = text::Fonts(text::Faces{}, {1, 2}, 1);
   Interface ui;
   for (int i = 0; i < 10; ++i) {
+    // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+    // replace that puts a one-letter literal in front looks to it like an
+    // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     receive(ui, fonts, "n" + std::to_string(i));
+#pragma GCC diagnostic pop
     for (int t = 0; t < 300; ++t) ui.tick();
   }
   EXPECT_EQ(std::ranges::count(ui.notices.lines, std::string{}), 0);

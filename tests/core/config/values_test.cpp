@@ -203,7 +203,13 @@ TEST(PlainNumbers, RangesAndFiniteFloats) {
   EXPECT_EQ(parse_finite("0.25"), 0.25f);
   EXPECT_EQ(parse_finite("-3"), -3.0f);
   for (std::string_view bad : {"nan", "inf", "-Infinity", "1e39", "", "1,5", " 1", "0x10"}) {
+    // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+    // replace that puts a one-letter literal in front looks to it like an
+    // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     EXPECT_EQ(parse_finite(bad), err("`" + std::string(bad) + "`: expected a finite decimal number")) << bad;
+#pragma GCC diagnostic pop
   }
 }
 

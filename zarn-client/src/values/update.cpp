@@ -18,7 +18,13 @@ Bytes update_request(std::string_view platform, const std::array<std::uint16_t, 
                      std::uint32_t build, const std::array<std::uint8_t, 32>& id) {
   Bytes out;
   out.reserve(header.size() + platform.size() + 43);
+  // g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+  // takes the copy of the elements after end() (there are none) for a write
+  // past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
   out.insert(out.end(), header.begin(), header.end());
+#pragma GCC diagnostic pop
   out.insert(out.end(), platform.begin(), platform.end());
   out.push_back(0x0A);
   for (auto v : version) put_be(out, v, 2);

@@ -238,7 +238,13 @@ TEST(WorldLimits, ServerGrownListsStopAtTheirCaps) {
   for (std::uint32_t i = 0; i < guild_marks_cap; ++i) EXPECT_TRUE(w.put_guild_mark(i, {}));
   EXPECT_FALSE(w.put_guild_mark(1'000'000, {}));
   EXPECT_TRUE(w.put_guild_mark(0, {"renamed", {}}));
+  // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+  // replace that puts a one-letter literal in front looks to it like an
+  // overlapping memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (std::uint16_t i = 0; i < 17; ++i) w.remember_gone(i, "m" + std::to_string(i));
+#pragma GCC diagnostic pop
   EXPECT_EQ(w.recently_gone.size(), recently_gone_cap);
   EXPECT_FALSE(view::name_of(w, 0));
   EXPECT_EQ(view::name_of(w, 16), "m16");

@@ -131,6 +131,12 @@ TEST(Friends, SetFriendStateReportsChanges) {
     bool changed;
     FriendEntry after;
   };
+  // g++ 12 warns wrongly that the end of the test may destroy strings and
+  // vectors of cases never built: it loses track, through the inlined
+  // constructors and destructors, of the array building every element before
+  // its scope can end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   const Case cases[] = {
       {"offline stays offline", {"Abc", std::nullopt}, "Abc", 255, false, {"Abc", std::nullopt}},
       {"same server", {"Abc", 3}, "Abc", 3, false, {"Abc", 3}},
@@ -147,6 +153,7 @@ TEST(Friends, SetFriendStateReportsChanges) {
     EXPECT_EQ((*list)[0], (FriendEntry{"Other", 1})) << c.what;
   }
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -42,7 +42,14 @@ std::uint8_t TerrainFile::at(std::uint8_t x, std::uint8_t y) const {
 
 zarn_client::Bytes TerrainFile::bytes(std::size_t trailing) const {
   zarn_client::Bytes out{0x00, 0xFF, 0xFF};
+  // g++ 12 inlines the insert and warns wrongly on its reallocating path: it
+  // takes the copy of the elements after end() (there are none) for an access
+  // past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
   out.insert(out.end(), grid_.begin(), grid_.end());
+#pragma GCC diagnostic pop
   out.resize(out.size() + trailing, 0xEE);
   return out;
 }

@@ -105,7 +105,13 @@ std::string MessageRng::nonempty_text(std::size_t width) {
   while (out.empty()) {
     out = text(width);
     // Every bound and an exhausted input give empty texts: one letter then.
+    // g++ 12 warns wrongly here (GCC bug 105329): the inlined std::string
+    // replace that writes a one-letter literal looks to it like an overlapping
+    // memcpy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     if (out.empty() && source_ != Source::Generator) out = "a";
+#pragma GCC diagnostic pop
   }
   return out;
 }

@@ -127,6 +127,12 @@ TEST_F(Play, TheWorldsMessagesReachTheChatOnceWithTheirNumbers) {
     WorldScene::SystemMessage message;
     std::string line;
   };
+  // g++ 12 warns wrongly that the end of the test may destroy strings and
+  // vectors of cases never built: it loses track, through the inlined
+  // constructors and destructors, of the list building every element before
+  // its scope can end.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   for (const Case& c : {Case{{663, {10}}, "10级以下不能使用"}, Case{{375, {}}, "背包已满"}}) {
     auto s = scene(0);
     s->free_camera = std::array<float, 2>{100, 100};
@@ -137,6 +143,7 @@ TEST_F(Play, TheWorldsMessagesReachTheChatOnceWithTheirNumbers) {
     EXPECT_TRUE(s->system_messages.empty());
   }
 }
+#pragma GCC diagnostic pop
 
 TEST_F(Play, TheChaosMachinesLevelRefusalReachesTheChatInTheNextFrame) {
   // The refusal the hero's walk to the machine makes in one frame shows in

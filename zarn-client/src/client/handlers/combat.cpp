@@ -66,7 +66,12 @@ std::expected<std::optional<Pos>, AttackError> check_cast(const WorldState& w, c
       const auto* info = area_skill(a.skill);
       if (!info || !is_area_skill(a.skill) || !knows(w, a.skill)) return std::unexpected(AttackError::NoSkill);
       if (w.mana < info->mana) return std::unexpected(AttackError::NoMana);
+      // g++ 12 warns wrongly that the empty optional's value may be used
+      // uninitialized when the expected copies it (GCC bug 80635).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
       if (!a.target) return std::optional<Pos>{};
+#pragma GCC diagnostic pop
       reach = info->range;
       break;
     }

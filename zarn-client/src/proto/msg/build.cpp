@@ -24,7 +24,14 @@ void put_u32_be(Bytes& out, std::uint32_t v) {
 void put_u32_le(Bytes& out, std::uint32_t v) {
   for (int shift = 0; shift <= 24; shift += 8) out.push_back(b(v >> shift));
 }
+// g++ 12 inlines the insert into each builder and warns wrongly on its
+// reallocating path: it takes the copy of the elements after end() (there
+// are none) for an access past the new buffer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 void put_bytes(Bytes& out, ByteView bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+#pragma GCC diagnostic pop
 
 Bytes named(std::initializer_list<std::uint8_t> head, std::string_view name) {
   Bytes out(head);
