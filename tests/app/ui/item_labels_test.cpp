@@ -12,7 +12,7 @@
 #include <kit/item_windows.hpp>
 #include <kit/quads.hpp>
 
-#include "item_kit.hpp"
+#include "interface/item_kit.hpp"
 
 namespace zarn_3d::ui {
 

@@ -17,7 +17,7 @@
 #include <kit/gl.hpp>
 #include <kit/item_windows.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <kit/players.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface::item_models {
 namespace {

@@ -18,7 +18,7 @@
 #include <kit/monsters.hpp>
 #include <kit/textures.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface {
 namespace {

@@ -3,7 +3,7 @@
 #include <zarn_3d/app/ui/interface/interface.hpp>
 #include <zarn_3d/app/ui/interface/windows/trade.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface::trade {
 namespace {

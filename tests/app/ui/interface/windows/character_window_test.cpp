@@ -11,7 +11,7 @@
 #include <kit/fonts.hpp>
 #include <kit/quads.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <kit/quads.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface::inventory {
 

@@ -4,7 +4,7 @@
 #include <zarn_3d/app/ui/interface/interface.hpp>
 #include <zarn_3d/app/ui/interface/windows/shop.hpp>
 
-#include "item_kit.hpp"
+#include "../item_kit.hpp"
 
 namespace zarn_3d::ui::interface::shop {
 namespace {
